@@ -1,0 +1,26 @@
+// The area list: the board's table of file areas, 96-byte records of list
+// path, directory and description, read afresh on every call.
+#pragma once
+
+#include <cstdint>
+
+namespace areas {
+
+constexpr int kAreaRecord = 96;  // one record, read by one line read of at most 96 bytes
+
+enum AreaField : int {
+  kListPath = 0,     // bytes 0 to 29, read in text mode
+  kDirectory = 1,    // bytes 30 to 59, read in binary mode, existence checked
+  kDescription = 2,  // bytes 60 to 94, read in binary mode
+};
+
+// Number of record reads that returned data plus one for the read that met the
+// end (N + 1 for N records); -1 when the area list cannot be opened (logged).
+std::int16_t CountAreas();
+
+// Delivers one field of an area's record in the shared buffer. Returns 0; -1
+// when the area list cannot be opened (logged, message 21); 11 when the area
+// does not exist (directory field only; user log, message 22).
+std::int16_t ReadAreaRecord(std::int16_t area, AreaField field);
+
+}  // namespace areas

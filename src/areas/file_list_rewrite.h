@@ -1,0 +1,16 @@
+// The rewrite of both file lists into the two temporary files: the source list
+// without the description block, the target list with it.
+#pragma once
+
+#include <cstdint>
+
+namespace areas {
+
+constexpr int kBlockLimit = 2000;   // longest description block
+constexpr int kBlockBuffer = 2020;  // buffer the block is held in
+
+// Writes TempFile1 and TempFile2 from the lists and offsets of g_move and sets
+// g_move.block_length. Returns 0 when both are complete, -1 otherwise (logged).
+std::int16_t RewriteLists();
+
+}  // namespace areas

@@ -1,0 +1,27 @@
+// The two scans over a file list: the entry of the requested file, and the
+// alphabetical insertion point, through the work buffer in overlapping windows.
+#pragma once
+
+#include <cstdint>
+
+namespace areas {
+
+// Bytes of a window kept from the previous one, and positions examined.
+constexpr int kWindowKeep = 100;
+constexpr int kWindowStep = 64900;     // new bytes per window after the first
+constexpr int kExaminedLineFeeds = 64915;  // buffer positions 0 to 64,914
+
+// Looks for the entry line of g_move.file_name. Returns 1 with
+// g_move.source_offset set, 2 when the list holds no entry, -1 when the list
+// cannot be opened or read (logged). Needs g_move.work.
+std::int16_t FindEntry(const char* list_path);
+
+// Sets g_move.insert_offset to where the description block belongs. Returns
+// 0, or -1 when the list cannot be opened or read (logged). Needs g_move.work.
+std::int16_t FindInsertPoint(const char* list_path);
+
+// True when a file name is one that may name a list entry: no '\', '/' or
+// ':', and neither "." nor "..".
+bool SafeFileName(const char* name);
+
+}  // namespace areas

@@ -1,0 +1,26 @@
+// One move transaction: the checks that refuse or resolve a move, and the
+// fixed sequence of search, rewrite, list replacement, file move and log.
+#pragma once
+
+#include <cstdint>
+
+namespace areas {
+
+// Move outcomes besides 0 and -1.
+enum MoveStatus : int {
+  kMoveDone = 0,
+  kSystemError = -1,
+  kNotInList = 10,      // the file is not in the origin area's list
+  kNoSuchArea = 11,     // an area does not exist
+  kOriginForbidden = 12,
+  kTargetForbidden = 13,
+};
+
+// Decides whether the move of g_move may go ahead and resolves its paths and
+// source entry offset. Returns 0, 10 to 13 (user log) or -1 (error log).
+std::int16_t CheckMove();
+
+// Runs one complete move of g_move. Returns 0, -1 or 10 to 13.
+std::int16_t RunMove();
+
+}  // namespace areas

@@ -1,0 +1,32 @@
+// The message catalogue: every text the program shows or logs, in French and
+// English, with the month and day names of time stamps, and the current language.
+#pragma once
+
+namespace frame {
+
+// Entries per language: messages 0 to 40, 12 month names, 7 day names.
+constexpr int kMessages = 41;
+constexpr int kLanguageEntries = 60;
+constexpr int kCatalogueEntries = 120;
+
+// The 120 texts: entries 0 to 59 in French, 60 to 119 in English (code page 437).
+extern const char* const kMessageCatalogue[kCatalogueEntries];
+
+// Makes the French tables current (at start-up, before anything is printed).
+void MakeFrenchCurrent();
+
+// Upper-cases the Language value in place and makes French current when it
+// reads "FRENCH", English otherwise.
+void SelectLanguage();
+
+// True while the French tables are current.
+bool FrenchCurrent();
+
+// Message k (0 to 40) of the current language, used as a format.
+const char* Msg(int k);
+
+// Month name m (0 = January) and day name d (0 = Sunday) of the current language.
+const char* MonthName(int m);
+const char* DayName(int d);
+
+}  // namespace frame

@@ -1,0 +1,67 @@
+// The configuration: the 21 program-wide values read once from the file named
+// on the command line, and the loader that fills them.
+#pragma once
+
+#include <cstddef>
+
+namespace frame {
+
+// Buffer sizes of the configuration values (one character is the terminator).
+constexpr std::size_t kPathValue = 80;     // paths and file names
+constexpr std::size_t kNameValue = 30;     // ToField, ForwardUser
+constexpr std::size_t kSecurityValue = 10;
+constexpr std::size_t kAreaListValue = 100;  // 100 one-byte area entries
+constexpr std::size_t kSwitchValue = 12;   // DebugFlag, Language
+
+// Read buffer of one configuration line: longer lines come in 89-character pieces.
+constexpr int kConfigLine = 90;
+
+// Number of counted lines that make a configuration file valid.
+constexpr int kConfigKeys = 21;
+
+// The 21 values, in the order in which each line is compared with them.
+// Before loading each buffer holds its own key name.
+struct Config {
+  char DirList[kPathValue];             // path of the area list
+  char MessageBase[kPathValue];         // path of the message base file
+  char UserBase[kPathValue];            // path of the user base file
+  char UserFileNameError[kPathValue];   // template: the file is in no area
+  char UserAreaError[kPathValue];       // template: an area does not exist
+  char UserOtherAreaError[kPathValue];  // template: the file is in another area
+  char UserAreaOriForbid[kPathValue];   // template: origin area forbidden
+  char UserAreaTarForbid[kPathValue];   // template: target area forbidden
+  char UserNeedForward[kPathValue];     // template: request forwarded
+  char ErrorLogFile[kPathValue];        // path of the error log
+  char UserLogFile[kPathValue];         // path of the user log
+  char UseLogFile[kPathValue];          // path of the usage log
+  char TempFile1[kPathValue];           // temporary file of the new source list
+  char TempFile2[kPathValue];           // temporary file of the new target list
+  char ToField[kNameValue];             // name requests are addressed to (case kept)
+  char ForwardUser[kNameValue];         // validating user (upper case)
+  char Security[kSecurityValue];        // minimum level, read as a decimal number
+  signed char NotAreaOri[kAreaListValue];  // areas out of which moves are forbidden
+  signed char NotAreaTar[kAreaListValue];  // areas into which moves are forbidden
+  char DebugFlag[kSwitchValue];         // first byte 1: debugging on
+  char Language[kSwitchValue];          // "FRENCH" selects French (upper-cased)
+};
+
+// The program-wide configuration.
+extern Config g_config;
+
+// The configuration path (argument 1, upper-cased) and the executable path.
+extern char g_config_path[kPathValue];
+extern char g_exe_path[kPathValue];
+
+// Puts every value back to its key name, as at program start (for tests).
+void ResetConfig();
+
+// Reads the file named by g_config_path. Returns 0 when exactly 21 lines were
+// counted, -1 otherwise (also when the file cannot be opened, a counted line
+// has no "=" or a value is longer than its buffer allows; in those cases no
+// language is selected).
+int LoadConfig();
+
+// True when the debugging switch is on.
+inline bool DebugOn() { return g_config.DebugFlag[0] == 1; }
+
+}  // namespace frame

@@ -1,0 +1,171 @@
+// The layer over the host: DOS file services, paths, locks, time and version
+// as KARVELO relies on them, provided on a POSIX host. Every other file of the
+// program opens, tests, renames and deletes files only through this layer.
+//
+// Paths given to this layer are DOS paths ("C:\BBS\FILES.LST"): a drive letter
+// X: maps to the host directory named by KARVELO_DRIVE_X, both separators are
+// accepted, and each component is looked up case-insensitively.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace frame {
+
+// Access of an open handle.
+enum OpenMode : int {
+  kRead = 0,       // reading only
+  kWrite = 1,      // writing only
+  kReadWrite = 2,  // reading and writing
+  kAppend = 3,     // writing, every write at the end
+};
+
+// Flags of DosOpen, or-ed together.
+enum OpenFlag : int {
+  kBinary = 0,           // byte for byte (the default)
+  kText = 1,             // CR LF reads as LF, Ctrl-Z ends a read, LF writes as CR LF
+  kCreate = 2,           // create the file when it does not exist
+  kTruncate = 4,         // empty the file when it exists
+  kCreateExclusive = 8,  // with kCreate: fail when the file exists
+};
+
+// Sharing modes, as whole-file advisory locks taken at open without waiting.
+enum Share : int {
+  kShareCompat = 0,     // the default compatibility mode: no lock
+  kShareDenyNone = 1,   // no lock
+  kShareDenyWrite = 2,  // shared lock: a holder of kShareExclusive cannot open
+  kShareExclusive = 3,  // exclusive lock: fails while anybody holds one
+};
+
+// Access tests of DosAccess.
+enum Access : int {
+  kExists = 0,
+  kMayRead = 4,
+  kMayReadWrite = 6,  // fails when the owner write bit is clear, also for root
+};
+
+// Size of the read-ahead of a text-mode handle.
+constexpr std::size_t kTextBuffer = 4096;
+
+// An open file. Closes itself when it goes out of scope; DosClose closes it
+// earlier and reports whether the close succeeded.
+struct DosFile {
+  int fd = -1;
+  bool text = false;
+  bool append = false;
+  bool ctrl_z = false;                   // text mode: a Ctrl-Z ended the data
+  std::unique_ptr<char[]> buffer;        // text mode read-ahead
+  std::size_t buffer_pos = 0;
+  std::size_t buffer_len = 0;
+  bool pending_cr = false;               // text mode: a CR ended the last refill
+
+  DosFile() = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+  ~DosFile();
+  bool IsOpen() const { return fd >= 0; }
+};
+
+// Turns a DOS path into the host path that it names. Returns false for a path
+// on a drive without a mapping (the first time in a run, one line on standard
+// error names the variable to set). A component that does not exist is kept
+// as written; an existing one is found case-insensitively (exact match first,
+// else the smallest candidate in byte order).
+bool HostPath(const char* dos_path, std::string* host_path);
+
+// Opens a file. Returns 0 with the handle in *file, or -1 (the file is missing,
+// cannot be opened in that mode, or the sharing mode conflicts).
+int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file);
+
+// Reads up to n bytes; loops over short reads. Returns the count read (0 at the
+// end of the file) or -1 on error.
+long DosRead(DosFile& file, void* data, std::size_t n);
+
+// Writes n bytes (text mode: LF as CR LF). Returns n, or -1 when the write
+// failed or came up short.
+long DosWrite(DosFile& file, const void* data, std::size_t n);
+
+// Line read of at most n - 1 bytes, stopping just after a line feed, followed
+// by a terminating zero. Returns the count of bytes stored, 0 at the end of the
+// file, -1 on error.
+int DosReadLine(DosFile& file, char* line, int n);
+
+// Sets the position (whence: SEEK_SET, SEEK_CUR, SEEK_END). Returns the new
+// position or -1.
+long DosSeek(DosFile& file, long offset, int whence);
+
+// The current position, or -1.
+long DosTell(DosFile& file);
+
+// The length of the open file, or -1.
+long DosLength(DosFile& file);
+
+// Cuts the open file to length bytes. Returns 0 or -1.
+int DosTruncate(DosFile& file, long length);
+
+// Flushes the file's data to the disk. Returns 0 or -1.
+int DosSync(DosFile& file);
+
+// Closes the handle. Returns 0, or -1 when the close reported an error.
+int DosClose(DosFile& file);
+
+// Region lock from offset over length bytes (length 0: to the end, whatever it
+// becomes): a write lock on a handle that may write, a read lock otherwise. A
+// conflicting lock is tried again up to ten more times, one second apart.
+// Returns 0 when the lock is held, -1 otherwise; the callers go on either way.
+int DosLock(DosFile& file, long offset, long length);
+
+// Exclusive whole-file lock that waits as long as another process holds it.
+// Released when the handle closes. Returns 0 or -1.
+int DosLockWait(DosFile& file);
+
+// Access test. Returns 0 when it passes, -1 otherwise.
+int DosAccess(const char* dos_path, int what);
+
+// Renames a file; fails when the new path exists. Returns 0, -1, or
+// kRenameOtherDrive when the host refuses because the paths lie on different
+// file systems (the callers then copy and delete).
+constexpr int kRenameOtherDrive = -2;
+int DosRename(const char* from, const char* to);
+
+// Renames a file over an existing one in a single step (the target is
+// replaced atomically). Returns 0, -1 or kRenameOtherDrive.
+int DosReplace(const char* from, const char* to);
+
+// Makes a second name for a file (a hard link). Returns 0, -1 when the host
+// refuses (another file system, no links there, or the new name exists).
+int DosLink(const char* from, const char* to);
+
+// Deletes a file. Returns 0 or -1.
+int DosDelete(const char* dos_path);
+
+// Flushes the directory that holds the path to the disk, so that a rename or
+// a creation in it survives a power loss. Returns 0 or -1.
+int DosSyncDir(const char* dos_path);
+
+// The current calendar time in seconds since 1970-01-01 00:00 UTC.
+std::uint32_t DosTime();
+
+// A calendar time converted to the local date and time.
+struct DosDateTime {
+  int day;      // 1 to 31
+  int month;    // 0 = January to 11
+  int year;     // in full, e.g. 1994
+  int weekday;  // 0 = Sunday to 6
+  int hour;     // 0 to 23
+  int minute;
+  int second;
+};
+DosDateTime DosLocalTime(std::uint32_t time);
+
+// The major version of the DOS services; at least 3 on a POSIX host.
+int DosVersionMajor();
+
+// Forgets which unmapped drives were already reported (for tests).
+void ResetDriveHints();
+
+}  // namespace frame

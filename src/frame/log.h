@@ -1,0 +1,26 @@
+// The three logs (error, user, usage) and the two time-stamp formatters.
+// Every line is "\xFE %s : %-80s \xFE\n", appended in text mode (CR LF).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace frame {
+
+// Capacity of an event text (255 characters and the terminator); longer texts are cut.
+constexpr std::size_t kEventText = 256;
+
+// Each formats the event with a catalogue message as format, appends the line
+// to its log and echoes it: LogError always, LogUser and LogUsage only with
+// debugging on. Nothing is written or echoed when the log cannot be opened.
+void LogError(const char* format, ...);
+void LogUser(const char* format, ...);
+void LogUsage(const char* format, ...);
+
+// "dd MMM yy  hh:mm" of a calendar time in local time, in the shared buffer.
+char* FormatLogDate(std::uint32_t time);
+
+// "DDD dd MMM yyyy , hh H mm mn ss s" of a calendar time, in the shared buffer.
+char* FormatLongDate(std::uint32_t time);
+
+}  // namespace frame

@@ -1,0 +1,38 @@
+// Small text helpers and program-wide texts shared by every subsystem: the
+// version, the shared 100-byte result buffer, line-end cutting and trimming.
+#pragma once
+
+#include <cstddef>
+
+namespace frame {
+
+// The version shown in the banner and in the subject of every reply.
+inline constexpr char kVersion[] = "1.02";
+
+// Capacity of the shared buffer that the area-list reader and the two date
+// formatters deliver their results in.
+constexpr std::size_t kSharedBuffer = 100;
+
+// The shared result buffer: a result stays there only until its next use.
+extern char g_shared[kSharedBuffer];
+
+// Capacity of a path buffer (79 characters and the terminator).
+constexpr std::size_t kPathSize = 80;
+
+// Ends the text in place at its first carriage return or line feed.
+void CutLineEnd(char* text);
+
+// Removes leading and trailing spaces (the space only, not tabs) in place.
+void TrimBlanks(char* text);
+
+// Converts ASCII letters to upper case in place.
+void UpperCase(char* text);
+
+// Copies at most size - 1 bytes of source and a terminator into dest.
+void CopyText(char* dest, const char* source, std::size_t size);
+
+// Reads a decimal integer as the C library does: leading white space, an
+// optional sign, digits up to the first other character; 0 without digits.
+long ReadInteger(const char* text);
+
+}  // namespace frame

@@ -1,0 +1,19 @@
+// The message scan: mail-scan mode's walk over the message base, selecting the
+// active messages addressed to ToField, handing them on and retiring them.
+#pragma once
+
+namespace msgbase {
+
+// Walks the base. Returns 0 after a complete walk, -1 when the base cannot be
+// opened or read, the body buffer cannot be had, or retiring a header fails.
+int ScanMessages();
+
+// Negates the header offset of the index record of the message whose header
+// is given (lowest message number from the scan's start). Returns 0, or -1
+// when the index cannot be opened or written (logged, message 39).
+int RetireIndexEntry(const unsigned char* header);
+
+// The lowest message number read when the scan started.
+extern long g_lowest;
+
+}  // namespace msgbase

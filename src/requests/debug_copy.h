@@ -1,0 +1,12 @@
+// The debug copy of processed messages, appended to "debug.msg".
+#pragma once
+
+#include <cstddef>
+
+namespace requests {
+
+// Appends the separator, sender and date lines and the body (separators as
+// LF, trailing spaces dropped) of the message just processed.
+void DumpDebugMessage(unsigned char* body, std::size_t length);
+
+}  // namespace requests

@@ -1,0 +1,88 @@
+// Shared test fixtures: temporary directories, whole-file reads and writes,
+// running the built executable, and the builder of small boards on one or two
+// mapped drives with their configuration, area list, file lists and files.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace karvelo_test {
+
+// A fresh directory under $TMPDIR, removed with everything in it at the end.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string path;
+};
+
+void WriteFile(const std::string& host_path, const std::string& bytes);
+std::string ReadFile(const std::string& host_path);  // "" when missing
+bool FileExists(const std::string& host_path);
+void MakeDirs(const std::string& host_path);
+std::vector<std::string> ListDir(const std::string& host_path);  // sorted names
+
+struct RunResult {
+  int status = -1;   // exit status 0 to 255, or 1000 + signal number
+  std::string out;   // standard output
+  std::string err;   // standard error
+};
+
+// Runs a program with exactly the environment given (plus PATH and TZ=UTC when
+// not given) in directory cwd, with standard input from /dev/null.
+RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                     const std::string& cwd);
+
+// The path of the built karvelo executable.
+std::string KarveloExe();
+
+// One 96-byte area list record: list path, directory, description, CR LF.
+std::string AreaRecord(const std::string& list, const std::string& dir, const std::string& desc);
+
+// A board in a temporary directory: drive C: is <root>/c, drive D: is <root>/d,
+// the program runs in <root>/work. The configuration starts with the 21 keys
+// set to paths on C: (see the .cc for the values) and English.
+struct Board {
+  Board();
+  TempDir root;
+  std::string drive_c;  // host directory of C:
+  std::string drive_d;  // host directory of D:
+  std::string work;     // current directory of runs
+  std::vector<std::pair<std::string, std::string>> config;  // key, value in order
+
+  // Sets a key's value (appends the key when it is not there yet).
+  void Set(const std::string& key, const std::string& value);
+  // Removes a key's line.
+  void Unset(const std::string& key);
+  // The value of a key.
+  std::string Get(const std::string& key) const;
+  // The configuration text, CR LF line ends.
+  std::string ConfigText() const;
+  // Writes the configuration to C:\KARVELO.CFG.
+  void WriteConfig() const;
+
+  // Host path of a DOS path on C: or D: ("C:\BBS\A.LST").
+  std::string Host(const std::string& dos_path) const;
+  void Write(const std::string& dos_path, const std::string& bytes) const;
+  std::string Read(const std::string& dos_path) const;
+  bool Exists(const std::string& dos_path) const;
+
+  // Appends an area to the area list (DirList) and creates its directory.
+  // Returns the new area's number.
+  int AddArea(const std::string& list_path, const std::string& dir, const std::string& desc);
+  int areas = 0;
+
+  // Runs karvelo with C:\KARVELO.CFG (written first) and the extra arguments,
+  // with KARVELO_DRIVE_C and KARVELO_DRIVE_D set.
+  RunResult Run(const std::vector<std::string>& extra_args) const;
+  // Runs karvelo with exactly these arguments after argv[0].
+  RunResult RunArgs(const std::vector<std::string>& args) const;
+  std::vector<std::string> Env() const;
+};
+
+// A file list entry line with its continuation lines, CR LF ends.
+std::string Entry(const std::string& name, const std::vector<std::string>& lines);
+
+}  // namespace karvelo_test

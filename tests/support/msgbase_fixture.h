@@ -1,0 +1,61 @@
+// Fixture builder for message bases, index files and user bases, built byte by
+// byte, and readers that take them apart again for the checks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace karvelo_test {
+
+struct FixtureMessage {
+  std::string to = "MOVER";
+  std::string from = "JOHN DOE";
+  std::string subject = "move";
+  std::string date = "01-22-94";
+  std::string time = "14:05";
+  std::string body;                 // lines separated by "\n" (stored as byte 227)
+  unsigned char active = 225;       // 226: retired
+  int blocks = -1;                  // block count to store; -1: computed from the body
+  std::int32_t number = 0;          // 0: next number after the previous message
+};
+
+struct FixtureBase {
+  std::string base;   // the message base file
+  std::string index;  // its index file
+};
+
+// Builds a base whose lowest number is `lowest` (the first message's number
+// when not given), with the header's highest number and count set to match.
+FixtureBase BuildBase(const std::vector<FixtureMessage>& messages, std::int32_t lowest = 1);
+
+// A 128-byte message header as the board writes it.
+std::string MessageHeader(const FixtureMessage& m, std::int32_t number, int blocks);
+
+// A message's body blocks: text with "\n" as byte 227, space-filled.
+std::string BodyBlocks(const std::string& text, int* blocks);
+
+// A 64-byte index record.
+std::string IndexRecord(std::int32_t offset, std::int32_t number, const std::string& to,
+                        const std::string& from, unsigned char status, std::uint16_t day);
+
+// One 400-byte user record with the name field as given (padded) and the level.
+std::string UserRecord(const std::string& name, unsigned char level);
+
+// A parsed message of a base file, for checks.
+struct ParsedMessage {
+  long offset;            // header offset in the base file
+  std::string header;     // 128 bytes
+  std::string body;       // as stored, (blocks - 1) x 128 bytes
+  std::int32_t number;
+  std::string to, from, subject;  // trailing spaces removed
+  std::string text;       // body with 227 as "\n", trailing spaces removed
+};
+std::vector<ParsedMessage> ParseBase(const std::string& base);
+
+// The three numbers of a base header.
+std::int32_t BaseHighest(const std::string& base);
+std::int32_t BaseLowest(const std::string& base);
+std::int32_t BaseCount(const std::string& base);
+
+}  // namespace karvelo_test
