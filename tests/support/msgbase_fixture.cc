@@ -28,12 +28,6 @@ std::string Le32(std::int32_t v) {
   return s;
 }
 
-std::int32_t GetLe32(const std::string& s, std::size_t at) {
-  std::uint32_t u = 0;
-  for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>(s[at + i]);
-  return static_cast<std::int32_t>(u);
-}
-
 std::string Trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
