@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what building and testing KARVELO needs on a Debian machine, only
+# where it is missing: the compiler, CMake, GoogleTest, strace (fault
+# injection), clang (fuzzing), groff and man (manual page checks).
+set -euo pipefail
+
+missing=()
+have() { command -v "$1" >/dev/null 2>&1; }
+have g++ || missing+=(g++)
+have cmake || missing+=(cmake)
+have make || missing+=(make)
+[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+[ -f /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
+have strace || missing+=(strace)
+have clang++ || missing+=(clang)
+ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
+  || missing+=(libclang-rt-dev)
+have groff || missing+=(groff-base)
+have man || missing+=(man-db)
+have gzip || missing+=(gzip)
+have dpkg-deb || missing+=(dpkg)
+
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: missing packages: ${missing[*]} (run as root, or install them)" >&2
+    exit 1
+  fi
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
