@@ -1,13 +1,109 @@
-// Console output on standard output, with LF line ends.
+// Console output on standard output, with LF line ends, and the code page 437
+// to UTF-8 transcoding used when standard output is a UTF-8 terminal.
 #include "frame/console.h"
 
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 namespace frame {
 
-void ConsoleWrite(const char* text, std::size_t n) { std::fwrite(text, 1, n, stdout); }
+namespace {
+
+// Code points of the bytes 0x80 to 0xFF of code page 437.
+constexpr char16_t kCp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
+};
+
+// Input bytes transcoded per write to standard output.
+constexpr std::size_t kChunk = 512;
+
+// Writes the UTF-8 form of one code point (below U+10000) at out; returns its length.
+std::size_t PutUtf8(char32_t c, char* out) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (c >> 12));
+  out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (c & 0x3F));
+  return 3;
+}
+
+// Reads the locale's character set from the environment, then puts LC_CTYPE
+// back so that nothing else in the program sees another locale.
+bool LocaleIsUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  std::string previous = current != nullptr ? current : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* codeset = nl_langinfo(CODESET);
+    utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  }
+  std::setlocale(LC_CTYPE, previous.c_str());
+  return utf8;
+}
+
+}  // namespace
+
+char32_t Cp437ToUnicode(unsigned char byte) {
+  if (byte < 0x80) return byte;
+  return kCp437High[byte - 0x80];
+}
+
+void Cp437ToUtf8(const char* text, std::size_t n, std::string* out) {
+  char utf8[kUtf8PerByte];
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t len = PutUtf8(Cp437ToUnicode(static_cast<unsigned char>(text[i])), utf8);
+    out->append(utf8, len);
+  }
+}
+
+bool ConsoleTranscodes() {
+  static const bool transcodes = isatty(STDOUT_FILENO) == 1 && LocaleIsUtf8();
+  return transcodes;
+}
+
+void ConsoleWrite(const char* text, std::size_t n) {
+  if (!ConsoleTranscodes()) {
+    std::fwrite(text, 1, n, stdout);
+    return;
+  }
+  char utf8[kChunk * kUtf8PerByte];
+  while (n > 0) {
+    std::size_t take = n < kChunk ? n : kChunk;
+    std::size_t len = 0;
+    for (std::size_t i = 0; i < take; ++i)
+      len += PutUtf8(Cp437ToUnicode(static_cast<unsigned char>(text[i])), utf8 + len);
+    std::fwrite(utf8, 1, len, stdout);
+    text += take;
+    n -= take;
+  }
+}
 
 void ConsolePuts(const char* text) { ConsoleWrite(text, std::strlen(text)); }
 
