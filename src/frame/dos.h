@@ -53,13 +53,16 @@ constexpr std::size_t kTextBuffer = 4096;
 // earlier and reports whether the close succeeded.
 struct DosFile {
   int fd = -1;
+  int mode = kRead;                      // the OpenMode it was opened with
   bool text = false;
   bool append = false;
   bool ctrl_z = false;                   // text mode: a Ctrl-Z ended the data
-  std::unique_ptr<char[]> buffer;        // text mode read-ahead
-  std::size_t buffer_pos = 0;
-  std::size_t buffer_len = 0;
-  bool pending_cr = false;               // text mode: a CR ended the last refill
+  // Read-ahead: always for text mode; for binary mode only line reads fill it,
+  // and every other operation first accounts for what it still holds.
+  std::unique_ptr<char[]> buffer;
+  std::size_t buffer_pos = 0;            // next unread byte
+  std::size_t buffer_len = 0;            // bytes held
+  bool pending_cr = false;               // not used: a CR at the end of the read-ahead is kept for the next refill
 
   DosFile() = default;
   DosFile(const DosFile&) = delete;
