@@ -1,11 +1,213 @@
-// Placeholder definitions until this file is written.
+// One move transaction: CheckMove, which refuses forbidden or impossible moves
+// and resolves the paths through the area list, and RunMove, which runs the
+// fixed sequence of checks, search, rewrite, both list replacements, the file
+// move and the usage-log line under the transaction lock.
 #include "areas/move.h"
 
-#include <utility>
+#include <cstdio>
+#include <cstring>
+
+#include "areas/area_list.h"
+#include "areas/file_list_rewrite.h"
+#include "areas/file_list_search.h"
+#include "areas/move_request.h"
+#include "areas/transfer.h"
+#include "frame/catalogue.h"
+#include "frame/config.h"
+#include "frame/console.h"
+#include "frame/dos.h"
+#include "frame/log.h"
+#include "frame/text.h"
 
 namespace areas {
 
-std::int16_t CheckMove() { return -1; }
-std::int16_t RunMove() { return -1; }
+namespace {
+
+// Catalogue messages used here.
+constexpr int kMsgNoWorkBuffer = 6;
+constexpr int kMsgChecking = 7;
+constexpr int kMsgSeeking = 8;
+constexpr int kMsgOffsets = 9;
+constexpr int kMsgRewriting = 10;
+constexpr int kMsgReplacing = 11;
+constexpr int kMsgMoving = 12;
+constexpr int kMsgMoved = 13;
+constexpr int kMsgOriginForbidden = 16;
+constexpr int kMsgTargetForbidden = 17;
+constexpr int kMsgNotInList = 18;
+constexpr int kMsgNotOnDisk = 19;
+constexpr int kMsgNoDirectory = 20;
+constexpr int kMsgCannotRead = 21;
+constexpr int kMsgNoTemp = 23;
+constexpr int kMsgCopyFailed = 27;
+
+// Last position of the forbidden-area lists.
+constexpr int kLastAreaEntry = static_cast<int>(frame::kAreaListValue) - 1;
+
+// The lock file of a transaction sits beside TempFile1 under this suffix.
+constexpr char kLockSuffix[] = ".LCK";
+
+// Prints a progress message with debugging on.
+template <typename... Args>
+void Progress(int k, Args... args) {
+  if (frame::DebugOn()) frame::ConsolePrintf(frame::Msg(k), args...);
+}
+
+// Checks 1 and 2: the forbidden areas, the two lists walked together over
+// the first n + 1 positions. Returns 0, 12, 13, or -1.
+std::int16_t CheckForbidden() {
+  std::int16_t n = CountAreas();
+  if (n < 0) return -1;
+  int last = n < kLastAreaEntry ? n : kLastAreaEntry;
+  for (int i = 0; i <= last; ++i) {
+    if (frame::g_config.NotAreaOri[i] == g_move.origin_area) {
+      frame::LogUser(frame::Msg(kMsgOriginForbidden), g_move.origin_area, g_move.requester);
+      return kOriginForbidden;
+    }
+    if (frame::g_config.NotAreaTar[i] == g_move.target_area) {
+      frame::LogUser(frame::Msg(kMsgTargetForbidden), g_move.target_area, g_move.requester);
+      return kTargetForbidden;
+    }
+  }
+  return 0;
+}
+
+// Reads the list path of an area into out. Returns 0 or the reader's status.
+std::int16_t ListPathOf(std::int16_t area, char* out) {
+  std::int16_t status = ReadAreaRecord(area, kListPath);
+  if (status == 0) frame::CopyText(out, frame::g_shared, frame::kPathSize);
+  return status;
+}
+
+// Reads the directory of an area into dir and writes dir + file name into
+// file. Returns 0 or the reader's status (-1 or 11).
+std::int16_t FilePathOf(std::int16_t area, char* dir, char* file) {
+  std::int16_t status = ReadAreaRecord(area, kDirectory);
+  if (status != 0) return status;
+  frame::CopyText(dir, frame::g_shared, frame::kPathSize);
+  std::snprintf(file, frame::kPathSize, "%s%s", dir, g_move.file_name);
+  return 0;
+}
+
+// Check 7: the target file path up to its last backslash must exist; a
+// directory field without a backslash is tested as it stands.
+std::int16_t CheckTargetDirectory(const char* target_dir) {
+  char dir[frame::kPathSize];
+  frame::CopyText(dir, g_move.target_file, sizeof dir);
+  char* cut = std::strrchr(dir, '\\');
+  if (cut != nullptr) *cut = '\0';
+  else frame::CopyText(dir, target_dir, sizeof dir);
+  if (frame::DosAccess(dir, frame::kExists) == 0) return 0;
+  frame::LogError(frame::Msg(kMsgNoDirectory), dir);
+  return -1;
+}
+
+// Checks 8 and 9: a list that is missing or read-only stops the move.
+std::int16_t CheckListWritable(const char* list) {
+  if (frame::DosAccess(list, frame::kMayReadWrite) == 0) return 0;
+  frame::LogError(frame::Msg(kMsgCannotRead), list);
+  return -1;
+}
+
+// Holds the transaction lock: an exclusive lock on TempFile1 + ".LCK", so that
+// two processes never use the temporary files at the same time.
+struct TransactionLock {
+  frame::DosFile file;
+  bool held = false;
+};
+
+void TakeTransactionLock(TransactionLock* lock) {
+  char path[kHelperPath];
+  std::snprintf(path, sizeof path, "%s%s", frame::g_config.TempFile1, kLockSuffix);
+  if (frame::DosOpen(path, frame::kReadWrite, frame::kBinary | frame::kCreate, frame::kShareCompat,
+                     &lock->file) != 0 ||
+      frame::DosLockWait(lock->file) != 0) {
+    frame::LogError(frame::Msg(kMsgNoTemp), path);
+    return;
+  }
+  lock->held = true;
+}
+
+// Steps 4 to 13 of the transaction, after the checks passed.
+std::int16_t CarryOutMove() {
+  Progress(kMsgSeeking);
+  if (FindInsertPoint(g_move.target_list) != 0) return -1;
+  Progress(kMsgOffsets, static_cast<unsigned long>(g_move.source_offset),
+           static_cast<unsigned long>(g_move.insert_offset));
+  Progress(kMsgRewriting);
+  std::int16_t status = RewriteLists();
+  if (status != 0) return status;
+  Progress(kMsgReplacing, static_cast<int>(g_move.origin_area));
+  status = ReplaceList(frame::g_config.TempFile1, g_move.source_list);
+  if (status != 0) return status;
+  Progress(kMsgReplacing, static_cast<int>(g_move.target_area));
+  status = ReplaceList(frame::g_config.TempFile2, g_move.target_list);
+  if (status != 0) return status;
+  Progress(kMsgMoving, g_move.file_name);
+  status = TransferFile(g_move.source_file, g_move.target_file);
+  if (status != 0) return status;
+  frame::LogUsage(frame::Msg(kMsgMoved), g_move.file_name, static_cast<int>(g_move.origin_area),
+                  static_cast<int>(g_move.target_area), g_move.requester);
+  return 0;
+}
+
+}  // namespace
+
+std::int16_t CheckMove() {
+  std::int16_t status = CheckForbidden();
+  if (status != 0) return status;
+  status = ListPathOf(g_move.origin_area, g_move.source_list);
+  if (status != 0) return status;
+  status = ListPathOf(g_move.target_area, g_move.target_list);
+  if (status != 0) return status;
+  // A name with a directory part or a drive names no entry; it must never
+  // reach the file paths, where it would change the directories tested.
+  if (!SafeFileName(g_move.file_name)) {
+    frame::LogUser(frame::Msg(kMsgNotInList), g_move.file_name,
+                   static_cast<int>(g_move.origin_area), g_move.requester);
+    return kNotInList;
+  }
+  char source_dir[frame::kPathSize];
+  char target_dir[frame::kPathSize];
+  status = FilePathOf(g_move.origin_area, source_dir, g_move.source_file);
+  if (status != 0) return status;
+  status = FilePathOf(g_move.target_area, target_dir, g_move.target_file);
+  if (status != 0) return status;
+  if (CheckTargetDirectory(target_dir) != 0) return -1;
+  if (CheckListWritable(g_move.source_list) != 0) return -1;
+  if (CheckListWritable(g_move.target_list) != 0) return -1;
+  status = FindEntry(g_move.source_list);
+  if (status == 2) {
+    frame::LogUser(frame::Msg(kMsgNotInList), g_move.file_name,
+                   static_cast<int>(g_move.origin_area), g_move.requester);
+    return kNotInList;
+  }
+  if (status != 1) return -1;
+  if (frame::DosAccess(g_move.source_file, frame::kMayReadWrite) != 0) {
+    frame::LogError(frame::Msg(kMsgNotOnDisk), g_move.source_file);
+    return -1;
+  }
+  // The move never writes over a file already in the target directory.
+  if (frame::DosAccess(g_move.target_file, frame::kExists) == 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), g_move.target_file);
+    return -1;
+  }
+  return 0;
+}
+
+std::int16_t RunMove() {
+  WorkBuffer work;
+  if (!work.Ok()) {
+    frame::LogError(frame::Msg(kMsgNoWorkBuffer));
+    return -1;
+  }
+  TransactionLock lock;
+  TakeTransactionLock(&lock);
+  if (!lock.held) return -1;
+  Progress(kMsgChecking);
+  std::int16_t status = CheckMove();
+  if (status != 0) return status;
+  return CarryOutMove();
+}
 
 }  // namespace areas

@@ -1,13 +1,21 @@
-// Placeholder definitions until this file is written.
+// The program-wide move request and the work buffer that a transaction (or
+// the other-area search) holds in it for its duration.
 #include "areas/move_request.h"
 
-#include <utility>
+#include <cstring>
+#include <new>
 
 namespace areas {
 
 MoveRequest g_move;
-void ResetMoveRequest() {}
-WorkBuffer::WorkBuffer() {}
-WorkBuffer::~WorkBuffer() {}
+
+void ResetMoveRequest() { std::memset(&g_move, 0, sizeof g_move); }
+
+WorkBuffer::WorkBuffer() { g_move.work = new (std::nothrow) unsigned char[kWorkBuffer]; }
+
+WorkBuffer::~WorkBuffer() {
+  delete[] g_move.work;
+  g_move.work = nullptr;
+}
 
 }  // namespace areas

@@ -1,13 +1,211 @@
-// Placeholder definitions until this file is written.
+// Moving files into place. Sections: the checked copy through one 65,000-byte
+// buffer; TransferFile, which renames the uploaded file or copies it to a
+// helper beside the target and renames that into place; ReplaceList, which
+// puts a new file list over the old one in a single rename; backups.
 #include "areas/transfer.h"
 
-#include <utility>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "frame/catalogue.h"
+#include "frame/config.h"
+#include "frame/console.h"
+#include "frame/dos.h"
+#include "frame/log.h"
 
 namespace areas {
 
-std::int16_t TransferFile(const char*, const char*) { return -1; }
-std::int16_t ReplaceList(const char*, const char*) { return -1; }
-std::int16_t BackupFile(const char*) { return -1; }
-void BackupName(const char*, char* out, int) { out[0] = 0; }
+namespace {
+
+// Catalogue messages used here.
+constexpr int kMsgNoBuffer = 6;     // the 65,000-byte buffer cannot be had
+constexpr int kMsgNoTemp = 23;      // a temporary file cannot be created
+constexpr int kMsgCannotOpen = 26;  // a file to be moved cannot be opened
+constexpr int kMsgCopyFailed = 27;  // copying failed
+
+// The fixed transfer notes, the same in both languages.
+constexpr char kNoteRename[] = "move par rename\n";
+constexpr char kNoteCopy[] = "move physique\n";
+
+bool SameDrive(const char* a, const char* b) { return a[0] == b[0]; }
+
+// Length of the directory part of a path, separator included (0 when the
+// path is a bare file name).
+std::size_t DirectoryLength(const char* path) {
+  std::size_t cut = 0;
+  for (std::size_t i = 0; path[i] != '\0'; ++i) {
+    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') cut = i + 1;
+  }
+  return cut;
+}
+
+// Writes the path of a helper file in the directory of beside. Returns false
+// when it does not fit.
+bool HelperPath(const char* beside, const char* name, char* out) {
+  std::size_t dir = DirectoryLength(beside);
+  int n = std::snprintf(out, kHelperPath, "%.*s%s", static_cast<int>(dir), beside, name);
+  return n > 0 && static_cast<std::size_t>(n) < kHelperPath;
+}
+
+// Copies the whole of the open source into dest_path (created, or emptied
+// when it exists), checking every read and write, then flushes and closes it.
+// open_msg is logged with dest_log when dest cannot be opened; message 27
+// with source_path for a failed or short read or write, flush or close.
+// Returns 0 or -1 (logged); on failure dest_path may hold a partial copy.
+int CopyInto(frame::DosFile& source, const char* source_path, const char* dest_path,
+             int open_msg, const char* dest_log) {
+  frame::DosFile dest;
+  if (frame::DosOpen(dest_path, frame::kWrite, frame::kBinary | frame::kCreate | frame::kTruncate,
+                     frame::kShareCompat, &dest) != 0) {
+    frame::LogError(frame::Msg(open_msg), dest_log);
+    return -1;
+  }
+  long length = frame::DosLength(source);
+  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kCopyChunk]);
+  if (!buffer) {
+    frame::LogError(frame::Msg(kMsgNoBuffer));
+    return -1;
+  }
+  if (length < 0 || frame::DosSeek(source, 0, SEEK_SET) != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), source_path);
+    return -1;
+  }
+  for (long copied = 0; copied < length;) {
+    long n = length - copied < kCopyChunk ? length - copied : kCopyChunk;
+    std::size_t size = static_cast<std::size_t>(n);
+    if (frame::DosRead(source, buffer.get(), size) != n ||
+        frame::DosWrite(dest, buffer.get(), size) != n) {
+      frame::LogError(frame::Msg(kMsgCopyFailed), source_path);
+      return -1;
+    }
+    copied += n;
+  }
+  if (frame::DosSync(dest) != 0 || frame::DosClose(dest) != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), source_path);
+    return -1;
+  }
+  return 0;
+}
+
+// Copies source_path to a new file at dest_path (DosOpen messages as
+// CopyInto). The source is read with deny-write sharing.
+int CopyFile(const char* source_path, const char* dest_path, int open_msg, const char* dest_log) {
+  frame::DosFile source;
+  if (frame::DosOpen(source_path, frame::kRead, frame::kBinary, frame::kShareDenyWrite, &source) !=
+      0) {
+    frame::LogError(frame::Msg(kMsgCannotOpen), source_path);
+    return -1;
+  }
+  frame::DosLock(source, 0, 0);  // the copy goes on whatever the outcome
+  return CopyInto(source, source_path, dest_path, open_msg, dest_log);
+}
+
+// The move across drives: the source, opened exclusively and locked, is
+// copied to a helper in the target directory, which is then renamed to the
+// target (never over an existing file); only then is the source deleted.
+std::int16_t MoveByCopy(const char* source, const char* target) {
+  frame::DosFile file;
+  if (frame::DosOpen(source, frame::kRead, frame::kBinary, frame::kShareExclusive, &file) != 0) {
+    frame::LogError(frame::Msg(kMsgCannotOpen), source);
+    return -1;
+  }
+  frame::DosLock(file, 0, 0);  // the copy goes on whatever the outcome
+  char helper[kHelperPath];
+  if (!HelperPath(target, kMoveHelper, helper)) {
+    frame::LogError(frame::Msg(kMsgCannotOpen), target);
+    return -1;
+  }
+  if (CopyInto(file, source, helper, kMsgCannotOpen, target) != 0) {
+    frame::DosDelete(helper);
+    return -1;
+  }
+  if (frame::DosRename(helper, target) != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), source);
+    frame::DosDelete(helper);
+    return -1;
+  }
+  frame::DosSyncDir(target);
+  frame::DosClose(file);  // releases the lock before the source goes
+  if (frame::DosDelete(source) != 0) frame::LogError(frame::Msg(kMsgCopyFailed), source);
+  return 0;
+}
+
+// Puts the new list in place from another drive: copied to a helper beside
+// the list, flushed, then renamed over it.
+std::int16_t ReplaceFromOtherDrive(const char* temp_path, const char* list_path) {
+  char helper[kHelperPath];
+  if (!HelperPath(list_path, kListHelper, helper)) {
+    frame::LogError(frame::Msg(kMsgNoTemp), list_path);
+    return -1;
+  }
+  if (CopyFile(temp_path, helper, kMsgNoTemp, helper) != 0) {
+    frame::DosDelete(helper);
+    return -1;
+  }
+  if (frame::DosReplace(helper, list_path) != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), temp_path);
+    frame::DosDelete(helper);
+    return -1;
+  }
+  frame::DosDelete(temp_path);
+  return 0;
+}
+
+}  // namespace
+
+void BackupName(const char* path, char* out, int size) {
+  std::size_t name = DirectoryLength(path);
+  const char* dot = std::strchr(path + name, '.');
+  int keep = static_cast<int>(dot != nullptr ? dot - path : std::strlen(path));
+  std::snprintf(out, static_cast<std::size_t>(size), "%.*s.bak", keep, path);
+}
+
+std::int16_t BackupFile(const char* path) {
+  char backup[kHelperPath];
+  BackupName(path, backup, sizeof backup);
+  frame::DosDelete(backup);  // usually there is none
+  if (frame::DosLink(path, backup) == 0) return 0;
+  // Another file system, or links impossible there: keep a copy instead.
+  if (CopyFile(path, backup, kMsgNoTemp, backup) != 0) {
+    frame::DosDelete(backup);
+    return -1;
+  }
+  return 0;
+}
+
+std::int16_t TransferFile(const char* source, const char* target) {
+  if (!SameDrive(source, target)) {
+    if (frame::DebugOn()) frame::ConsolePuts(kNoteCopy);
+    return MoveByCopy(source, target);
+  }
+  if (frame::DebugOn()) frame::ConsolePuts(kNoteRename);
+  int result = frame::DosRename(source, target);
+  if (result == frame::kRenameOtherDrive) return MoveByCopy(source, target);
+  if (result != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), source);
+    return -1;
+  }
+  frame::DosSyncDir(target);
+  frame::DosSyncDir(source);
+  return 0;
+}
+
+std::int16_t ReplaceList(const char* temp_path, const char* list_path) {
+  if (frame::DebugOn()) BackupFile(list_path);  // a missing backup stops nothing
+  bool same = SameDrive(temp_path, list_path);
+  if (frame::DebugOn()) frame::ConsolePuts(same ? kNoteRename : kNoteCopy);
+  std::int16_t status = 0;
+  int result = same ? frame::DosReplace(temp_path, list_path) : frame::kRenameOtherDrive;
+  if (result == frame::kRenameOtherDrive) {
+    status = ReplaceFromOtherDrive(temp_path, list_path);
+  } else if (result != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), temp_path);
+    status = -1;
+  }
+  if (status == 0) frame::DosSyncDir(list_path);
+  return status;
+}
 
 }  // namespace areas
