@@ -1,0 +1,100 @@
+// Read-only listing of a message base: walks the headers from offset 128 by
+// their block counts and decodes one message's body for display.
+#include "msgbase/listing.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "frame/dos.h"
+#include "msgbase/mbf.h"
+
+namespace msgbase {
+
+namespace {
+
+// Copies a fixed-width header field and removes the spaces that pad it.
+void CopyField(const unsigned char* field, std::size_t width, char* out) {
+  std::memcpy(out, field, width);
+  out[width] = '\0';
+  for (std::size_t i = width; i > 0 && (out[i - 1] == ' ' || out[i - 1] == '\0'); --i)
+    out[i - 1] = '\0';
+}
+
+void ParseHeader(const unsigned char* h, long offset, ListedMessage* m) {
+  m->offset = offset;
+  m->number = MbfToInt(h + kHdrNumber);
+  m->blocks = h[kHdrBlocks] == 0 ? 1 : h[kHdrBlocks];
+  CopyField(h + kHdrDate, sizeof m->date - 1, m->date);
+  CopyField(h + kHdrTime, sizeof m->time - 1, m->time);
+  CopyField(h + kHdrTo, kNameField, m->to);
+  CopyField(h + kHdrFrom, kNameField, m->from);
+  CopyField(h + kHdrSubject, kNameField, m->subject);
+  m->retired = h[kHdrActive] == kRetired;
+}
+
+int OpenBase(const char* path, frame::DosFile* file) {
+  if (frame::DosOpen(path, frame::kRead, frame::kBinary, frame::kShareDenyNone, file) != 0)
+    return kListingUnreadable;
+  unsigned char base_header[kBlock];
+  if (frame::DosRead(*file, base_header, kBlock) != static_cast<long>(kBlock))
+    return kListingUnreadable;
+  return kListingOk;
+}
+
+// Reads the header at offset. Returns 1 when read, 0 at the end of the file
+// (or a header cut short by it), -1 on a read error.
+int ReadHeaderAt(frame::DosFile& file, long offset, unsigned char* header) {
+  if (frame::DosSeek(file, offset, SEEK_SET) != offset) return -1;
+  long got = frame::DosRead(file, header, kBlock);
+  if (got < 0) return -1;
+  return got == static_cast<long>(kBlock) ? 1 : 0;
+}
+
+}  // namespace
+
+std::string BodyText(const char* body, std::size_t n) {
+  while (n > 0 && body[n - 1] == ' ') --n;
+  std::string text(body, n);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) == kLineSeparator) c = '\n';
+  return text;
+}
+
+int ListMessages(const char* path, std::vector<ListedMessage>* messages) {
+  messages->clear();
+  frame::DosFile file;
+  if (OpenBase(path, &file) != kListingOk) return kListingUnreadable;
+  unsigned char header[kBlock];
+  for (long offset = kBlock;;) {
+    int read = ReadHeaderAt(file, offset, header);
+    if (read < 0) return kListingUnreadable;
+    if (read == 0) return kListingOk;
+    ListedMessage m;
+    ParseHeader(header, offset, &m);
+    messages->push_back(m);
+    offset += static_cast<long>(m.blocks) * static_cast<long>(kBlock);
+  }
+}
+
+int ReadMessage(const char* path, std::int32_t number, ListedMessage* message, std::string* text) {
+  text->clear();
+  frame::DosFile file;
+  if (OpenBase(path, &file) != kListingOk) return kListingUnreadable;
+  unsigned char header[kBlock];
+  for (long offset = kBlock;;) {
+    int read = ReadHeaderAt(file, offset, header);
+    if (read < 0) return kListingUnreadable;
+    if (read == 0) return kListingNoMessage;
+    ParseHeader(header, offset, message);
+    if (message->number == number) break;
+    offset += static_cast<long>(message->blocks) * static_cast<long>(kBlock);
+  }
+  std::size_t length = StoredBodyLength(header);
+  std::string body(length, ' ');
+  long got = length > 0 ? frame::DosRead(file, body.data(), length) : 0;
+  if (got < 0) return kListingUnreadable;
+  *text = BodyText(body.data(), static_cast<std::size_t>(got));
+  return kListingOk;
+}
+
+}  // namespace msgbase
