@@ -1,10 +1,54 @@
-// Placeholder definitions until this file is written.
+// The debug copy: appends to "debug.msg" in the current directory a readable
+// record of a processed message (separator, sender, date and time, body with
+// line feeds for its separators and without its space fill), LF line ends.
 #include "requests/debug_copy.h"
 
-#include <utility>
+#include <cstdio>
+#include <cstring>
+
+#include "areas/move_request.h"
+#include "frame/catalogue.h"
+#include "frame/dos.h"
+#include "frame/log.h"
+#include "msgbase/formats.h"
+#include "requests/process.h"
 
 namespace requests {
 
-void DumpDebugMessage(unsigned char*, std::size_t) {}
+namespace {
+
+constexpr char kDebugFile[] = "debug.msg";
+constexpr char kSeparator[] = "\n===================================\n";
+constexpr std::size_t kHeaderLine = 128;  // the longest header line, with names of 25
+
+void WriteFormatted(frame::DosFile& file, const char* format, const char* a, const char* b) {
+  char line[kHeaderLine];
+  int n = std::snprintf(line, sizeof line, format, a, b);
+  if (n < 0) return;
+  std::size_t length = static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n)
+                                                                 : sizeof line - 1;
+  frame::DosWrite(file, line, length);
+}
+
+}  // namespace
+
+void DumpDebugMessage(unsigned char* body, std::size_t length) {
+  frame::DosFile file;
+  if (frame::DosOpen(kDebugFile, frame::kAppend, frame::kBinary | frame::kCreate,
+                     frame::kShareDenyNone, &file) != 0) {
+    frame::LogError(frame::Msg(36));
+    return;
+  }
+  // Write errors are not looked at: the copy is a help for the sysop only.
+  frame::DosWrite(file, kSeparator, sizeof kSeparator - 1);
+  WriteFormatted(file, frame::Msg(37), areas::g_move.requester, "");
+  WriteFormatted(file, frame::Msg(38), g_message_date, g_message_time);
+  for (std::size_t i = 0; i < length; ++i) {
+    if (body[i] == msgbase::kLineSeparator) body[i] = '\n';
+  }
+  while (length > 0 && body[length - 1] == ' ') --length;
+  if (length > 0) frame::DosWrite(file, body, length);
+  frame::DosClose(file);
+}
 
 }  // namespace requests

@@ -3,8 +3,10 @@
 
 namespace requests {
 
-// Puts the preface in front of the body (what does not fit in 12,512 bytes is
-// dropped) and posts it to ForwardUser. Returns what PostMessage answers.
+// Posts the preface followed by the body (zero-terminated, or the whole
+// kMessageText-byte buffer) to ForwardUser, with the requester as subject;
+// what does not fit in 12,512 bytes is dropped. Returns what PostMessage
+// answers, or -1 when the text buffer cannot be had (logged, message 31).
 int ForwardRequest(unsigned char* body);
 
 }  // namespace requests

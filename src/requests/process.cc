@@ -1,13 +1,258 @@
-// Placeholder definitions until this file is written.
+// Request processing: takes the sender, date and time from a selected message's
+// header, decides by the sender tests whether its requests are ignored, refused,
+// forwarded or executed, runs one move per request line and answers failures
+// with template replies. Sections: the request line parser, the other-area
+// search, the line walk, ProcessRequest.
 #include "requests/process.h"
 
-#include <utility>
+#include <cstdint>
+#include <cstring>
+
+#include "areas/area_list.h"
+#include "areas/file_list_search.h"
+#include "areas/move.h"
+#include "areas/move_request.h"
+#include "frame/catalogue.h"
+#include "frame/config.h"
+#include "frame/console.h"
+#include "frame/log.h"
+#include "frame/text.h"
+#include "msgbase/formats.h"
+#include "requests/forward.h"
+#include "requests/templates.h"
+#include "requests/user_base.h"
 
 namespace requests {
 
 bool g_request_failed;
 char g_message_date[9];
 char g_message_time[6];
-void ProcessRequest(const unsigned char*, unsigned char*) {}
+char g_long_name[frame::kPathSize];
+
+namespace {
+
+constexpr std::size_t kSenderField = msgbase::kNameField;  // 25 characters
+constexpr std::size_t kDateField = 8;
+constexpr std::size_t kTimeField = 5;
+constexpr int kRequestFields = 3;
+
+// The white space that the "%s %d %d" scan skips and that ends the word.
+bool Blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Reads a decimal integer at text[*pos] ("%d": blanks, a sign, digits). A
+// number outside the range of an area number counts as not parsed.
+bool ParseNumber(const char* text, std::size_t length, std::size_t* pos, int* value) {
+  std::size_t i = *pos;
+  while (i < length && Blank(text[i])) ++i;
+  bool negative = false;
+  if (i < length && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= length || text[i] < '0' || text[i] > '9') return false;
+  long number = 0;
+  for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (number <= INT16_MAX + 1L) number = number * 10 + (text[i] - '0');
+  }
+  if (negative) number = -number;
+  *pos = i;
+  if (number < INT16_MIN || number > INT16_MAX) return false;
+  *value = static_cast<int>(number);
+  return true;
+}
+
+// Stores the fields of a line into the MoveRequest as far as they parsed. A
+// word too long for the file-name field leaves the file name empty and is
+// kept in g_long_name, so that it names no entry and is shown as written.
+void StoreFields(const RequestLine& line, int fields) {
+  areas::MoveRequest& move = areas::g_move;
+  if (fields >= 1) {
+    g_long_name[0] = '\0';
+    if (line.word_length < areas::kFileName) {
+      std::memcpy(move.file_name, line.word, line.word_length);
+      move.file_name[line.word_length] = '\0';
+    } else {
+      move.file_name[0] = '\0';
+      std::size_t shown = line.word_length < frame::kPathSize ? line.word_length
+                                                              : frame::kPathSize - 1;
+      std::memcpy(g_long_name, line.word, shown);
+      g_long_name[shown] = '\0';
+    }
+  }
+  if (fields >= 2) move.origin_area = static_cast<std::int16_t>(line.origin);
+  if (fields >= 3) move.target_area = static_cast<std::int16_t>(line.target);
+}
+
+// The other-area search for a file missing from the origin area's list.
+// Returns the first other area whose list holds the file, 0 when none does,
+// -1 when the work buffer cannot be had (logged).
+int FindOtherArea() {
+  // A name that could reach outside a directory is looked up nowhere.
+  if (!areas::SafeFileName(areas::g_move.file_name)) return 0;
+  areas::WorkBuffer work;
+  if (!work.Ok()) {
+    frame::LogError(frame::Msg(6));
+    return -1;
+  }
+  // CountAreas answers one more than the number of records; the number past
+  // the last record would only search the last list a second time.
+  std::int16_t count = areas::CountAreas();
+  char list_path[frame::kPathSize];
+  for (std::int16_t area = 1; area < count; ++area) {
+    if (area == areas::g_move.origin_area) continue;
+    if (areas::ReadAreaRecord(area, areas::kListPath) != 0) continue;
+    frame::CopyText(list_path, frame::g_shared, sizeof list_path);
+    if (areas::FindEntry(list_path) == 1) return area;
+  }
+  return 0;
+}
+
+void SearchOtherAreas() {
+  int area = FindOtherArea();
+  if (area < 0) {
+    g_request_failed = true;
+    return;
+  }
+  if (area == 0) {
+    ReplyFromTemplate(frame::g_config.UserFileNameError);
+    return;
+  }
+  if (area == areas::g_move.target_area) return;  // already where it is wanted
+  areas::g_move.good_area = static_cast<std::int16_t>(area);
+  ReplyFromTemplate(frame::g_config.UserOtherAreaError);
+}
+
+// A request whose first word is too long to be a file name: it names no
+// entry in any list, so it is answered as a file found nowhere.
+void RefuseLongName() {
+  frame::LogUser(frame::Msg(18), g_long_name, static_cast<int>(areas::g_move.origin_area),
+                 areas::g_move.requester);
+  ReplyFromTemplate(frame::g_config.UserFileNameError);
+}
+
+void ActOnOutcome(int outcome) {
+  switch (outcome) {
+    case areas::kSystemError:
+      g_request_failed = true;
+      break;
+    case areas::kNotInList:
+      SearchOtherAreas();
+      break;
+    case areas::kNoSuchArea:
+      ReplyFromTemplate(frame::g_config.UserAreaError);
+      break;
+    case areas::kOriginForbidden:
+      ReplyFromTemplate(frame::g_config.UserAreaOriForbid);
+      break;
+    case areas::kTargetForbidden:
+      ReplyFromTemplate(frame::g_config.UserAreaTarForbid);
+      break;
+    default:
+      break;
+  }
+}
+
+void HandleLine(const char* text, std::size_t length) {
+  RequestLine line;
+  int fields = ParseRequestLine(text, length, &line);
+  StoreFields(line, fields);
+  areas::MoveRequest& move = areas::g_move;
+  if (frame::DebugOn()) {
+    frame::ConsolePrintf(frame::Msg(34), move.requester, RequestFileName(),
+                         static_cast<int>(move.origin_area), static_cast<int>(move.target_area));
+  }
+  if (fields < kRequestFields || move.origin_area == move.target_area) return;
+  if (g_long_name[0] != '\0') {
+    frame::UpperCase(g_long_name);
+    RefuseLongName();
+    return;
+  }
+  frame::UpperCase(move.file_name);
+  ActOnOutcome(areas::RunMove());
+}
+
+// Turns the body into zero-terminated lines and handles each one in order.
+void WalkLines(unsigned char* body, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (body[i] == msgbase::kLineSeparator) body[i] = '\0';
+  }
+  const char* text = reinterpret_cast<const char*>(body);
+  std::size_t pos = 0;
+  while (pos < length) {
+    if (text[pos] == '\0') {
+      ++pos;
+      continue;
+    }
+    std::size_t end = pos;
+    while (end < length && text[end] != '\0') ++end;
+    HandleLine(text + pos, end - pos);
+    pos = end;
+  }
+}
+
+// Drops the trailing spaces of the body; answers the length that is left.
+std::size_t DropTrailingSpaces(unsigned char* body, std::size_t length) {
+  while (length > 0 && body[length - 1] == ' ') body[--length] = '\0';
+  return length;
+}
+
+void TakeHeaderFields(const unsigned char* header) {
+  char sender[kSenderField + 1];
+  std::memcpy(sender, header + msgbase::kHdrFrom, kSenderField);
+  sender[kSenderField] = '\0';
+  frame::TrimBlanks(sender);
+  frame::UpperCase(sender);
+  frame::CopyText(areas::g_move.requester, sender, areas::kUserName);
+  std::memcpy(g_message_date, header + msgbase::kHdrDate, kDateField);
+  g_message_date[kDateField] = '\0';
+  std::memcpy(g_message_time, header + msgbase::kHdrTime, kTimeField);
+  g_message_time[kTimeField] = '\0';
+}
+
+void Forward(unsigned char* body, std::size_t length) {
+  DropTrailingSpaces(body, length);
+  ForwardRequest(body);
+  ReplyFromTemplate(frame::g_config.UserNeedForward);
+  frame::LogUser(frame::Msg(33), areas::g_move.requester, frame::g_config.ForwardUser);
+}
+
+}  // namespace
+
+int ParseRequestLine(const char* line, std::size_t length, RequestLine* fields) {
+  std::size_t pos = 0;
+  while (pos < length && Blank(line[pos])) ++pos;
+  if (pos == length) return 0;
+  fields->word = line + pos;
+  while (pos < length && !Blank(line[pos])) ++pos;
+  fields->word_length = static_cast<std::size_t>(line + pos - fields->word);
+  if (!ParseNumber(line, length, &pos, &fields->origin)) return 1;
+  if (!ParseNumber(line, length, &pos, &fields->target)) return 2;
+  return 3;
+}
+
+const char* RequestFileName() {
+  return g_long_name[0] != '\0' ? g_long_name : areas::g_move.file_name;
+}
+
+void ProcessRequest(const unsigned char* header, unsigned char* body) {
+  TakeHeaderFields(header);
+  std::size_t length = msgbase::BodyLength(header);
+  // The buffer past the body holds what earlier messages left there.
+  std::memset(body + length, 0, msgbase::kMessageText - length);
+
+  const char* requester = areas::g_move.requester;
+  if (std::strcmp(requester, frame::g_config.ToField) == 0) return;  // one of our own
+
+  // Every sender, "SYSOP" included, must be in the user base with the level.
+  int level = FindUserSecurity(requester);
+  if (level < 0) {
+    frame::LogError(frame::Msg(32), requester);
+    g_request_failed = true;
+    return;
+  }
+  auto minimum = static_cast<std::uint16_t>(frame::ReadInteger(frame::g_config.Security));
+  if (static_cast<std::uint16_t>(level) < minimum) {
+    Forward(body, length);
+    return;
+  }
+  WalkLines(body, DropTrailingSpaces(body, length));
+}
 
 }  // namespace requests

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "frame/text.h"
+
 namespace requests {
 
 // Set when the message being processed must get a debug copy; the scan clears it.
@@ -13,8 +15,27 @@ extern bool g_request_failed;
 extern char g_message_date[9];
 extern char g_message_time[6];
 
+// The first word of the last request line when it was longer than a file name
+// can be (kept upper-cased, at most 79 characters shown); empty otherwise.
+extern char g_long_name[frame::kPathSize];
+
 // Handles one message: header is its 128-byte header, body a writable buffer
 // of kMessageText bytes holding its body (msgbase::BodyLength bytes of it).
 void ProcessRequest(const unsigned char* header, unsigned char* body);
+
+// The file name of the last request line as replies and logs show it: the
+// MoveRequest's file name, or the over-long first word that could be none.
+const char* RequestFileName();
+
+// One request line parsed like "%s %d %d" without overrunning anything: the
+// word (up to its first blank), then two decimal integers. Returns how many
+// fields parsed (0 to 3); word_length is the word's full length.
+struct RequestLine {
+  const char* word = nullptr;
+  std::size_t word_length = 0;
+  int origin = 0;
+  int target = 0;
+};
+int ParseRequestLine(const char* line, std::size_t length, RequestLine* fields);
 
 }  // namespace requests

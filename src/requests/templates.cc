@@ -1,11 +1,158 @@
-// Placeholder definitions until this file is written.
+// Template replies: a template file is copied into the reply text with its
+// placeholders ("%NAME%") replaced by the details of the request, then posted
+// to the requester from the ToField name with the subject "KARVELO (1.02) ERROR".
 #include "requests/templates.h"
 
-#include <utility>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "areas/area_list.h"
+#include "areas/move_request.h"
+#include "frame/catalogue.h"
+#include "frame/config.h"
+#include "frame/console.h"
+#include "frame/dos.h"
+#include "frame/log.h"
+#include "frame/text.h"
+#include "msgbase/formats.h"
+#include "msgbase/post.h"
+#include "requests/process.h"
 
 namespace requests {
 
-int ExpandTemplate(const char*, char*) { return -1; }
-int ReplyFromTemplate(const char*) { return -1; }
+namespace {
+
+constexpr std::size_t kTextLimit = msgbase::kMessageText;  // characters of one reply
+constexpr std::size_t kNameLimit = 16;   // longer than every placeholder name
+constexpr std::size_t kValueSize = 128;  // longest value: an area description
+constexpr std::size_t kSubjectSize = 32;
+
+constexpr unsigned char kReplyStatus = 42;   // '*'
+constexpr unsigned char kReplyStatus2 = 32;  // ' '
+
+// The template read one character at a time through its stream buffer.
+struct TemplateStream {
+  frame::DosFile file;
+  char buffer[kTemplateStream];
+  long length = 0;
+  long pos = 0;
+
+  // The next character, or -1 at the end of the file (a read error ends it too).
+  int Next() {
+    if (pos == length) {
+      length = frame::DosRead(file, buffer, kTemplateStream);
+      pos = 0;
+      if (length <= 0) {
+        length = 0;
+        return -1;
+      }
+    }
+    return static_cast<unsigned char>(buffer[pos++]);
+  }
+};
+
+void AreaNumber(std::int16_t area, char* value) {
+  std::snprintf(value, kValueSize, "%02d", static_cast<int>(area));
+}
+
+// An area's description as the area list holds it now; empty when the list
+// cannot be read (the reader has logged it).
+void AreaDescription(std::int16_t area, char* value) {
+  value[0] = '\0';
+  if (areas::ReadAreaRecord(area, areas::kDescription) != 0) return;
+  frame::CopyText(value, frame::g_shared, kValueSize);
+}
+
+// The value of a placeholder name; names that are no placeholder give "".
+void PlaceholderValue(const char* name, char* value) {
+  const areas::MoveRequest& move = areas::g_move;
+  value[0] = '\0';
+  if (std::strcmp(name, "FILE_TO_MOVE") == 0) {
+    frame::CopyText(value, RequestFileName(), kValueSize);
+  } else if (std::strcmp(name, "GOOD_AREA") == 0) {
+    AreaNumber(move.good_area, value);
+  } else if (std::strcmp(name, "AREA_ORI") == 0) {
+    AreaNumber(move.origin_area, value);
+  } else if (std::strcmp(name, "AREA_TAR") == 0) {
+    AreaNumber(move.target_area, value);
+  } else if (std::strcmp(name, "AREA_ORI_DESC") == 0) {
+    AreaDescription(move.origin_area, value);
+  } else if (std::strcmp(name, "AREA_TAR_DESC") == 0) {
+    AreaDescription(move.target_area, value);
+  } else if (std::strcmp(name, "GOOD_AREA_DESC") == 0) {
+    AreaDescription(move.good_area, value);
+  } else if (std::strcmp(name, "DATE_MESSAGE") == 0) {
+    frame::CopyText(value, g_message_date, kValueSize);
+  } else if (std::strcmp(name, "HEURE_MESSAGE") == 0) {
+    frame::CopyText(value, g_message_time, kValueSize);
+  } else if (std::strcmp(name, "SECURITY_MIN") == 0) {
+    frame::CopyText(value, frame::g_config.Security, kValueSize);
+  } else if (std::strcmp(name, "FORWARD_USER") == 0) {
+    frame::CopyText(value, frame::g_config.ForwardUser, kValueSize);
+  }
+}
+
+// Reads a placeholder name up to the closing '%' or the end of the file. A
+// name too long for any placeholder is read to its end and comes back empty.
+void ReadName(TemplateStream& stream, char* name) {
+  std::size_t n = 0;
+  bool too_long = false;
+  for (int c = stream.Next(); c != -1 && c != '%'; c = stream.Next()) {
+    if (n + 1 < kNameLimit) {
+      name[n++] = static_cast<char>(c);
+    } else {
+      too_long = true;
+    }
+  }
+  name[too_long ? 0 : n] = '\0';
+}
+
+}  // namespace
+
+int ExpandTemplate(const char* path, char* out) {
+  TemplateStream stream;
+  if (frame::DosOpen(path, frame::kRead, frame::kText, frame::kShareCompat, &stream.file) != 0) {
+    frame::ConsolePrintf(frame::Msg(21), path);
+    return -1;
+  }
+  std::size_t count = 0;
+  char name[kNameLimit];
+  char value[kValueSize];
+  for (int c = stream.Next(); c != -1; c = stream.Next()) {
+    const char* piece = value;
+    std::size_t length = 1;
+    if (c == '%') {
+      ReadName(stream, name);
+      PlaceholderValue(name, value);
+      length = std::strlen(value);
+    } else {
+      value[0] = static_cast<char>(c);
+    }
+    if (count + length > kTextLimit) {
+      frame::LogError(frame::Msg(40));
+      return -1;
+    }
+    std::memcpy(out + count, piece, length);
+    count += length;
+  }
+  out[count] = '\0';
+  return 0;
+}
+
+int ReplyFromTemplate(const char* path) {
+  std::unique_ptr<char[]> text(new (std::nothrow) char[kTextLimit + 1]());
+  if (!text) {
+    frame::LogError(frame::Msg(31), static_cast<int>(kTextLimit));
+    return -1;
+  }
+  if (ExpandTemplate(path, text.get()) != 0) return -1;
+  char subject[kSubjectSize];
+  std::snprintf(subject, sizeof subject, "KARVELO (%s) ERROR", frame::kVersion);
+  return msgbase::PostMessage(kReplyStatus, kReplyStatus2, frame::g_config.ToField,
+                              areas::g_move.requester, subject, text.get(),
+                              frame::g_config.MessageBase);
+}
 
 }  // namespace requests
