@@ -1,0 +1,48 @@
+// Read-only listing of a message base for the companion viewer: the headers of
+// every message from the first to the end of the file, and the text of one
+// message. The base is opened for reading only and shared; nothing is written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "msgbase/formats.h"
+
+namespace msgbase {
+
+// One message as its header describes it.
+struct ListedMessage {
+  long offset = 0;                // header offset in the base file
+  std::int32_t number = 0;        // message number (MBF real truncated)
+  int blocks = 1;                 // block count as stored, 0 read as 1
+  char date[9] = {};              // "MM-DD-YY" as stored
+  char time[6] = {};              // "HH:MM" as stored
+  char to[kNameField + 1] = {};   // recipient, trailing spaces removed
+  char from[kNameField + 1] = {}; // sender, trailing spaces removed
+  char subject[kNameField + 1] = {};  // subject, trailing spaces removed
+  bool retired = false;           // active flag 226
+};
+
+// Results of the listing operations.
+enum ListingStatus : int {
+  kListingOk = 0,
+  kListingNoMessage = 1,     // no message has the number asked for
+  kListingUnreadable = -1,   // the base cannot be opened or has no base header
+};
+
+// Reads the header of every message of the base at path (a DOS path or a host
+// path). Stops at the end of the file or at a header cut short by it. Returns
+// kListingOk or kListingUnreadable.
+int ListMessages(const char* path, std::vector<ListedMessage>* messages);
+
+// Reads the first message numbered number: its header into *message and its
+// body into *text, with byte 227 as "\n" and the space fill at the end
+// removed. A body cut short by the end of the file gives what is there.
+// Returns kListingOk, kListingNoMessage or kListingUnreadable.
+int ReadMessage(const char* path, std::int32_t number, ListedMessage* message, std::string* text);
+
+// The text of a stored body: byte 227 as "\n", trailing spaces removed.
+std::string BodyText(const char* body, std::size_t n);
+
+}  // namespace msgbase
