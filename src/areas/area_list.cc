@@ -1,11 +1,107 @@
-// Placeholder definitions until this file is written.
+// The area list reader: counts the records of the DirList file and delivers
+// one field (list path, directory or description) of one area's record in the
+// shared buffer. The file is opened anew, shared, for every call.
 #include "areas/area_list.h"
 
-#include <utility>
+#include <cstring>
+
+#include "areas/move_request.h"
+#include "frame/catalogue.h"
+#include "frame/config.h"
+#include "frame/dos.h"
+#include "frame/log.h"
+#include "frame/text.h"
 
 namespace areas {
 
-std::int16_t CountAreas() { return -1; }
-std::int16_t ReadAreaRecord(std::int16_t, AreaField) { return -1; }
+namespace {
+
+// A record read: at most kAreaRecord bytes and the terminator.
+constexpr int kRecordRead = kAreaRecord + 1;
+
+// First byte and the cut just after the last byte of each field.
+struct FieldBounds {
+  int start;
+  int cut;
+};
+constexpr FieldBounds kFields[] = {
+    {0, 30},   // list path
+    {30, 60},  // directory
+    {60, 95},  // description
+};
+
+// Messages of the catalogue used here.
+constexpr int kMsgCannotRead = 21;
+constexpr int kMsgNoArea = 22;
+
+int OpenAreaList(int flags, frame::DosFile* file) {
+  if (frame::DosOpen(frame::g_config.DirList, frame::kRead, flags, frame::kShareDenyNone, file) == 0) {
+    return 0;
+  }
+  frame::LogError(frame::Msg(kMsgCannotRead), frame::g_config.DirList);
+  return -1;
+}
+
+// Takes the field out of a record (bytes past the record's data are zero),
+// trims its spaces and cuts it at its first line end, into the shared buffer.
+void ExtractField(const char* record, AreaField field) {
+  char text[kRecordRead] = {};
+  const FieldBounds& bounds = kFields[field];
+  std::memcpy(text, record + bounds.start, static_cast<std::size_t>(bounds.cut - bounds.start));
+  frame::TrimBlanks(text);
+  frame::CutLineEnd(text);
+  frame::CopyText(frame::g_shared, text, frame::kSharedBuffer);
+}
+
+}  // namespace
+
+std::int16_t CountAreas() {
+  frame::DosFile file;
+  if (OpenAreaList(frame::kBinary, &file) != 0) return -1;
+  char line[kRecordRead];
+  std::int16_t count = 0;
+  for (;;) {
+    int n = frame::DosReadLine(file, line, kRecordRead);
+    ++count;
+    if (n == 0) return count;
+    if (n < 0) {
+      frame::LogError(frame::Msg(kMsgCannotRead), frame::g_config.DirList);
+      return -1;
+    }
+  }
+}
+
+std::int16_t ReadAreaRecord(std::int16_t area, AreaField field) {
+  frame::DosFile file;
+  int flags = field == kListPath ? frame::kText : frame::kBinary;
+  if (OpenAreaList(flags, &file) != 0) return -1;
+
+  // The last record that returned data; an empty list leaves it empty.
+  char record[kRecordRead] = {};
+  char line[kRecordRead];
+  bool exhausted = false;
+  for (int read = 0;;) {
+    int n = frame::DosReadLine(file, line, kRecordRead);
+    if (n < 0) {
+      frame::LogError(frame::Msg(kMsgCannotRead), frame::g_config.DirList);
+      return -1;
+    }
+    if (n == 0) {
+      exhausted = true;
+      break;
+    }
+    std::memset(record, 0, sizeof record);
+    std::memcpy(record, line, static_cast<std::size_t>(n));
+    if (++read == area) break;
+  }
+  frame::DosClose(file);
+
+  if (exhausted && field == kDirectory) {
+    frame::LogUser(frame::Msg(kMsgNoArea), static_cast<int>(area), g_move.requester);
+    return 11;
+  }
+  ExtractField(record, field);
+  return 0;
+}
 
 }  // namespace areas

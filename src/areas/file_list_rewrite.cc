@@ -1,10 +1,178 @@
-// Placeholder definitions until this file is written.
+// RewriteLists: writes the source list without the file's description block to
+// TempFile1 and the target list with the block at the insertion point to
+// TempFile2, copying through the work buffer. The real lists are only read;
+// every temporary file is flushed to disk and its close checked.
 #include "areas/file_list_rewrite.h"
 
-#include <utility>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "areas/move_request.h"
+#include "frame/catalogue.h"
+#include "frame/config.h"
+#include "frame/dos.h"
+#include "frame/log.h"
 
 namespace areas {
 
-std::int16_t RewriteLists() { return -1; }
+namespace {
+
+constexpr long kWindow = static_cast<long>(kWorkBuffer);
+constexpr int kMsgCannotRead = 21;
+constexpr int kMsgCannotCreate = 23;
+constexpr int kMsgNoBlockBuffer = 24;
+constexpr int kMsgBlockTooLong = 25;
+
+// One list being copied into its temporary file.
+struct Copy {
+  const char* list_path;
+  const char* temp_path;
+  frame::DosFile list;
+  frame::DosFile temp;
+  long length = 0;  // of the list, taken at open
+};
+
+long Smaller(long a, long b) { return a < b ? a : b; }
+
+// Reads exactly n list bytes into the work buffer at pos. Logs a failure.
+bool ReadList(Copy& c, std::size_t pos, long n) {
+  if (n == 0) return true;
+  if (frame::DosRead(c.list, g_move.work + pos, static_cast<std::size_t>(n)) == n) return true;
+  frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
+  return false;
+}
+
+// Writes n bytes of the work buffer from its start. Logs a failure.
+bool WriteTemp(Copy& c, long n) {
+  if (n == 0) return true;
+  if (frame::DosWrite(c.temp, g_move.work, static_cast<std::size_t>(n)) == n) return true;
+  frame::LogError(frame::Msg(kMsgCannotCreate), c.temp_path);
+  return false;
+}
+
+// Copies the next n list bytes into the temporary file, in pieces of at most
+// the work buffer's size.
+bool CopyThrough(Copy& c, long n) {
+  while (n > 0) {
+    long piece = Smaller(n, kWindow);
+    if (!ReadList(c, 0, piece) || !WriteTemp(c, piece)) return false;
+    n -= piece;
+  }
+  return true;
+}
+
+// Opens the list with its sharing mode, locks it over its length and opens
+// the temporary file emptied. Logs a failure.
+bool OpenCopy(Copy& c, int share) {
+  if (frame::DosOpen(c.list_path, frame::kRead, frame::kBinary, share, &c.list) != 0) {
+    frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
+    return false;
+  }
+  c.length = frame::DosLength(c.list);
+  if (c.length < 0) {
+    frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
+    return false;
+  }
+  frame::DosLock(c.list, 0, c.length);  // a busy lock does not stop the copy
+  if (frame::DosOpen(c.temp_path, frame::kWrite, frame::kBinary | frame::kCreate | frame::kTruncate,
+                     frame::kShareCompat, &c.temp) != 0) {
+    frame::LogError(frame::Msg(kMsgCannotCreate), c.temp_path);
+    return false;
+  }
+  return true;
+}
+
+// Flushes and closes the temporary file, then closes the list. The lists
+// are replaced by these files, so their data must be on the disk.
+bool FinishCopy(Copy& c) {
+  bool ok = frame::DosSync(c.temp) == 0;
+  ok = frame::DosClose(c.temp) == 0 && ok;
+  frame::DosClose(c.list);
+  if (!ok) frame::LogError(frame::Msg(kMsgCannotCreate), c.temp_path);
+  return ok;
+}
+
+// Length of the description block at the start of the work buffer, which holds
+// held list bytes: it ends just after the first line feed followed by a byte
+// other than a space, or with the list. 0 when it is longer than kBlockLimit.
+long BlockLength(const unsigned char* work, long held) {
+  long scan = Smaller(held, kBlockLimit);
+  for (long i = 0; i < scan; ++i) {
+    if (work[i] != '\n') continue;
+    if (i + 1 >= held || work[i + 1] != ' ') return i + 1;
+  }
+  return held <= kBlockLimit ? held : 0;
+}
+
+// The source list without the block; obtains the block buffer, fills it and
+// sets g_move.block_length.
+bool RewriteSource(std::unique_ptr<unsigned char[]>& block) {
+  Copy c{g_move.source_list, frame::g_config.TempFile1, {}, {}, 0};
+  if (!OpenCopy(c, frame::kShareDenyWrite)) return false;
+  block.reset(new (std::nothrow) unsigned char[kBlockBuffer]);
+  if (!block) {
+    frame::LogError(frame::Msg(kMsgNoBlockBuffer));
+    return false;
+  }
+  long start = static_cast<long>(g_move.source_offset);
+  if (start >= c.length) {  // the list holds no entry there any more
+    frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
+    return false;
+  }
+  if (!CopyThrough(c, start)) return false;
+
+  long held = Smaller(kWindow, c.length - start);
+  if (!ReadList(c, 0, held)) return false;
+  unsigned char* work = g_move.work;
+  long block_length = BlockLength(work, held);
+  if (block_length == 0) {
+    frame::LogError(frame::Msg(kMsgBlockTooLong), g_move.file_name);
+    return false;
+  }
+  std::memcpy(block.get(), work, static_cast<std::size_t>(block_length));
+  g_move.block_length = static_cast<std::uint16_t>(block_length);
+
+  long rest_held = held - block_length;
+  std::memmove(work, work + block_length, static_cast<std::size_t>(rest_held));
+  if (!WriteTemp(c, rest_held)) return false;
+  if (!CopyThrough(c, c.length - start - held)) return false;
+  return FinishCopy(c);
+}
+
+// The target list with the block inserted at g_move.insert_offset.
+bool RewriteTarget(const unsigned char* block) {
+  Copy c{g_move.target_list, frame::g_config.TempFile2, {}, {}, 0};
+  if (!OpenCopy(c, frame::kShareCompat)) return false;
+  long insert = static_cast<long>(g_move.insert_offset);
+  long rest = c.length - insert;
+  if (rest < 0) {  // the list is shorter than the insertion point says
+    frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
+    return false;
+  }
+  if (!CopyThrough(c, insert)) return false;
+
+  long block_length = g_move.block_length;
+  std::memcpy(g_move.work, block, static_cast<std::size_t>(block_length));
+  if (rest < kWindow - block_length) {
+    if (!ReadList(c, static_cast<std::size_t>(block_length), rest)) return false;
+    if (!WriteTemp(c, block_length + rest)) return false;
+  } else {
+    long first = kWindow - block_length;
+    if (!ReadList(c, static_cast<std::size_t>(block_length), first)) return false;
+    if (!WriteTemp(c, kWindow)) return false;
+    if (!CopyThrough(c, rest - first)) return false;
+  }
+  return FinishCopy(c);
+}
+
+}  // namespace
+
+std::int16_t RewriteLists() {
+  std::unique_ptr<unsigned char[]> block;
+  if (!RewriteSource(block)) return -1;
+  if (!RewriteTarget(block.get())) return -1;
+  return 0;
+}
 
 }  // namespace areas

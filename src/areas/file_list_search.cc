@@ -1,12 +1,203 @@
-// Placeholder definitions until this file is written.
+// The two scans over a file list, FindEntry and FindInsertPoint. A list passes
+// through the work buffer in windows of 64,900 new bytes that keep the last 100
+// bytes of the window before, so that a name across a window border is seen
+// whole; bytes past the end of the list read as zero.
 #include "areas/file_list_search.h"
 
-#include <utility>
+#include <cstring>
+
+#include "areas/move_request.h"
+#include "frame/catalogue.h"
+#include "frame/dos.h"
+#include "frame/log.h"
 
 namespace areas {
 
-std::int16_t FindEntry(const char*) { return -1; }
-std::int16_t FindInsertPoint(const char*) { return -1; }
-bool SafeFileName(const char*) { return false; }
+namespace {
+
+constexpr long kWindow = static_cast<long>(kWorkBuffer);  // bytes of one window
+constexpr std::size_t kNameField = 12;  // bytes of an entry line compared for order
+constexpr int kMsgCannotRead = 21;
+
+// What a scan of one window decided.
+enum ScanResult : int {
+  kGoOn = 0,   // nothing decided: the next window follows
+  kFound = 1,  // the scan stopped with its offset set
+};
+
+// The open list and where the windows stand in it.
+struct ListWindows {
+  frame::DosFile file;
+  long length = 0;      // length of the list, taken at open
+  long consumed = 0;    // list bytes read so far
+  long window = 0;      // number d of the window in the buffer
+  std::size_t valid = 0;  // buffer positions that hold list bytes
+};
+
+// Reads want bytes into the buffer at pos and clears the positions after them.
+// Fewer bytes than the length promised is a failure.
+bool Fill(ListWindows& w, unsigned char* work, std::size_t pos, long want) {
+  long n = want > 0 ? frame::DosRead(w.file, work + pos, static_cast<std::size_t>(want)) : 0;
+  if (n != want) return false;
+  w.consumed += n;
+  w.valid = pos + static_cast<std::size_t>(n);
+  std::memset(work + w.valid, 0, kWorkBuffer - w.valid);
+  return true;
+}
+
+long Smaller(long a, long b) { return a < b ? a : b; }
+
+// Opens the list and reads window 0. Returns 0, or -1 (logged).
+int OpenWindows(const char* list_path, ListWindows& w) {
+  if (frame::DosOpen(list_path, frame::kRead, frame::kBinary, frame::kShareDenyNone, &w.file) != 0) {
+    frame::LogError(frame::Msg(kMsgCannotRead), list_path);
+    return -1;
+  }
+  w.length = frame::DosLength(w.file);
+  if (w.length < 0 || !Fill(w, g_move.work, 0, Smaller(kWindow, w.length))) {
+    frame::LogError(frame::Msg(kMsgCannotRead), list_path);
+    return -1;
+  }
+  return 0;
+}
+
+// Moves on to the next window. Returns 1 when there is one to scan, 0 when the
+// list is exhausted, -1 on a failed read (logged). When the list has ended but
+// the last window held list bytes whose line feeds were not examined yet
+// (positions 64,915 on), one more window with the last 100 bytes is scanned.
+int NextWindow(const char* list_path, ListWindows& w) {
+  long want = Smaller(kWindowStep, w.length - w.consumed);
+  bool unexamined = w.valid > static_cast<std::size_t>(kExaminedLineFeeds);
+  if (want == 0 && !unexamined) return 0;
+  unsigned char* work = g_move.work;
+  std::size_t kept = w.valid > static_cast<std::size_t>(kWindowStep) ? w.valid - kWindowStep : 0;
+  std::memmove(work, work + kWindowStep, kWindowKeep);
+  std::memset(work + kept, 0, kWindowKeep - kept);
+  if (!Fill(w, work, kWindowKeep, want)) {
+    frame::LogError(frame::Msg(kMsgCannotRead), list_path);
+    return -1;
+  }
+  if (want == 0) w.valid = kept;
+  ++w.window;
+  return 1;
+}
+
+// The line feeds examined in a window: positions 0 to 64,914 that hold list bytes.
+std::size_t ExaminedEnd(const ListWindows& w) {
+  return w.valid < static_cast<std::size_t>(kExaminedLineFeeds) ? w.valid
+                                                                 : static_cast<std::size_t>(kExaminedLineFeeds);
+}
+
+std::uint32_t ListOffset(const ListWindows& w, std::size_t start) {
+  return static_cast<std::uint32_t>(w.window * kWindowStep + static_cast<long>(start));
+}
+
+// True when the entry line at start names the file: the name, then a space, a
+// tab, a line end or the end of the list.
+bool NamesFile(const ListWindows& w, const unsigned char* work, std::size_t start,
+               const char* name, std::size_t len) {
+  if (std::memcmp(work + start, name, len) != 0) return false;
+  std::size_t after = start + len;
+  if (after >= w.valid) return true;
+  unsigned char c = work[after];
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+ScanResult ScanForEntry(const ListWindows& w, const char* name, std::size_t len) {
+  const unsigned char* work = g_move.work;
+  const unsigned char first = static_cast<unsigned char>(name[0]);
+  const std::size_t end = ExaminedEnd(w);
+  const unsigned char* p = work;
+  const unsigned char* stop = work + end;
+  while (p < stop) {
+    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(stop - p));
+    if (!lf) break;
+    std::size_t start = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - work) + 1;
+    if (work[start] == first && NamesFile(w, work, start, name, len)) {
+      g_move.source_offset = ListOffset(w, start);
+      return kFound;
+    }
+    p = work + start;
+  }
+  return kGoOn;
+}
+
+bool IsWhitespace(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Order of a line's name field (its first 12 bytes, up to a zero byte) against
+// the name, as strings of unsigned bytes: -1 before, 0 equal, +1 after.
+int CompareField(const unsigned char* field, const char* name) {
+  for (std::size_t i = 0; i < kNameField; ++i) {
+    unsigned char a = field[i];
+    unsigned char b = static_cast<unsigned char>(name[i]);
+    if (a != b) return a < b ? -1 : 1;
+    if (a == 0) return 0;
+  }
+  return name[kNameField] == '\0' ? 0 : -1;
+}
+
+ScanResult ScanForInsertPoint(const ListWindows& w, const char* name, int* previous) {
+  const unsigned char* work = g_move.work;
+  const std::size_t end = ExaminedEnd(w);
+  const unsigned char* p = work;
+  const unsigned char* stop = work + end;
+  while (p < stop) {
+    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(stop - p));
+    if (!lf) break;
+    std::size_t start = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - work) + 1;
+    p = work + start;
+    if (IsWhitespace(work[start])) continue;
+    int result = CompareField(work + start, name);
+    if (result + *previous == 0) {
+      g_move.insert_offset = ListOffset(w, start);
+      return kFound;
+    }
+    *previous = result;
+    if (work[start + 13] == 0) {
+      g_move.insert_offset = static_cast<std::uint32_t>(w.length);
+      return kFound;
+    }
+  }
+  return kGoOn;
+}
+
+}  // namespace
+
+std::int16_t FindEntry(const char* list_path) {
+  ListWindows w;
+  if (OpenWindows(list_path, w) != 0) return -1;
+  const char* name = g_move.file_name;
+  std::size_t len = std::strlen(name);
+  if (len == 0) return 2;
+  for (;;) {
+    if (ScanForEntry(w, name, len) == kFound) return 1;
+    int next = NextWindow(list_path, w);
+    if (next < 0) return -1;
+    if (next == 0) return 2;
+  }
+}
+
+std::int16_t FindInsertPoint(const char* list_path) {
+  ListWindows w;
+  if (OpenWindows(list_path, w) != 0) return -1;
+  int previous = -1;
+  for (;;) {
+    if (ScanForInsertPoint(w, g_move.file_name, &previous) == kFound) return 0;
+    int next = NextWindow(list_path, w);
+    if (next < 0) return -1;
+    if (next == 0) {
+      g_move.insert_offset = static_cast<std::uint32_t>(w.length);
+      return 0;
+    }
+  }
+}
+
+bool SafeFileName(const char* name) {
+  if (name[0] == '\0') return false;
+  if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+  return std::strpbrk(name, "\\/:") == nullptr;
+}
 
 }  // namespace areas
