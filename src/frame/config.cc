@@ -1,14 +1,173 @@
-// Placeholder definitions until this file is written.
+// The configuration loader: reads the "Key=Value" lines of the file named by
+// the configuration path into the 21 program-wide values, counts the lines
+// that make the file valid, and selects the configured language at the end.
 #include "frame/config.h"
 
-#include <utility>
+#include <cstring>
+
+#include "frame/catalogue.h"
+#include "frame/dos.h"
+#include "frame/text.h"
 
 namespace frame {
 
-Config g_config;
+namespace {
+
+// Every value holds its own key name until a line sets it.
+constexpr Config kInitialConfig = {
+    "DirList",           "MessageBase",   "UserBase",          "UserFileNameError",
+    "UserAreaError",     "UserOtherAreaError", "UserAreaOriForbid", "UserAreaTarForbid",
+    "UserNeedForward",   "ErrorLogFile",  "UserLogFile",       "UseLogFile",
+    "TempFile1",         "TempFile2",     "ToField",           "ForwardUser",
+    "Security",          "NotAreaOri",    "NotAreaTar",        "DebugFlag",
+    "Language",
+};
+
+// How a line's value goes into a buffer.
+enum ValueKind : int {
+  kTextValue,   // copied as written
+  kUpperValue,  // upper-cased, then copied
+  kAreaList,    // parsed into 100 one-byte area entries
+  kSwitch,      // first byte 1 when the value reads "ON" in any case, else 0
+};
+
+// One buffer in the order in which each line is compared with them.
+struct Slot {
+  char* buffer;
+  std::size_t size;
+  int kind;
+};
+
+constexpr int kSlots = kConfigKeys;
+constexpr int kNotAreaOriSlot = 17;
+constexpr int kNotAreaTarSlot = 18;
+
+void Slots(Slot* slots) {
+  Config& c = g_config;
+  char* paths[] = {c.DirList,           c.MessageBase,       c.UserBase,
+                   c.UserFileNameError, c.UserAreaError,     c.UserOtherAreaError,
+                   c.UserAreaOriForbid, c.UserAreaTarForbid, c.UserNeedForward,
+                   c.ErrorLogFile,      c.UserLogFile,       c.UseLogFile,
+                   c.TempFile1,         c.TempFile2};
+  int n = 0;
+  for (char* path : paths) slots[n++] = {path, kPathValue, kTextValue};
+  slots[n++] = {c.ToField, kNameValue, kTextValue};
+  slots[n++] = {c.ForwardUser, kNameValue, kUpperValue};
+  slots[n++] = {c.Security, kSecurityValue, kTextValue};
+  slots[n++] = {reinterpret_cast<char*>(c.NotAreaOri), kAreaListValue, kAreaList};
+  slots[n++] = {reinterpret_cast<char*>(c.NotAreaTar), kAreaListValue, kAreaList};
+  slots[n++] = {c.DebugFlag, kSwitchValue, kSwitch};
+  slots[n++] = {c.Language, kSwitchValue, kTextValue};
+}
+
+// True when the buffer's current content, as text, equals the key. An area
+// list with 100 non-zero entries has no terminator: it equals no key.
+bool Matches(const Slot& slot, const char* key, std::size_t key_length) {
+  std::size_t length = strnlen(slot.buffer, slot.size);
+  return length == key_length && std::memcmp(slot.buffer, key, key_length) == 0;
+}
+
+// Numbers separated by spaces; each one's low 8 bits go into the next entry.
+void ParseAreaList(signed char* list, const char* value) {
+  std::memset(list, 0, kAreaListValue);
+  std::size_t entry = 0;
+  const char* p = value;
+  while (*p != '\0' && entry < kAreaListValue) {
+    if (*p < '0' || *p > '9') {
+      ++p;
+      continue;
+    }
+    list[entry++] = static_cast<signed char>(ReadInteger(p) & 0xFF);
+    const char* space = std::strchr(p, ' ');
+    if (space == nullptr) return;
+    p = space + 1;
+  }
+}
+
+void SetSwitch(char* buffer, const char* value) {
+  char upper[kConfigLine];
+  CopyText(upper, value, sizeof upper);
+  UpperCase(upper);
+  buffer[0] = std::strcmp(upper, "ON") == 0 ? 1 : 0;
+}
+
+// Stores the value into the slot. Returns -1 when a text value is longer than
+// the buffer allows.
+int Store(const Slot& slot, const char* value) {
+  if (slot.kind == kAreaList) {
+    ParseAreaList(reinterpret_cast<signed char*>(slot.buffer), value);
+    return 0;
+  }
+  if (slot.kind == kSwitch) {
+    SetSwitch(slot.buffer, value);
+    return 0;
+  }
+  if (std::strlen(value) >= slot.size) return -1;
+  std::strcpy(slot.buffer, value);
+  if (slot.kind == kUpperValue) UpperCase(slot.buffer);
+  return 0;
+}
+
+// An area list that no line set holds no area, not the bytes of its key name.
+void ClearUnsetLists(bool ori_set, bool tar_set) {
+  if (!ori_set) std::memset(g_config.NotAreaOri, 0, kAreaListValue);
+  if (!tar_set) std::memset(g_config.NotAreaTar, 0, kAreaListValue);
+}
+
+}  // namespace
+
+Config g_config = kInitialConfig;
 char g_config_path[kPathValue];
 char g_exe_path[kPathValue];
-void ResetConfig() {}
-int LoadConfig() { return -1; }
+
+void ResetConfig() { g_config = kInitialConfig; }
+
+int LoadConfig() {
+  bool ori_set = false;
+  bool tar_set = false;
+  DosFile file;
+  if (DosOpen(g_config_path, kRead, kText, kShareCompat, &file) != 0) {
+    ClearUnsetLists(ori_set, tar_set);
+    return -1;
+  }
+  Slot slots[kSlots];
+  Slots(slots);
+  int counted = 0;
+  char line[kConfigLine];
+  for (;;) {
+    int got = DosReadLine(file, line, kConfigLine);
+    if (got == 0) break;
+    // A file that cannot be read through is refused like one that cannot be opened.
+    if (got < 0) {
+      ClearUnsetLists(ori_set, tar_set);
+      return -1;
+    }
+    CutLineEnd(line);
+    if (line[0] == '#' || std::strlen(line) < 3) continue;
+    ++counted;
+    char* equals = std::strchr(line + 1, '=');
+    if (equals == nullptr) {
+      ClearUnsetLists(ori_set, tar_set);
+      return -1;
+    }
+    *equals = '\0';
+    const char* key = line;
+    const char* value = equals + 1;
+    std::size_t key_length = static_cast<std::size_t>(equals - line);
+    for (int i = 0; i < kSlots; ++i) {
+      if (!Matches(slots[i], key, key_length)) continue;
+      if (Store(slots[i], value) != 0) {
+        ClearUnsetLists(ori_set, tar_set);
+        return -1;
+      }
+      if (i == kNotAreaOriSlot) ori_set = true;
+      if (i == kNotAreaTarSlot) tar_set = true;
+    }
+  }
+  DosClose(file);
+  ClearUnsetLists(ori_set, tar_set);
+  SelectLanguage();
+  return counted == kConfigKeys ? 0 : -1;
+}
 
 }  // namespace frame

@@ -1,14 +1,77 @@
-// Placeholder definitions until this file is written.
+// The error, user and usage logs, and the two time-stamp formatters. A log
+// line is opened, appended in text mode and closed within one call, so each
+// line reaches the disk at once and the board may read the log between lines.
 #include "frame/log.h"
 
-#include <utility>
+#include <cstdarg>
+#include <cstdio>
+
+#include "frame/catalogue.h"
+#include "frame/config.h"
+#include "frame/console.h"
+#include "frame/dos.h"
+#include "frame/text.h"
 
 namespace frame {
 
-void LogError(const char*, ...) {}
-void LogUser(const char*, ...) {}
-void LogUsage(const char*, ...) {}
-char* FormatLogDate(std::uint32_t) { return nullptr; }
-char* FormatLongDate(std::uint32_t) { return nullptr; }
+namespace {
+
+// A whole line: 0xFE, space, 16-character stamp, " : ", the event padded to
+// 80 columns (or up to 255 characters), space, 0xFE, line feed.
+constexpr std::size_t kLogLine = 2 + kSharedBuffer + 3 + kEventText + 3;
+
+void WriteLogLine(const char* path, bool echo, const char* format, va_list args) {
+  char event[kEventText];
+  if (std::vsnprintf(event, sizeof event, format, args) < 0) event[0] = '\0';
+  std::uint32_t now = DosTime();
+  DosFile file;
+  if (DosOpen(path, kAppend, kText | kCreate, kShareDenyNone, &file) != 0) return;
+  char line[kLogLine];
+  int n = std::snprintf(line, sizeof line, "\xFE %s : %-80s \xFE\n", FormatLogDate(now), event);
+  if (n < 0) return;
+  std::size_t length = static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n)
+                                                                  : sizeof line - 1;
+  DosWrite(file, line, length);
+  if (echo) ConsoleWrite(line, length);
+  DosClose(file);
+}
+
+}  // namespace
+
+void LogError(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  WriteLogLine(g_config.ErrorLogFile, true, format, args);
+  va_end(args);
+}
+
+void LogUser(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  WriteLogLine(g_config.UserLogFile, DebugOn(), format, args);
+  va_end(args);
+}
+
+void LogUsage(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  WriteLogLine(g_config.UseLogFile, DebugOn(), format, args);
+  va_end(args);
+}
+
+char* FormatLogDate(std::uint32_t time) {
+  DosDateTime t = DosLocalTime(time);
+  std::snprintf(g_shared, kSharedBuffer, "%02d %s %02d  %02d:%02d", t.day, MonthName(t.month),
+                t.year % 100, t.hour, t.minute);
+  return g_shared;
+}
+
+char* FormatLongDate(std::uint32_t time) {
+  DosDateTime t = DosLocalTime(time);
+  std::snprintf(g_shared, kSharedBuffer, "%s %02d %s %d , %02d H %02d mn %02d s",
+                DayName(t.weekday), t.day, MonthName(t.month), t.year, t.hour, t.minute,
+                t.second);
+  return g_shared;
+}
 
 }  // namespace frame
