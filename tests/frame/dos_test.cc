@@ -1,0 +1,514 @@
+// Tests of the layer over the host: DOS paths to host paths, text and binary
+// handles, line reads, sharing modes, region locks between processes, access
+// tests, rename and replace, and the local time conversion.
+#include "frame/dos.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/fixture.h"
+
+namespace {
+
+using karvelo_test::FileExists;
+using karvelo_test::MakeDirs;
+using karvelo_test::ReadFile;
+using karvelo_test::TempDir;
+using karvelo_test::WriteFile;
+using namespace std::string_literals;
+
+// Sets an environment variable for the life of the object, then restores it.
+struct ScopedEnv {
+  ScopedEnv(const char* name, const std::string& value) : name(name) {
+    const char* old = std::getenv(name);
+    had = old != nullptr;
+    if (had) saved = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had) setenv(name, saved.c_str(), 1);
+    else unsetenv(name);
+  }
+  const char* name;
+  bool had = false;
+  std::string saved;
+};
+
+// Collects what is written to standard error while it lives.
+struct StderrCapture {
+  StderrCapture() : file(dir.path + "/stderr") {
+    std::fflush(stderr);
+    saved = dup(2);
+    int fd = open(file.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    dup2(fd, 2);
+    close(fd);
+  }
+  std::string Stop() {
+    if (saved >= 0) {
+      std::fflush(stderr);
+      dup2(saved, 2);
+      close(saved);
+      saved = -1;
+    }
+    return ReadFile(file);
+  }
+  ~StderrCapture() { Stop(); }
+  TempDir dir;
+  std::string file;
+  int saved = -1;
+};
+
+std::string HostOf(const std::string& dos_path) {
+  std::string host;
+  if (!frame::HostPath(dos_path.c_str(), &host)) return "<unmapped>";
+  return host;
+}
+
+// Reads a whole handle through DosRead in small pieces.
+std::string ReadAll(frame::DosFile& file) {
+  std::string data;
+  char piece[7];
+  long n;
+  while ((n = frame::DosRead(file, piece, sizeof piece)) > 0) data.append(piece, static_cast<std::size_t>(n));
+  EXPECT_EQ(n, 0);
+  return data;
+}
+
+std::string ReadText(const std::string& host_path) {
+  frame::DosFile file;
+  EXPECT_EQ(frame::DosOpen(host_path.c_str(), frame::kRead, frame::kText, frame::kShareDenyNone, &file), 0);
+  return ReadAll(file);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// ---------------------------------------------------------------- paths
+
+class HostPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame::ResetDriveHints();
+    MakeDirs(c + "/bbs");
+    WriteFile(c + "/bbs/Files.lst", "");
+    WriteFile(c + "/bbs/mixed.txt", "");
+    WriteFile(c + "/bbs/Mixed.TXT", "");
+  }
+  TempDir root;
+  std::string c = root.path + "/c";
+  ScopedEnv drive_c{"KARVELO_DRIVE_C", c};
+};
+
+TEST_F(HostPathTest, MapsDrivesAndFindsNamesWhateverTheirCase) {
+  struct Case {
+    const char* dos;
+    std::string host;
+  } cases[] = {
+      {"C:\\BBS\\FILES.LST", c + "/bbs/Files.lst"},
+      {"c:\\bbs\\files.lst", c + "/bbs/Files.lst"},
+      {"C:/BBS/FILES.LST", c + "/bbs/Files.lst"},
+      {"C:BBS\\FILES.LST", c + "/bbs/Files.lst"},           // relative to the drive root
+      {"C:\\\\BBS\\/FILES.LST\\", c + "/bbs/Files.lst"},   // empty components skipped
+      {"C:\\BBS\\mixed.txt", c + "/bbs/mixed.txt"},        // the exact name wins
+      {"C:\\BBS\\MIXED.TXT", c + "/bbs/Mixed.TXT"},        // else the smallest in byte order
+      {"C:\\BBS\\NEW.LST", c + "/bbs/NEW.LST"},            // to be created: as written
+      {"C:\\NEWDIR\\FILES.LST", c + "/NEWDIR/FILES.LST"},  // below a missing directory too
+      {"C:\\BBS\\..\\BBS\\FILES.LST", c + "/bbs/../bbs/Files.lst"},
+      {"C:", c},
+      {"C:\\", c},
+  };
+  for (const Case& k : cases) EXPECT_EQ(HostOf(k.dos), k.host) << k.dos;
+}
+
+TEST_F(HostPathTest, PathWithoutDriveIsAHostPath) {
+  std::string upper = c + "/BBS/FILES.LST";
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  EXPECT_EQ(HostOf(upper), c + "/bbs/Files.lst");
+
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(c.c_str()), 0);
+  std::string relative = HostOf("BBS\\FILES.LST");
+  std::string missing = HostOf("NEW.TXT");
+  ASSERT_EQ(chdir(cwd), 0);
+  EXPECT_EQ(relative, "bbs/Files.lst");
+  EXPECT_EQ(missing, "NEW.TXT");
+}
+
+TEST_F(HostPathTest, UnmappedDriveFailsAndIsReportedOncePerDrive) {
+  unsetenv("KARVELO_DRIVE_Q");
+  unsetenv("KARVELO_DRIVE_R");
+  StderrCapture capture;
+  std::string host;
+  EXPECT_FALSE(frame::HostPath("Q:\\BBS\\FILES.LST", &host));
+  EXPECT_FALSE(frame::HostPath("q:\\OTHER", &host));
+  frame::DosFile file;
+  EXPECT_EQ(frame::DosOpen("Q:\\A", frame::kRead, 0, 0, &file), -1);
+  EXPECT_EQ(frame::DosAccess("Q:\\A", frame::kExists), -1);
+  EXPECT_EQ(frame::DosDelete("R:\\A"), -1);
+  EXPECT_TRUE(frame::HostPath("C:\\BBS", &host));  // a mapped drive says nothing
+  EXPECT_EQ(capture.Stop(),
+            "karvelo: drive Q: is not mapped; set KARVELO_DRIVE_Q to the directory that holds it\n"
+            "karvelo: drive R: is not mapped; set KARVELO_DRIVE_R to the directory that holds it\n");
+}
+
+// ---------------------------------------------------------------- text and binary data
+
+TEST(DosTextTest, WritesLineFeedsAsPairsAndReadsThemBack) {
+  TempDir dir;
+  std::string path = dir.path + "/t.txt";
+  frame::DosFile file;
+  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kWrite, frame::kText | frame::kCreate | frame::kTruncate,
+                           frame::kShareDenyWrite, &file), 0);
+  EXPECT_EQ(frame::DosWrite(file, "one\ntwo\r\n\n", 10), 10);
+  std::string many(3 * frame::kTextBuffer, '\n');  // more than one conversion chunk
+  EXPECT_EQ(frame::DosWrite(file, many.data(), many.size()), static_cast<long>(many.size()));
+  EXPECT_EQ(frame::DosClose(file), 0);
+
+  std::string pairs;
+  for (std::size_t i = 0; i < many.size(); ++i) pairs += "\r\n";
+  EXPECT_EQ(ReadFile(path), "one\r\ntwo\r\r\n\r\n" + pairs);
+  EXPECT_EQ(ReadText(path), "one\ntwo\r\n\n" + many);
+}
+
+TEST(DosTextTest, ReadingJoinsPairsKeepsLoneReturnsAndStopsAtCtrlZ) {
+  TempDir dir;
+  struct Case {
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"a\r\nb\rc\n\r", "a\nb\rc\n\r"},
+      {"a\r\n\x1A" "hidden\r\n", "a\n"},
+      {"a\r\x1A\n", "a\r"},
+      // a pair split over two refills of the read-ahead
+      {std::string(frame::kTextBuffer - 1, 'x') + "\r\nend", std::string(frame::kTextBuffer - 1, 'x') + "\nend"},
+      {std::string(frame::kTextBuffer - 1, 'x') + "\r", std::string(frame::kTextBuffer - 1, 'x') + "\r"},
+  };
+  for (const Case& k : cases) {
+    WriteFile(dir.path + "/t.txt", k.bytes);
+    EXPECT_EQ(ReadText(dir.path + "/t.txt"), k.text) << k.bytes.substr(0, 20);
+  }
+}
+
+TEST(DosTextTest, CtrlZEndsLineReadsUntilASeek) {
+  TempDir dir;
+  std::string path = dir.path + "/t.txt";
+  WriteFile(path, "first\r\nsec\x1Aond\r\n");
+  frame::DosFile file;
+  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kRead, frame::kText, 0, &file), 0);
+  char line[64];
+  EXPECT_EQ(frame::DosReadLine(file, line, sizeof line), 6);
+  EXPECT_STREQ(line, "first\n");
+  EXPECT_EQ(frame::DosReadLine(file, line, sizeof line), 3);
+  EXPECT_STREQ(line, "sec");
+  EXPECT_EQ(frame::DosReadLine(file, line, sizeof line), 0);
+  EXPECT_EQ(frame::DosTell(file), 10);  // the position of the Ctrl-Z in the file
+  EXPECT_EQ(frame::DosSeek(file, 0, SEEK_SET), 0);
+  EXPECT_EQ(frame::DosReadLine(file, line, sizeof line), 6);
+}
+
+TEST(DosLineTest, LongLinesComeInPiecesOfAtMostNMinusOneBytes) {
+  TempDir dir;
+  std::string path = dir.path + "/l.lst";
+  WriteFile(path, "short\nthis is long\n\0x\ntail"s);
+  for (int flags : {int{frame::kBinary}, int{frame::kText}}) {
+    frame::DosFile file;
+    ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kRead, flags, 0, &file), 0);
+    std::string pieces;
+    char line[6];
+    int n;
+    while ((n = frame::DosReadLine(file, line, sizeof line)) > 0) {
+      EXPECT_EQ(line[n], '\0');
+      pieces += std::string(line, static_cast<std::size_t>(n)) + "|";
+    }
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(pieces, "short|\n|this |is lo|ng\n|\0x\n|tail|"s) << flags;
+  }
+}
+
+TEST(DosLineTest, BinaryLineReadLosesNoBytesForReadsSeeksAndWrites) {
+  TempDir dir;
+  std::string path = dir.path + "/b.lst";
+  std::string rest(3 * frame::kTextBuffer, 'r');
+  WriteFile(path, "line1\r\nABCDEF" + rest);
+  frame::DosFile file;
+  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kReadWrite, frame::kBinary, 0, &file), 0);
+  char line[64];
+  ASSERT_EQ(frame::DosReadLine(file, line, sizeof line), 7);
+  EXPECT_STREQ(line, "line1\r\n");
+  EXPECT_EQ(frame::DosTell(file), 7);
+  char data[3];
+  ASSERT_EQ(frame::DosRead(file, data, 3), 3);
+  EXPECT_EQ(std::string(data, 3), "ABC");
+  EXPECT_EQ(frame::DosSeek(file, 1, SEEK_CUR), 11);
+  ASSERT_EQ(frame::DosReadLine(file, line, 3), 2);
+  EXPECT_STREQ(line, "EF");
+  EXPECT_EQ(frame::DosWrite(file, "WW", 2), 2);  // lands at the logical position
+  EXPECT_EQ(frame::DosTell(file), 15);
+  std::string tail(rest.size() - 2 + 1, '\0');
+  EXPECT_EQ(frame::DosRead(file, tail.data(), tail.size()), static_cast<long>(rest.size() - 2));
+  EXPECT_EQ(frame::DosClose(file), 0);
+  EXPECT_EQ(ReadFile(path), "line1\r\nABCDEFWW" + rest.substr(2));
+}
+
+TEST(DosFileTest, OpensOnlyRegularFilesAndHonoursCreateFlags) {
+  TempDir dir;
+  std::string path = dir.path + "/f.dat";
+  frame::DosFile file;
+  EXPECT_EQ(frame::DosOpen(path.c_str(), frame::kRead, 0, 0, &file), -1);  // missing
+  EXPECT_EQ(frame::DosOpen(dir.path.c_str(), frame::kRead, 0, 0, &file), -1);  // a directory
+  EXPECT_FALSE(file.IsOpen());
+  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kWrite, frame::kCreate | frame::kCreateExclusive, 0, &file), 0);
+  EXPECT_EQ(frame::DosWrite(file, "12345", 5), 5);
+  EXPECT_EQ(frame::DosClose(file), 0);
+  EXPECT_EQ(frame::DosClose(file), -1);  // already closed
+  EXPECT_EQ(frame::DosOpen(path.c_str(), frame::kWrite, frame::kCreate | frame::kCreateExclusive, 0, &file), -1);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+
+  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kAppend, 0, 0, &file), 0);
+  EXPECT_EQ(frame::DosLength(file), 5);
+  EXPECT_EQ(frame::DosSeek(file, 0, SEEK_SET), 0);
+  EXPECT_EQ(frame::DosWrite(file, "6", 1), 1);  // at the end all the same
+  EXPECT_EQ(frame::DosClose(file), 0);
+  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kReadWrite, 0, 0, &file), 0);
+  EXPECT_EQ(frame::DosTruncate(file, 2), 0);
+  EXPECT_EQ(frame::DosSync(file), 0);
+  EXPECT_EQ(frame::DosLength(file), 2);
+  EXPECT_EQ(ReadAll(file), "12");
+  frame::DosFile moved = std::move(file);  // the handle travels; the old one is empty
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(frame::DosSeek(moved, -1, SEEK_END), 1);
+  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kWrite, frame::kTruncate, 0, &moved), 0);
+  EXPECT_EQ(frame::DosLength(moved), 0);
+}
+
+// ---------------------------------------------------------------- sharing modes and locks
+
+TEST(DosShareTest, ExclusiveOpenKeepsOthersOutAndIsNotCutByThem) {
+  TempDir dir;
+  std::string path = dir.path + "/s.lst";
+  WriteFile(path, "held data");
+  auto open = [&](int mode, int flags, int share, frame::DosFile* f) {
+    return frame::DosOpen(path.c_str(), mode, flags, share, f);
+  };
+  frame::DosFile holder, other;
+  ASSERT_EQ(open(frame::kRead, 0, frame::kShareExclusive, &holder), 0);
+  EXPECT_EQ(open(frame::kRead, 0, frame::kShareExclusive, &other), -1);
+  EXPECT_EQ(open(frame::kRead, 0, frame::kShareDenyWrite, &other), -1);
+  EXPECT_EQ(open(frame::kWrite, frame::kTruncate, frame::kShareExclusive, &other), -1);
+  EXPECT_EQ(ReadFile(path), "held data");  // the refused open did not empty it
+  EXPECT_EQ(open(frame::kRead, 0, frame::kShareDenyNone, &other), 0);
+  EXPECT_EQ(frame::DosClose(other), 0);
+  EXPECT_EQ(frame::DosClose(holder), 0);
+
+  frame::DosFile reader1, reader2;
+  ASSERT_EQ(open(frame::kRead, 0, frame::kShareDenyWrite, &reader1), 0);
+  EXPECT_EQ(open(frame::kRead, 0, frame::kShareDenyWrite, &reader2), 0);
+  EXPECT_EQ(open(frame::kReadWrite, 0, frame::kShareExclusive, &other), -1);
+  reader1 = frame::DosFile();
+  reader2 = frame::DosFile();
+  EXPECT_EQ(open(frame::kReadWrite, frame::kTruncate, frame::kShareExclusive, &other), 0);
+  EXPECT_EQ(frame::DosLength(other), 0);
+}
+
+// A child process that opens the file with mode, locks it whole, reports on
+// the pipe, and holds the lock for hold_ms (forever when negative).
+pid_t HoldLock(const std::string& path, int mode, int hold_ms) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    frame::DosFile file;
+    char ok = frame::DosOpen(path.c_str(), mode, 0, 0, &file) == 0 && frame::DosLock(file, 0, 0) == 0 ? '1' : '0';
+    if (write(ready[1], &ok, 1) != 1) _exit(1);
+    if (hold_ms < 0) pause();
+    usleep(static_cast<useconds_t>(hold_ms) * 1000);
+    _exit(0);
+  }
+  close(ready[1]);
+  char ok = '0';
+  if (read(ready[0], &ok, 1) != 1 || ok != '1') {
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  close(ready[0]);
+  return pid;
+}
+
+void EndChild(pid_t pid) {
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+TEST(DosLockTest, ConflictingLockIsRetriedUntilReleased) {
+  TempDir dir;
+  std::string path = dir.path + "/l.lst";
+  WriteFile(path, "0123456789");
+  pid_t child = HoldLock(path, frame::kReadWrite, 1500);
+  ASSERT_GT(child, 0);
+  frame::DosFile file;
+  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kRead, 0, 0, &file), 0);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(frame::DosLock(file, 0, 0), 0);
+  double waited = SecondsSince(start);
+  EXPECT_GE(waited, 1.0);
+  EXPECT_LT(waited, 5.0);
+  EndChild(child);
+}
+
+TEST(DosLockTest, ReadLocksOfReadingHandlesDoNotConflict) {
+  TempDir dir;
+  std::string path = dir.path + "/l.lst";
+  WriteFile(path, "0123456789");
+  pid_t child = HoldLock(path, frame::kRead, -1);
+  ASSERT_GT(child, 0);
+  frame::DosFile reader;
+  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kRead, 0, 0, &reader), 0);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(frame::DosLock(reader, 0, 0), 0);
+  EXPECT_LT(SecondsSince(start), 0.5);
+  EndChild(child);
+}
+
+TEST(DosLockTest, LockNeverReleasedIsGivenUpAfterTenRetries) {
+  TempDir dir;
+  std::string path = dir.path + "/l.lst";
+  WriteFile(path, "0123456789");
+  pid_t child = HoldLock(path, frame::kReadWrite, -1);
+  ASSERT_GT(child, 0);
+  frame::DosFile file;
+  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kReadWrite, 0, 0, &file), 0);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(frame::DosLock(file, 0, 0), -1);
+  double waited = SecondsSince(start);
+  EXPECT_GE(waited, 9.5);
+  EXPECT_LT(waited, 13.0);
+  EndChild(child);
+}
+
+TEST(DosLockTest, WaitingLockWaitsForTheHolder) {
+  TempDir dir;
+  std::string path = dir.path + "/l.lst";
+  WriteFile(path, "");
+  pid_t child = HoldLock(path, frame::kWrite, 700);
+  ASSERT_GT(child, 0);
+  frame::DosFile file;
+  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kReadWrite, 0, 0, &file), 0);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(frame::DosLockWait(file), 0);
+  EXPECT_GE(SecondsSince(start), 0.5);
+  EndChild(child);
+}
+
+// ---------------------------------------------------------------- access tests, rename, delete
+
+TEST(DosAccessTest, ReadOnlyAttributeFailsReadWriteEvenForRoot) {
+  TempDir dir;
+  std::string rw = dir.path + "/rw.lst", ro = dir.path + "/ro.lst", missing = dir.path + "/none";
+  WriteFile(rw, "x");
+  WriteFile(ro, "x");
+  ASSERT_EQ(chmod(ro.c_str(), 0444), 0);
+  struct Case {
+    std::string path;
+    int exists, may_read, may_read_write;
+  } cases[] = {
+      {rw, 0, 0, 0},
+      {ro, 0, 0, -1},
+      {dir.path, 0, 0, -1},  // a directory exists but is no file to rewrite
+      {missing, -1, -1, -1},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(frame::DosAccess(k.path.c_str(), frame::kExists), k.exists) << k.path;
+    EXPECT_EQ(frame::DosAccess(k.path.c_str(), frame::kMayRead), k.may_read) << k.path;
+    EXPECT_EQ(frame::DosAccess(k.path.c_str(), frame::kMayReadWrite), k.may_read_write) << k.path;
+  }
+}
+
+TEST(DosRenameTest, RenameRefusesAnExistingTargetAndReplaceReplaces) {
+  TempDir dir;
+  ScopedEnv drive("KARVELO_DRIVE_C", dir.path);
+  MakeDirs(dir.path + "/sub");
+  WriteFile(dir.path + "/a.zip", "A");
+  WriteFile(dir.path + "/b.zip", "B");
+  EXPECT_EQ(frame::DosRename("C:\\A.ZIP", "C:\\B.ZIP"), -1);  // found case-insensitively
+  EXPECT_EQ(ReadFile(dir.path + "/a.zip"), "A");
+  EXPECT_EQ(ReadFile(dir.path + "/b.zip"), "B");
+
+  EXPECT_EQ(frame::DosRename("C:\\A.ZIP", "C:\\SUB\\A.ZIP"), 0);
+  EXPECT_FALSE(FileExists(dir.path + "/a.zip"));
+  EXPECT_EQ(ReadFile(dir.path + "/sub/A.ZIP"), "A");
+  EXPECT_EQ(frame::DosSyncDir("C:\\SUB\\A.ZIP"), 0);
+
+  EXPECT_EQ(frame::DosReplace("C:\\SUB\\A.ZIP", "C:\\B.ZIP"), 0);
+  EXPECT_EQ(ReadFile(dir.path + "/b.zip"), "A");
+  EXPECT_FALSE(FileExists(dir.path + "/sub/A.ZIP"));
+
+  EXPECT_EQ(frame::DosLink("C:\\B.ZIP", "C:\\SUB\\C.ZIP"), 0);
+  EXPECT_EQ(frame::DosLink("C:\\B.ZIP", "C:\\SUB\\C.ZIP"), -1);
+  EXPECT_EQ(frame::DosDelete("C:\\B.ZIP"), 0);
+  EXPECT_EQ(frame::DosDelete("C:\\B.ZIP"), -1);
+  EXPECT_EQ(ReadFile(dir.path + "/sub/C.ZIP"), "A");
+}
+
+TEST(DosRenameTest, RenameToAnotherFileSystemIsReportedAsAnotherDrive) {
+  TempDir here;
+  struct stat a, b;
+  if (stat(here.path.c_str(), &a) != 0 || stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev ||
+      access("/dev/shm", W_OK) != 0) {
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  }
+  std::string from = here.path + "/f.zip";
+  std::string to = "/dev/shm/karvelo-dos-test-" + std::to_string(getpid());
+  WriteFile(from, "F");
+  EXPECT_EQ(frame::DosRename(from.c_str(), to.c_str()), frame::kRenameOtherDrive);
+  EXPECT_EQ(frame::DosReplace(from.c_str(), to.c_str()), frame::kRenameOtherDrive);
+  EXPECT_EQ(ReadFile(from), "F");
+  EXPECT_FALSE(FileExists(to));
+}
+
+// ---------------------------------------------------------------- time
+
+TEST(DosTimeTest, LocalTimeFollowsTz) {
+  // 1994-08-09 23:30:05 UTC, a Tuesday
+  constexpr std::uint32_t kWhen = 776475005;
+  struct Case {
+    const char* tz;
+    frame::DosDateTime want;
+  } cases[] = {
+      {"UTC0", {9, 7, 1994, 2, 23, 30, 5}},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", {10, 7, 1994, 3, 1, 30, 5}},  // summer time, next day
+  };
+  for (const Case& k : cases) {
+    ScopedEnv tz("TZ", k.tz);
+    frame::DosDateTime got = frame::DosLocalTime(kWhen);
+    EXPECT_EQ((std::vector<int>{got.day, got.month, got.year, got.weekday, got.hour, got.minute, got.second}),
+              (std::vector<int>{k.want.day, k.want.month, k.want.year, k.want.weekday, k.want.hour,
+                                k.want.minute, k.want.second}))
+        << k.tz;
+  }
+  std::uint32_t now = frame::DosTime();
+  EXPECT_LE(static_cast<std::int64_t>(now) - static_cast<std::int64_t>(std::time(nullptr)), 1);
+  EXPECT_GE(frame::DosVersionMajor(), 3);
+}
+
+}  // namespace
