@@ -138,3 +138,92 @@ std::int32_t BaseLowest(const std::string& base) { return MbfAt(base, 4); }
 std::int32_t BaseCount(const std::string& base) { return MbfAt(base, 8); }
 
 }  // namespace karvelo_test
+
+// In-process base set-up and the strace fault loop helpers.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "frame/catalogue.h"
+#include "frame/config.h"
+#include "frame/dos.h"
+#include "frame/text.h"
+#include "support/fixture.h"
+
+namespace karvelo_test {
+
+void InProcessBase::Write(const FixtureBase& files) const {
+  WriteFile(BasePath(), files.base);
+  WriteFile(IndexPath(), files.index);
+}
+
+InProcessBase SetUpInProcessBase(const std::string& dir) {
+  InProcessBase b{dir};
+  MakeDirs(dir + "/BBS");
+  setenv("KARVELO_DRIVE_C", dir.c_str(), 1);
+  setenv("TZ", "UTC", 1);
+  frame::ResetDriveHints();
+  frame::ResetConfig();
+  frame::Config& c = frame::g_config;
+  frame::CopyText(c.MessageBase, "C:\\BBS\\MAIN.MSG", sizeof c.MessageBase);
+  frame::CopyText(c.ErrorLogFile, "C:\\ERROR.LOG", sizeof c.ErrorLogFile);
+  frame::CopyText(c.UserLogFile, "C:\\USER.LOG", sizeof c.UserLogFile);
+  frame::CopyText(c.UseLogFile, "C:\\USAGE.LOG", sizeof c.UseLogFile);
+  frame::CopyText(c.ToField, "MOVER", sizeof c.ToField);
+  frame::CopyText(c.DebugFlag, "0", sizeof c.DebugFlag);
+  frame::CopyText(c.Language, "ENGLISH", sizeof c.Language);
+  frame::SelectLanguage();
+  return b;
+}
+
+std::string Formatted(const char* format, const char* argument) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, argument);
+  return text;
+}
+
+std::string SelfExe() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "";
+  return std::string(path, static_cast<std::size_t>(n));
+}
+
+namespace {
+
+std::string StracePath() {
+  for (const char* p : {"/usr/bin/strace", "/bin/strace", "/usr/local/bin/strace"}) {
+    if (access(p, X_OK) == 0) return p;
+  }
+  return "";
+}
+
+}  // namespace
+
+bool HaveStrace() { return !StracePath().empty(); }
+
+int CountWrites(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                const std::string& cwd) {
+  TempDir trace_dir;
+  std::string trace = trace_dir.path + "/trace";
+  std::vector<std::string> full = {StracePath(), "-f", "-qq", "-o", trace, "-e", "trace=write"};
+  full.insert(full.end(), argv.begin(), argv.end());
+  RunProgram(full, env, cwd);
+  std::string text = ReadFile(trace);
+  int count = 0;
+  for (std::size_t at = text.find("write("); at != std::string::npos; at = text.find("write(", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+RunResult RunWithFailedWrite(const std::vector<std::string>& argv,
+                             const std::vector<std::string>& env, const std::string& cwd, int n) {
+  std::vector<std::string> full = {StracePath(), "-f", "-qq", "-o", "/dev/null", "-e", "trace=write",
+                                   "-e", "inject=write:error=ENOSPC:when=" + std::to_string(n)};
+  full.insert(full.end(), argv.begin(), argv.end());
+  return RunProgram(full, env, cwd);
+}
+
+}  // namespace karvelo_test

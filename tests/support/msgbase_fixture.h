@@ -59,3 +59,40 @@ std::int32_t BaseLowest(const std::string& base);
 std::int32_t BaseCount(const std::string& base);
 
 }  // namespace karvelo_test
+
+#include "support/fixture.h"
+
+namespace karvelo_test {
+
+// In-process set-up of a message base for the tests that call the message base
+// operations directly: drive C: is `dir` (KARVELO_DRIVE_C), the configuration
+// names C:\BBS\MAIN.MSG (index C:\BBS\MAIN.IDX) and the three logs C:\ERROR.LOG,
+// C:\USER.LOG, C:\USAGE.LOG, ToField is MOVER, debugging is off, English.
+struct InProcessBase {
+  std::string dir;
+  std::string BasePath() const { return dir + "/BBS/MAIN.MSG"; }
+  std::string IndexPath() const { return dir + "/BBS/MAIN.IDX"; }
+  std::string ErrorLogPath() const { return dir + "/ERROR.LOG"; }
+  std::string UsageLogPath() const { return dir + "/USAGE.LOG"; }
+  void Write(const FixtureBase& files) const;  // writes base and index
+};
+InProcessBase SetUpInProcessBase(const std::string& dir);
+
+// A catalogue message formatted with one text argument, as the logs show it.
+std::string Formatted(const char* format, const char* argument);
+
+// The path of the running executable (a test re-runs itself as a driver).
+std::string SelfExe();
+
+// True when strace can be run for the fault loops.
+bool HaveStrace();
+
+// Runs argv under strace -f and answers how many write calls the run made.
+int CountWrites(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                const std::string& cwd);
+
+// Runs argv under strace -f with the n-th write call failing with ENOSPC.
+RunResult RunWithFailedWrite(const std::vector<std::string>& argv,
+                             const std::vector<std::string>& env, const std::string& cwd, int n);
+
+}  // namespace karvelo_test
