@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -273,6 +275,95 @@ RunResult Board::RunArgs(const std::vector<std::string>& args) const {
   std::vector<std::string> argv = {KarveloExe()};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunProgram(argv, Env(), work);
+}
+
+std::vector<std::string> LogEvents(const std::string& host_path) {
+  // "\xFE " + 16-character stamp + " : " + text padded to 80 + " \xFE\r\n"
+  constexpr std::size_t kTextStart = 2 + 16 + 3;
+  std::vector<std::string> events;
+  std::string log = ReadFile(host_path);
+  std::size_t pos = 0;
+  while (pos < log.size()) {
+    std::size_t end = log.find("\r\n", pos);
+    if (end == std::string::npos) end = log.size();
+    std::string line = log.substr(pos, end - pos);
+    pos = end + 2;
+    bool framed = line.size() >= kTextStart + 2 && line.compare(0, 2, "\xFE ") == 0 &&
+                  line.compare(18, 3, " : ") == 0 &&
+                  line.compare(line.size() - 2, 2, " \xFE") == 0;
+    if (!framed) {
+      events.push_back("?" + line);
+      continue;
+    }
+    std::string text = line.substr(kTextStart, line.size() - 2 - kTextStart);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    events.push_back(text);
+  }
+  return events;
+}
+
+std::string FormatMessage(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+std::map<std::string, std::string> TreeSnapshot(const std::string& host_dir) {
+  std::map<std::string, std::string> files;
+  std::vector<std::string> pending = {""};
+  while (!pending.empty()) {
+    std::string rel = pending.back();
+    pending.pop_back();
+    for (const std::string& name : ListDir(host_dir + rel)) {
+      std::string child = rel + "/" + name;
+      struct stat st;
+      if (lstat((host_dir + child).c_str(), &st) != 0) continue;
+      if (S_ISDIR(st.st_mode)) pending.push_back(child);
+      else if (S_ISREG(st.st_mode)) files[child] = ReadFile(host_dir + child);
+    }
+  }
+  return files;
+}
+
+std::string MaskStamps(const std::string& text) {
+  // "\xFE " + "dd MMM yy  hh:mm" + " : "
+  constexpr std::size_t kStamp = 16;
+  std::string out;
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t at = text.find("\xFE ", pos);
+    if (at == std::string::npos || at + 2 + kStamp + 3 > text.size() ||
+        text.compare(at + 2 + kStamp, 3, " : ") != 0) {
+      if (at == std::string::npos) break;
+      out.append(text, pos, at + 1 - pos);
+      pos = at + 1;
+      continue;
+    }
+    out.append(text, pos, at - pos);
+    out += "\xFE <stamp> : ";
+    pos = at + 2 + kStamp + 3;
+  }
+  out.append(text, pos, std::string::npos);
+  return out;
+}
+
+std::string EchoLine(const std::string& event) {
+  std::string padded = event;
+  if (padded.size() < 80) padded.resize(80, ' ');
+  return "\xFE <stamp> : " + padded + " \xFE\n";
+}
+
+RunResult RunBoardUnder(const Board& board, const std::vector<std::string>& prefix,
+                        const std::vector<std::string>& extra_args) {
+  board.WriteConfig();
+  std::vector<std::string> argv = prefix;
+  argv.push_back(KarveloExe());
+  argv.push_back("C:\\KARVELO.CFG");
+  argv.insert(argv.end(), extra_args.begin(), extra_args.end());
+  return RunProgram(argv, board.Env(), board.work);
 }
 
 }  // namespace karvelo_test

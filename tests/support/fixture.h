@@ -3,6 +3,7 @@
 // mapped drives with their configuration, area list, file lists and files.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,5 +85,30 @@ struct Board {
 
 // A file list entry line with its continuation lines, CR LF ends.
 std::string Entry(const std::string& name, const std::vector<std::string>& lines);
+
+// The event texts of a log file, one per line in order, without the 0xFE
+// frame, the time stamp and the spaces that pad a text to 80 columns. A line
+// that is not of the log format is given whole, prefixed with "?".
+std::vector<std::string> LogEvents(const std::string& host_path);
+
+// A catalogue message filled in as the program fills it (the message is the format).
+std::string FormatMessage(const char* format, ...);
+
+// Every regular file under a host directory, by path relative to it, with its
+// bytes; for checks that a run changed nothing.
+std::map<std::string, std::string> TreeSnapshot(const std::string& host_dir);
+
+// Replaces the time stamps of log lines echoed on the console
+// ("\xFE dd MMM yy  hh:mm : ") by "\xFE <stamp> : ".
+std::string MaskStamps(const std::string& text);
+
+// A log line as the console echo shows it after MaskStamps: the event text
+// padded to 80 columns, framed, with a line feed.
+std::string EchoLine(const std::string& event);
+
+// Runs karvelo on the board (configuration written first) under a wrapper
+// program such as strace: prefix, then the executable and its arguments.
+RunResult RunBoardUnder(const Board& board, const std::vector<std::string>& prefix,
+                        const std::vector<std::string>& extra_args);
 
 }  // namespace karvelo_test
