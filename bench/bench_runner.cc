@@ -1,0 +1,412 @@
+// Benchmark runner: for each board made by karvelo_make_board it runs KARVELO
+// and the floor (a plain copy of the same lists, a plain read of the same
+// base) in turn, restoring the board between runs outside the timed part, and
+// prints the medians, the median of the pairwise ratios and KARVELO's peak
+// resident memory (from wait4 on the child). Sections: processes, boards and
+// restores, cases, table.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board_layout.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDefaultReps = 5;
+constexpr long kRssLimitKb = 4096;       // peak resident memory of any case
+constexpr double kRssSpread = 0.10;      // smallest to largest board of a kind
+constexpr double kMoveTarget = 1.5;      // lists of 10 MB and more
+constexpr double kScanTarget = 2.0;      // 100,000 messages and more
+constexpr double kMiB = 1024.0 * 1024.0;
+
+// ---------------------------------------------------------------- processes
+
+struct Run {
+  int status = -1;      // exit status, or 1000 + signal
+  double seconds = 0;   // wall-clock time from spawn to reaping
+  long maxrss_kb = 0;   // ru_maxrss of the child
+};
+
+double Now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Runs argv in cwd with exactly env, standard output and error into the given
+// files. posix_spawn shares the runner's memory until exec (vfork), so the
+// child's peak RSS is its own and not a copy of the runner's.
+Run Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+          const std::string& cwd, const std::string& out_path, const std::string& err_path) {
+  std::vector<char*> args, envp;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+
+  Run run;
+  pid_t pid;
+  double start = Now();
+  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    std::fprintf(stderr, "bench_runner: cannot start %s: %s\n", args[0], std::strerror(rc));
+    return run;
+  }
+  int wstatus = 0;
+  rusage usage{};
+  while (wait4(pid, &wstatus, 0, &usage) < 0) {
+    if (errno != EINTR) return run;
+  }
+  run.seconds = Now() - start;
+  run.maxrss_kb = usage.ru_maxrss;
+  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1000 + WTERMSIG(wstatus);
+  return run;
+}
+
+// ---------------------------------------------------------------- boards and restores
+
+struct Board {
+  std::string dir;
+  std::map<std::string, std::string> keys;  // manifest, last value of a key
+  std::vector<std::string> moved;           // manifest "moved" lines
+  std::string Key(const std::string& k) const {
+    auto it = keys.find(k);
+    return it == keys.end() ? "" : it->second;
+  }
+  std::string Host(const std::string& rel) const { return dir + "/" + rel; }
+};
+
+bool ReadBoard(const std::string& dir, Board* board) {
+  std::ifstream in(dir + "/" + bench::kManifest);
+  if (!in) return false;
+  board->dir = fs::absolute(dir).string();
+  std::string line;
+  while (std::getline(in, line)) {
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "moved") board->moved.push_back(value);
+    board->keys[key] = value;
+  }
+  return !board->Key("kind").empty();
+}
+
+std::string PristineDir(const Board& b) { return b.dir + "/pristine"; }
+
+// Keeps a copy of drive C: as generated, once.
+void SavePristine(const Board& b) {
+  if (fs::exists(PristineDir(b))) return;
+  fs::copy(b.Host(bench::kDriveDir), PristineDir(b), fs::copy_options::recursive);
+}
+
+// Puts drive C: back as generated and flushes it to disk, so that neither the
+// copy nor its write-back falls into a timed run.
+void Restore(const Board& b) {
+  fs::remove_all(b.Host(bench::kDriveDir));
+  fs::copy(PristineDir(b), b.Host(bench::kDriveDir), fs::copy_options::recursive);
+  ::sync();
+}
+
+long FileSize(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+std::string Head(const std::string& path, std::size_t max_bytes) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text(max_bytes, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(max_bytes));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
+}
+
+// ---------------------------------------------------------------- cases
+
+struct Result {
+  std::string label;
+  std::string kind;
+  double size = 0;                  // MB of one list, or messages
+  int reps = 0;
+  std::vector<double> karvelo, floor, floor_sync;
+  long maxrss_kb = 0;
+  double target = 0;                // 0: no target
+  int per = 0;                      // requests of a mail case
+  std::string failure;
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::vector<double> Ratios(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> r;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (b[i] > 0) r.push_back(a[i] / b[i]);
+  }
+  return r;
+}
+
+std::vector<std::string> KarveloEnv(const Board& b) {
+  return {"KARVELO_DRIVE_C=" + b.Host(bench::kDriveDir), "PATH=/usr/bin:/bin", "TZ=UTC"};
+}
+
+std::vector<std::string> PlainEnv() { return {"PATH=/usr/bin:/bin", "LC_ALL=C"}; }
+
+Run RunKarvelo(const std::string& exe, const Board& b) {
+  std::vector<std::string> argv = {exe, bench::kConfigDos};
+  std::istringstream args(b.Key("args"));
+  for (std::string a; args >> a;) argv.push_back(a);
+  return Spawn(argv, KarveloEnv(b), b.Host(bench::kWorkDir), b.dir + "/karvelo.out",
+               b.dir + "/karvelo.err");
+}
+
+// What a run left behind that shows it did its work; "" when it did.
+std::string CheckRun(const Board& b, const Run& run, long lists_before) {
+  if (run.status != 0) {
+    return "exit status " + std::to_string(run.status) + "; stdout: " +
+           Head(b.dir + "/karvelo.out", 300) + " stderr: " + Head(b.dir + "/karvelo.err", 300) +
+           " error log: " + Head(b.Host(bench::kErrorLogHost), 300);
+  }
+  std::string kind = b.Key("kind");
+  if (kind == "move") {
+    if (!fs::exists(b.Host(b.Key("target_file"))) || fs::exists(b.Host(b.Key("source_file")))) {
+      return "the file was not moved";
+    }
+    long after = FileSize(b.Host(b.Key("source_list"))) + FileSize(b.Host(b.Key("target_list")));
+    if (after != lists_before) return "the lists lost or gained bytes";
+  }
+  if (kind == "mail") {
+    for (const std::string& m : b.moved) {
+      if (!fs::exists(b.Host(m))) return "not moved: " + m;
+    }
+  }
+  return "";
+}
+
+void RemoveFloorCopies(const std::string& floor_dir) {
+  fs::remove_all(floor_dir);
+  fs::create_directories(floor_dir);
+}
+
+Result RunBoard(const std::string& exe, const Board& b, int reps, bool sync_floor) {
+  Result r;
+  r.kind = b.Key("kind");
+  r.reps = reps;
+  bool restore = r.kind != "scan";  // a scan that selects nothing changes nothing
+  std::string floor_dir = b.dir + "/floor";
+  char label[96];
+  if (r.kind == "move") {
+    r.size = std::atof(b.Key("list_bytes").c_str()) / kMiB;
+    std::snprintf(label, sizeof label, "batch move, lists of %.0f MB", r.size);
+    if (r.size >= 9.5) r.target = kMoveTarget;
+  } else if (r.kind == "scan") {
+    r.size = std::atof(b.Key("messages").c_str());
+    std::snprintf(label, sizeof label, "scan, %.0f messages, none selected", r.size);
+    if (r.size >= 100000) r.target = kScanTarget;
+  } else {
+    r.per = std::atoi(b.Key("requests").c_str());
+    r.size = r.per;
+    std::snprintf(label, sizeof label, "mail scan, %d requests, %s areas", r.per,
+                  b.Key("areas").c_str());
+  }
+  r.label = label;
+  if (restore) SavePristine(b);
+  long lists_before = 0;
+  if (r.kind == "move") {
+    lists_before = FileSize(b.Host(b.Key("source_list"))) + FileSize(b.Host(b.Key("target_list")));
+  }
+
+  for (int i = 0; i < reps; ++i) {
+    if (restore) Restore(b);
+    Run k = RunKarvelo(exe, b);
+    std::string failure = CheckRun(b, k, lists_before);
+    if (!failure.empty()) {
+      r.failure = failure;
+      return r;
+    }
+    r.karvelo.push_back(k.seconds);
+    r.maxrss_kb = std::max(r.maxrss_kb, k.maxrss_kb);
+
+    if (r.kind == "move") {
+      std::string src = b.Host(b.Key("source_list")), tgt = b.Host(b.Key("target_list"));
+      RemoveFloorCopies(floor_dir);
+      Run f = Spawn({"cp", src, tgt, floor_dir + "/"}, PlainEnv(), b.dir, "/dev/null",
+                    b.dir + "/floor.err");
+      r.floor.push_back(f.seconds);
+      if (sync_floor) {
+        RemoveFloorCopies(floor_dir);
+        ::sync();
+        Run c = Spawn({"cp", src, tgt, floor_dir + "/"}, PlainEnv(), b.dir, "/dev/null",
+                      b.dir + "/floor.err");
+        std::string a = floor_dir + "/" + fs::path(src).filename().string();
+        std::string z = floor_dir + "/" + fs::path(tgt).filename().string();
+        Run s = Spawn({"sync", "-f", a, z}, PlainEnv(), b.dir, "/dev/null", b.dir + "/floor.err");
+        r.floor_sync.push_back(c.seconds + s.seconds);
+      }
+      RemoveFloorCopies(floor_dir);
+    } else if (r.kind == "scan") {
+      Run f = Spawn({"cat", b.Host(b.Key("base"))}, PlainEnv(), b.dir, "/dev/null",
+                    b.dir + "/floor.err");
+      r.floor.push_back(f.seconds);
+    }
+  }
+  fs::remove_all(floor_dir);
+  return r;
+}
+
+Result RunStartUp(const std::string& exe, int reps) {
+  Result r;
+  r.label = "start-up only: karvelo ?";
+  r.kind = "startup";
+  r.reps = reps;
+  std::string tmp = fs::temp_directory_path().string();
+  for (int i = 0; i < reps; ++i) {
+    Run k = Spawn({exe, "?"}, {"PATH=/usr/bin:/bin", "TZ=UTC"}, tmp, "/dev/null", "/dev/null");
+    r.karvelo.push_back(k.seconds);
+    r.maxrss_kb = std::max(r.maxrss_kb, k.maxrss_kb);
+    Run t = Spawn({"true"}, PlainEnv(), tmp, "/dev/null", "/dev/null");
+    r.floor.push_back(t.seconds);
+  }
+  return r;
+}
+
+// ---------------------------------------------------------------- table
+
+std::string Ms(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f ms", seconds * 1000);
+  return text;
+}
+
+void PrintTable(const std::vector<Result>& results, bool sync_floor) {
+  std::printf("\n%-38s %4s %11s %11s %7s %6s", "case", "reps", "karvelo", "floor", "ratio",
+              "target");
+  if (sync_floor) std::printf(" %12s %7s", "floor+sync", "ratio");
+  std::printf(" %10s  %s\n", "peak RSS", "verdict");
+  for (const Result& r : results) {
+    if (!r.failure.empty()) {
+      std::printf("%-38s FAILED: %s\n", r.label.c_str(), r.failure.c_str());
+      continue;
+    }
+    double ratio = Median(Ratios(r.karvelo, r.floor));
+    std::string floor = r.floor.empty() ? "-" : Ms(Median(r.floor));
+    std::string ratio_text = r.floor.empty() ? "-" : std::to_string(ratio).substr(0, 5);
+    std::string target = r.target > 0 ? std::to_string(r.target).substr(0, 3) : "-";
+    std::printf("%-38s %4d %11s %11s %7s %6s", r.label.c_str(), r.reps,
+                Ms(Median(r.karvelo)).c_str(), floor.c_str(), ratio_text.c_str(), target.c_str());
+    if (sync_floor) {
+      if (r.floor_sync.empty()) {
+        std::printf(" %12s %7s", "-", "-");
+      } else {
+        double sratio = Median(Ratios(r.karvelo, r.floor_sync));
+        std::printf(" %12s %7.3f", Ms(Median(r.floor_sync)).c_str(), sratio);
+      }
+    }
+    bool rss_ok = r.maxrss_kb <= kRssLimitKb;
+    bool time_ok = r.target == 0 || ratio <= r.target;
+    std::printf(" %7ld KB  %s\n", r.maxrss_kb,
+                (time_ok && rss_ok) ? "ok" : (!time_ok && !rss_ok) ? "MISS time, RSS"
+                                             : !time_ok             ? "MISS time"
+                                                                    : "MISS RSS");
+  }
+  for (const Result& r : results) {
+    if (r.kind == "mail" && r.failure.empty() && r.per > 0) {
+      std::printf("\n%s: %s per request (median run / %d)\n", r.label.c_str(),
+                  Ms(Median(r.karvelo) / r.per).c_str(), r.per);
+    }
+  }
+  // Peak RSS from the smallest to the largest board of each kind.
+  for (const char* kind : {"move", "scan"}) {
+    const Result* lo = nullptr;
+    const Result* hi = nullptr;
+    for (const Result& r : results) {
+      if (r.kind != kind || !r.failure.empty()) continue;
+      if (lo == nullptr || r.size < lo->size) lo = &r;
+      if (hi == nullptr || r.size > hi->size) hi = &r;
+    }
+    if (lo == nullptr || lo == hi) continue;
+    double spread = lo->maxrss_kb > 0
+                        ? static_cast<double>(hi->maxrss_kb - lo->maxrss_kb) / lo->maxrss_kb
+                        : 0;
+    std::printf("peak RSS, %s: %ld KB -> %ld KB (%+.1f%%, limit %+.0f%%): %s\n", kind,
+                lo->maxrss_kb, hi->maxrss_kb, spread * 100, kRssSpread * 100,
+                spread <= kRssSpread ? "ok" : "MISS");
+  }
+}
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: karvelo_bench_runner [--reps N] [--no-sync-floor] KARVELO BOARD_DIR...\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int reps = kDefaultReps;
+  bool sync_floor = true;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--reps" && i + 1 < argc) {
+      reps = std::atoi(argv[++i]);
+    } else if (a == "--no-sync-floor") {
+      sync_floor = false;
+    } else if (a.rfind("--", 0) == 0) {
+      Usage();
+      return 2;
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() < 2 || reps < 1) {
+    Usage();
+    return 2;
+  }
+  std::string exe = fs::absolute(positional[0]).string();
+  std::vector<Result> results;
+  results.push_back(RunStartUp(exe, std::max(reps, 5)));
+  for (std::size_t i = 1; i < positional.size(); ++i) {
+    Board b;
+    if (!ReadBoard(positional[i], &b)) {
+      std::fprintf(stderr, "bench_runner: %s holds no board\n", positional[i].c_str());
+      return 2;
+    }
+    std::fprintf(stderr, "running %s ...\n", positional[i].c_str());
+    results.push_back(RunBoard(exe, b, reps, sync_floor));
+  }
+  PrintTable(results, sync_floor);
+  for (const Result& r : results) {
+    if (!r.failure.empty()) return 1;
+  }
+  return 0;
+}
