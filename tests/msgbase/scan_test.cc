@@ -1,0 +1,297 @@
+// The message scan over fixture bases whose selected messages come from the
+// ToField name, so request processing leaves them alone: selection, retiring
+// in header and index, damaged bases, a message posted during the walk, the
+// debug copies, and a fault loop that fails each write of a scan.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frame/catalogue.h"
+#include "frame/config.h"
+#include "frame/console.h"
+#include "frame/text.h"
+#include "msgbase/formats.h"
+#include "msgbase/scan.h"
+#include "support/fixture.h"
+#include "support/msgbase_fixture.h"
+
+namespace {
+
+using karvelo_test::FixtureBase;
+using karvelo_test::FixtureMessage;
+
+constexpr char kBase[] = "C:\\BBS\\MAIN.MSG";
+constexpr char kDriverVariable[] = "KARVELO_SCAN_DRIVER";
+
+// A message addressed to `to` from the ToField name itself.
+FixtureMessage Own(const std::string& to, const std::string& body = "HB2.GIF 72 45") {
+  FixtureMessage m;
+  m.to = to;
+  m.from = "MOVER";
+  m.body = body;
+  return m;
+}
+
+// The files after a scan that retired the given messages (header flag 226)
+// and negated the given index records.
+FixtureBase Retired(FixtureBase files, const std::vector<int>& messages, const std::vector<int>& records) {
+  std::vector<karvelo_test::ParsedMessage> parsed = karvelo_test::ParseBase(files.base);
+  for (int m : messages) files.base[static_cast<std::size_t>(parsed.at(m).offset) + 120] = static_cast<char>(226);
+  for (int r : records) {
+    unsigned char* field = reinterpret_cast<unsigned char*>(&files.index[static_cast<std::size_t>(r) * 64]);
+    msgbase::PutInt32(field, -msgbase::GetInt32(field));
+  }
+  return files;
+}
+
+class ScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override { base_ = karvelo_test::SetUpInProcessBase(dir_.path); }
+
+  int Scan() {
+    testing::internal::CaptureStdout();
+    int result = msgbase::ScanMessages();
+    frame::ConsoleFlush();
+    out_ = testing::internal::GetCapturedStdout();
+    return result;
+  }
+  void ExpectFiles(const FixtureBase& want) {
+    EXPECT_EQ(karvelo_test::ReadFile(base_.BasePath()), want.base);
+    EXPECT_EQ(karvelo_test::ReadFile(base_.IndexPath()), want.index);
+  }
+  std::string Banner() const { return karvelo_test::Formatted(frame::Msg(29), kBase) + "\n"; }
+
+  karvelo_test::TempDir dir_;
+  karvelo_test::InProcessBase base_;
+  std::string out_;
+};
+
+TEST_F(ScanTest, SelectsByPrefixAndRetires) {
+  FixtureMessage retired = Own("MOVER");
+  retired.active = 226;
+  FixtureMessage odd_flag = Own("MOVER", "one\ntwo\n" + std::string(300, 'z'));
+  odd_flag.active = 0;  // any flag but 226 is active
+  FixtureBase before = karvelo_test::BuildBase(
+      {Own("MOVER"), Own("MOVERBOT"), Own("mover"), Own("MOVE"), retired, odd_flag, Own("JOHN")}, 1);
+  base_.Write(before);
+  EXPECT_EQ(Scan(), 0);
+  FixtureBase after = Retired(before, {0, 1, 5}, {0, 1, 5});
+  ExpectFiles(after);
+  EXPECT_EQ(out_, Banner());
+  std::string usage = karvelo_test::ReadFile(base_.UsageLogPath());
+  EXPECT_NE(usage.find(karvelo_test::Formatted(frame::Msg(30), kBase)), std::string::npos) << usage;
+  EXPECT_FALSE(karvelo_test::FileExists(base_.ErrorLogPath()));
+
+  // A second scan over the retired base finds nothing to do.
+  EXPECT_EQ(Scan(), 0);
+  ExpectFiles(after);
+}
+
+TEST_F(ScanTest, EmptyToFieldSelectsEveryActiveMessage) {
+  frame::g_config.ToField[0] = '\0';
+  FixtureMessage retired = Own("ANYONE");
+  retired.active = 226;
+  FixtureMessage own = Own("JOHN");
+  own.from = "";  // an empty sender equals the empty ToField: ignored
+  FixtureBase before = karvelo_test::BuildBase({own, retired, own}, 1);
+  base_.Write(before);
+  EXPECT_EQ(Scan(), 0);
+  ExpectFiles(Retired(before, {0, 2}, {0, 2}));
+}
+
+TEST_F(ScanTest, BaseWithOnlyItsHeader) {
+  FixtureBase before = karvelo_test::BuildBase({}, 1);
+  base_.Write(before);
+  EXPECT_EQ(Scan(), 0);
+  ExpectFiles(before);
+  EXPECT_EQ(out_, Banner());
+}
+
+TEST_F(ScanTest, MissingBase) {
+  EXPECT_EQ(Scan(), -1);
+  std::string log = karvelo_test::ReadFile(base_.ErrorLogPath());
+  EXPECT_NE(log.find(karvelo_test::Formatted(frame::Msg(28), kBase)), std::string::npos) << log;
+  // The console shows the error line and nothing else.
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(out_, log.substr(0, log.size() - 2) + "\n");
+  EXPECT_FALSE(karvelo_test::FileExists(base_.UsageLogPath()));
+}
+
+TEST_F(ScanTest, MissingIndexIsLoggedAndTheWalkGoesOn) {
+  FixtureBase before = karvelo_test::BuildBase({Own("MOVER"), Own("MOVER")}, 1);
+  karvelo_test::WriteFile(base_.BasePath(), before.base);
+  EXPECT_EQ(Scan(), 0);
+  FixtureBase after = Retired(before, {0, 1}, {});
+  EXPECT_EQ(karvelo_test::ReadFile(base_.BasePath()), after.base);
+  EXPECT_FALSE(karvelo_test::FileExists(base_.IndexPath()));
+  std::string log = karvelo_test::ReadFile(base_.ErrorLogPath());
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+  EXPECT_NE(log.find(karvelo_test::Formatted(frame::Msg(39), "C:\\BBS\\MAIN.IDX")), std::string::npos);
+}
+
+TEST_F(ScanTest, DamagedBases) {
+  FixtureMessage no_count = Own("MOVER");
+  no_count.blocks = 0;
+  FixtureMessage no_body = Own("MOVER");
+  no_body.blocks = 1;
+  FixtureMessage oversized = Own("MOVER", std::string(300, 'b'));
+  oversized.blocks = 200;
+  FixtureMessage low = Own("MOVER");
+  low.number = 5;
+  FixtureMessage high = Own("MOVER");
+  high.number = 11;
+  FixtureBase three = karvelo_test::BuildBase({Own("MOVER"), Own("MOVER"), Own("MOVER")}, 1);
+  struct {
+    const char* name;
+    std::vector<FixtureMessage> messages;
+    std::int32_t lowest;
+    std::string tail;          // bytes after the last message
+    std::size_t index_length;  // the index cut to this length (npos: whole)
+    std::vector<std::pair<int, std::int32_t>> offsets;  // index offsets stored beforehand
+    std::vector<int> retired, negated;
+  } cases[] = {
+      {"block count 0 reads as 1", {no_count, Own("JOHN"), Own("MOVER")}, 1, "", std::string::npos, {}, {0, 2}, {0, 2}},
+      {"block count 1", {no_body, Own("JOHN"), Own("MOVER")}, 1, "", std::string::npos, {}, {0, 2}, {0, 2}},
+      {"block count 200", {oversized, Own("MOVER")}, 1, "", std::string::npos, {}, {0, 1}, {0, 1}},
+      {"short trailing piece", {Own("MOVER")}, 1, three.base.substr(128, 100), std::string::npos, {}, {0}, {0}},
+      {"number below the lowest", {low, high}, 10, "", std::string::npos, {}, {0, 1}, {1}},
+      {"index shorter than the base", {Own("MOVER"), Own("MOVER"), Own("MOVER")}, 1, "", 66, {}, {0, 1, 2}, {0}},
+      {"offsets already negative or zero", {Own("MOVER"), Own("MOVER")}, 1, "", std::string::npos,
+       {{0, -128}, {1, 0}}, {0, 1}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixtureBase before = karvelo_test::BuildBase(c.messages, c.lowest);
+    for (const auto& [record, offset] : c.offsets) {
+      msgbase::PutInt32(reinterpret_cast<unsigned char*>(&before.index[static_cast<std::size_t>(record) * 64]), offset);
+    }
+    FixtureBase want = Retired(before, c.retired, c.negated);
+    before.base += c.tail;
+    want.base += c.tail;
+    if (c.index_length != std::string::npos) {
+      before.index.resize(c.index_length);
+      want.index.resize(c.index_length);
+    }
+    base_.Write(before);
+    EXPECT_EQ(Scan(), 0);
+    ExpectFiles(want);
+  }
+}
+
+// A message forwarded during the walk to ForwardUser, who is the ToField name,
+// lies beyond what was read when the walk began; the walk reaches and retires it.
+TEST_F(ScanTest, MessagePostedDuringTheWalkIsReached) {
+  frame::Config& c = frame::g_config;
+  frame::CopyText(c.UserBase, "C:\\BBS\\USERS.BBS", sizeof c.UserBase);
+  frame::CopyText(c.Security, "50", sizeof c.Security);
+  frame::CopyText(c.ForwardUser, "MOVER", sizeof c.ForwardUser);
+  frame::CopyText(c.UserNeedForward, "C:\\BBS\\MISSING.TPL", sizeof c.UserNeedForward);
+  karvelo_test::WriteFile(dir_.path + "/BBS/USERS.BBS", karvelo_test::UserRecord("JANE", 10));
+  FixtureMessage request = Own("MOVER", "HB2.GIF 72 45\n");
+  request.from = "JANE";
+  FixtureBase before = karvelo_test::BuildBase({request, Own("JOHN")}, 1);
+  base_.Write(before);
+  EXPECT_EQ(Scan(), 0);
+  std::string base = karvelo_test::ReadFile(base_.BasePath());
+  std::vector<karvelo_test::ParsedMessage> messages = karvelo_test::ParseBase(base);
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[2].to, "MOVER");
+  EXPECT_EQ(messages[2].from, "MOVER");
+  EXPECT_EQ(static_cast<unsigned char>(messages[0].header[120]), 226);
+  EXPECT_EQ(static_cast<unsigned char>(messages[1].header[120]), 225);
+  EXPECT_EQ(static_cast<unsigned char>(messages[2].header[120]), 226);
+  std::string index = karvelo_test::ReadFile(base_.IndexPath());
+  ASSERT_EQ(index.size(), 3u * 64);
+  EXPECT_EQ(msgbase::GetInt32(reinterpret_cast<const unsigned char*>(index.data()) + 128), -messages[2].offset);
+}
+
+TEST_F(ScanTest, DebugCopiesShowTheStoredBodies) {
+  frame::g_config.DebugFlag[0] = 1;
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir_.path.c_str()), 0);
+  FixtureMessage oversized = Own("MOVER", std::string(13000, 'b'));
+  FixtureBase before =
+      karvelo_test::BuildBase({Own("MOVER", "Line one\nLine two"), Own("JOHN", "not me"), oversized}, 1);
+  base_.Write(before);
+  EXPECT_EQ(Scan(), 0);
+  std::string copies = karvelo_test::ReadFile(dir_.path + "/debug.msg");
+  ASSERT_EQ(chdir(cwd), 0);
+  std::string separator = "\n" + std::string(35, '=') + "\n";
+  std::size_t first = copies.find(separator);
+  std::size_t second = copies.find(separator, first + 1);
+  ASSERT_NE(second, std::string::npos) << copies;
+  EXPECT_EQ(copies.find(separator, second + 1), std::string::npos);
+  EXPECT_NE(copies.substr(first, second - first).find("Line one\nLine two"), std::string::npos);
+  EXPECT_EQ(copies.find("not me"), std::string::npos);
+  // Only the first 12,512 bytes of a longer body are processed.
+  EXPECT_EQ(copies.substr(copies.size() - 12513), "\n" + std::string(12512, 'b'));
+}
+
+// Run by the fault loop below as a child process: one scan, its answer as the
+// exit status (0 complete, 3 failed).
+TEST(ScanDriver, ScanOnce) {
+  const char* dir = std::getenv(kDriverVariable);
+  if (dir == nullptr) GTEST_SKIP() << "driver for ScanTest.FailedWrites";
+  karvelo_test::SetUpInProcessBase(dir);
+  int result = msgbase::ScanMessages();
+  std::fflush(nullptr);
+  std::_Exit(result == 0 ? 0 : 3);
+}
+
+// A failed header write ends the walk with -1 before that message's index
+// update; a failed index write is logged and the walk goes on.
+TEST_F(ScanTest, FailedWrites) {
+  if (!karvelo_test::HaveStrace()) GTEST_SKIP() << "strace is not installed";
+  FixtureBase before = karvelo_test::BuildBase({Own("MOVER"), Own("JOHN"), Own("MOVER"), Own("MOVER")}, 1);
+  const std::vector<int> selected = {0, 2, 3};
+  std::vector<std::string> argv = {karvelo_test::SelfExe(), "--gtest_filter=ScanDriver.ScanOnce"};
+  std::vector<std::string> env = {std::string(kDriverVariable) + "=" + dir_.path,
+                                  "KARVELO_DRIVE_C=" + dir_.path};
+  base_.Write(before);
+  int writes = karvelo_test::CountWrites(argv, env, dir_.path);
+  std::set<int> header_failures, index_failures;
+  for (int n = 1; n <= writes; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    base_.Write(before);
+    unlink(base_.ErrorLogPath().c_str());
+    karvelo_test::RunResult r = karvelo_test::RunWithFailedWrite(argv, env, dir_.path, n);
+    std::string base = karvelo_test::ReadFile(base_.BasePath());
+    std::string index = karvelo_test::ReadFile(base_.IndexPath());
+    std::string log = karvelo_test::ReadFile(base_.ErrorLogPath());
+    if (r.status == 3) {
+      // The first j selected messages are retired, nothing after them.
+      int j = 0;
+      while (j < 3 && base != Retired(before, std::vector<int>(selected.begin(), selected.begin() + j), {}).base) ++j;
+      ASSERT_LT(j, 3) << "the base is not a retired prefix";
+      std::vector<int> done(selected.begin(), selected.begin() + j);
+      EXPECT_EQ(index, Retired(before, done, done).index);
+      EXPECT_NE(log.find(karvelo_test::Formatted(frame::Msg(28), kBase)), std::string::npos) << log;
+      header_failures.insert(j);
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(base, Retired(before, selected, {}).base);
+    if (index == Retired(before, {}, selected).index) continue;
+    int missed = -1;
+    for (int k : selected) {
+      std::vector<int> others;
+      for (int o : selected) {
+        if (o != k) others.push_back(o);
+      }
+      if (index == Retired(before, {}, others).index) missed = k;
+    }
+    ASSERT_NE(missed, -1) << "the index lost more than one record's update";
+    EXPECT_NE(log.find(karvelo_test::Formatted(frame::Msg(39), "C:\\BBS\\MAIN.IDX")), std::string::npos) << log;
+    index_failures.insert(missed);
+  }
+  EXPECT_EQ(header_failures, (std::set<int>{0, 1, 2}));
+  EXPECT_EQ(index_failures, (std::set<int>{0, 2, 3}));
+}
+
+}  // namespace
