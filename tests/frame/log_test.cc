@@ -1,0 +1,209 @@
+// The three logs and the two time-stamp formatters: log lines byte for byte in
+// the file and on the console, the echo rules, the cut of long event texts, a
+// log that cannot be opened, and the month and day names of both languages.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "frame/catalogue.h"
+#include "frame/config.h"
+#include "frame/dos.h"
+#include "frame/log.h"
+#include "frame/text.h"
+#include "support/fixture.h"
+
+namespace {
+
+using karvelo_test::ReadFile;
+using karvelo_test::TempDir;
+using karvelo_test::WriteFile;
+
+void UseTimeZone(const char* tz) {
+  setenv("TZ", tz, 1);
+  tzset();
+}
+
+// Standard output sent to a file between the constructor and Stop().
+struct CaptureStdout {
+  explicit CaptureStdout(const std::string& path) : path_(path) {
+    std::fflush(stdout);
+    saved_ = dup(1);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    close(fd);
+  }
+  std::string Stop() {
+    std::fflush(stdout);
+    dup2(saved_, 1);
+    close(saved_);
+    return ReadFile(path_);
+  }
+  std::string path_;
+  int saved_;
+};
+
+// 2001-02-03 04:05:06 UTC, a Saturday.
+constexpr std::uint32_t kFixedTime = 981173106;
+
+// Noon UTC on the 15th of each month of 2002.
+std::uint32_t MidMonth(int month) {
+  struct tm t = {};
+  t.tm_year = 102;
+  t.tm_mon = month;
+  t.tm_mday = 15;
+  t.tm_hour = 12;
+  return static_cast<std::uint32_t>(timegm(&t));
+}
+
+class TimeStampTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseTimeZone("UTC");
+    frame::ResetConfig();
+    frame::MakeFrenchCurrent();
+  }
+  void TearDown() override { UseTimeZone("UTC"); }
+};
+
+TEST_F(TimeStampTest, FrenchBeforeTheConfigurationEnglishAfterIt) {
+  EXPECT_STREQ(frame::FormatLogDate(kFixedTime), "03 Fev 01  04:05");
+  EXPECT_STREQ(frame::FormatLongDate(kFixedTime), "Sam 03 Fev 2001 , 04 H 05 mn 06 s");
+
+  TempDir dir;
+  std::string path = dir.path + "/K.CFG";
+  WriteFile(path, "Language=english\r\n");
+  frame::CopyText(frame::g_config_path, path.c_str(), frame::kPathValue);
+  frame::LoadConfig();  // one line: not valid, but the language is selected
+  EXPECT_STREQ(frame::FormatLogDate(kFixedTime), "03 Feb 01  04:05");
+  EXPECT_STREQ(frame::FormatLongDate(kFixedTime), "Sat 03 Feb 2001 , 04 H 05 mn 06 s");
+}
+
+TEST_F(TimeStampTest, YearsShowTwoDigitsAndTimesAreLocal) {
+  EXPECT_STREQ(frame::FormatLogDate(978307199), "31 Dec 00  23:59");  // 2000-12-31 23:59:59
+  EXPECT_STREQ(frame::FormatLogDate(759247509), "22 Jan 94  14:05");
+  EXPECT_STREQ(frame::FormatLongDate(978307199), "Dim 31 Dec 2000 , 23 H 59 mn 59 s");
+  UseTimeZone("CET-1");
+  EXPECT_STREQ(frame::FormatLogDate(978307199), "01 Jan 01  00:59");
+  EXPECT_STREQ(frame::FormatLongDate(kFixedTime), "Sam 03 Fev 2001 , 05 H 05 mn 06 s");
+}
+
+TEST_F(TimeStampTest, EveryMonthAndDayName) {
+  const char* french_months[] = {"Jan", "Fev", "Mar", "Avr", "Mai", "Jun",
+                                 "Jul", "Aou", "Sep", "Oct", "Nov", "Dec"};
+  const char* english_months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  // 2002-09-15 was a Sunday; the days that follow run through the week.
+  const char* french_days[] = {"Dim", "Lun", "Mar", "Mer", "Jeu", "Ven", "Sam"};
+  const char* english_days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  for (int language = 0; language < 2; ++language) {
+    if (language == 1) {
+      frame::CopyText(frame::g_config.Language, "ENGLISH", frame::kSwitchValue);
+      frame::SelectLanguage();
+    }
+    for (int m = 0; m < 12; ++m) {
+      std::string expected = std::string("15 ") +
+                             (language ? english_months : french_months)[m] + " 02  12:00";
+      EXPECT_EQ(frame::FormatLogDate(MidMonth(m)), expected) << m;
+    }
+    for (int d = 0; d < 7; ++d) {
+      std::string stamp = frame::FormatLongDate(MidMonth(8) + 86400u * d);
+      EXPECT_EQ(stamp.substr(0, 4), std::string((language ? english_days : french_days)[d]) + " ")
+          << d;
+    }
+  }
+}
+
+// A log line as written: the stamp, the event padded to 80 columns, and the
+// closing byte; line_end is "\r\n" in the file and "\n" on the console.
+std::string LogLine(const std::string& stamp, const std::string& event, const char* line_end) {
+  std::string padded = event;
+  if (padded.size() < 80) padded.resize(80, ' ');
+  std::string line = "\xFE " + stamp + " : " + padded + " \xFE" + "\n";
+  std::string out;
+  for (char c : line) out += c == '\n' ? std::string(line_end) : std::string(1, c);
+  return out;
+}
+
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseTimeZone("UTC");
+    frame::ResetConfig();
+    frame::MakeFrenchCurrent();
+    SetPath(frame::g_config.ErrorLogFile, "ERROR.LOG");
+    SetPath(frame::g_config.UserLogFile, "USER.LOG");
+    SetPath(frame::g_config.UseLogFile, "USAGE.LOG");
+    frame::g_config.DebugFlag[0] = 0;
+  }
+  void SetPath(char* buffer, const std::string& name) {
+    frame::CopyText(buffer, (dir_.path + "/" + name).c_str(), frame::kPathValue);
+  }
+  std::string Log(const std::string& name) { return ReadFile(dir_.path + "/" + name); }
+  std::string Stamp() { return frame::FormatLogDate(frame::DosTime()); }
+
+  // Runs one log call with standard output captured; expects the file to end
+  // with the line of the event and the console to show it when echo is set.
+  template <typename Call>
+  void Check(Call call, const std::string& log, const std::string& event, bool echo) {
+    std::string before_file = Log(log);
+    CaptureStdout capture(dir_.path + "/stdout");
+    std::string before = Stamp();
+    call();
+    std::string after = Stamp();
+    std::string console = capture.Stop();
+    std::string file = Log(log);
+    ASSERT_EQ(file.compare(0, before_file.size(), before_file), 0) << "earlier lines kept";
+    std::string added = file.substr(before_file.size());
+    std::string stamp = added == LogLine(after, event, "\r\n") ? after : before;
+    EXPECT_EQ(added, LogLine(stamp, event, "\r\n"));
+    EXPECT_EQ(console, echo ? LogLine(stamp, event, "\n") : "");
+  }
+  TempDir dir_;
+};
+
+TEST_F(LogTest, LinesInTheFileAndTheEchoRules) {
+  const std::string ten = "0123456789";
+  Check([&] { frame::LogUsage("%s", ten.c_str()); }, "USAGE.LOG", ten, false);
+  Check([&] { frame::LogUser("%s", ten.c_str()); }, "USER.LOG", ten, false);
+  Check([&] { frame::LogError("%s", ten.c_str()); }, "ERROR.LOG", ten, true);
+  EXPECT_EQ(Log("USAGE.LOG").size(), 2u + 16 + 3 + 80 + 2 + 2);
+
+  frame::g_config.DebugFlag[0] = 1;
+  Check([&] { frame::LogUsage(frame::Msg(13), "HB2.GIF", 7, 45, "LOCAL"); }, "USAGE.LOG",
+        "MOVE      HB2.GIF origine:  7 destination: 45  (LOCAL)", true);
+  Check([&] { frame::LogUser(frame::Msg(16), 3, "JOHN DOE"); }, "USER.LOG",
+        "Tentative de move depuis 3  (JOHN DOE)", true);
+  Check([&] { frame::LogError("%s", ten.c_str()); }, "ERROR.LOG", ten, true);
+}
+
+TEST_F(LogTest, LongTextsAndLineEndsInTheText) {
+  const std::string hundred(100, 'h');
+  Check([&] { frame::LogError("%s", hundred.c_str()); }, "ERROR.LOG", hundred, true);
+  // An event text holds 255 characters at most.
+  const std::string long_text(300, 'x');
+  Check([&] { frame::LogError("%s", long_text.c_str()); }, "ERROR.LOG", std::string(255, 'x'),
+        true);
+  // A text that ends with a line end breaks before the padding.
+  Check([&] { frame::LogError(frame::Msg(36)); }, "ERROR.LOG",
+        "Ouverture du fichier debug impossible.\n", true);
+}
+
+TEST_F(LogTest, ALogThatCannotBeOpenedGetsNothingAndEchoesNothing) {
+  frame::CopyText(frame::g_config.ErrorLogFile, (dir_.path + "/NO/SUCH/ERROR.LOG").c_str(),
+                  frame::kPathValue);
+  frame::CopyText(frame::g_config.UseLogFile, dir_.path.c_str(), frame::kPathValue);
+  frame::g_config.DebugFlag[0] = 1;
+  CaptureStdout capture(dir_.path + "/stdout");
+  frame::LogError("%s", "lost");
+  frame::LogUsage("%s", "lost");
+  EXPECT_EQ(capture.Stop(), "");
+  EXPECT_FALSE(karvelo_test::FileExists(dir_.path + "/NO"));
+}
+
+}  // namespace
