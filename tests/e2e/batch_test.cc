@@ -1,0 +1,444 @@
+// End-to-end tests of batch mode: one move per run of the built executable on
+// a small board with areas on C:, on D: and on "c:", comparing exit status,
+// standard output, logs, lists and files byte for byte; refusals and system
+// errors that must leave every file as it was; faults injected from outside
+// the process into the renames; concurrent moves between the same areas.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/fixture.h"
+
+namespace {
+
+using karvelo_test::Board;
+using karvelo_test::EchoLine;
+using karvelo_test::Entry;
+using karvelo_test::FileExists;
+using karvelo_test::ListDir;
+using karvelo_test::LogEvents;
+using karvelo_test::MaskStamps;
+using karvelo_test::RunResult;
+using karvelo_test::TreeSnapshot;
+
+struct Listed {
+  std::string name;
+  std::vector<std::string> lines;
+};
+
+struct AreaSpec {
+  const char* list;
+  const char* dir;
+  const char* description;
+  const char* header;
+};
+
+// The four areas of the test board: two on C:, one on D:, one on "c:" (the
+// same directory tree as C:, but another drive for the program).
+constexpr AreaSpec kAreas[] = {
+    {"C:\\BBS\\LISTS\\UTIL.LST", "C:\\FILES\\UTIL\\", "Utilities", "== Utilities ==\r\n"},
+    {"C:\\BBS\\LISTS\\GFX.LST", "C:\\FILES\\GFX\\", "Graphics", "== Graphics ==\r\n"},
+    {"D:\\LISTS\\GAMES.LST", "D:\\GAMES\\", "Games", "== Games ==\r\n"},
+    {"c:\\BBS\\LISTS\\LOWER.LST", "c:\\FILES\\LOWER\\", "Texts", "== Texts ==\r\n"},
+};
+constexpr int kMainAreas = 4;
+
+// A board with the four areas (or the first `areas` of them), each with a
+// sorted list and its files, then filler areas up to `areas`.
+class MoveBoard : public Board {
+ public:
+  explicit MoveBoard(int areas = kMainAreas) {
+    model_ = {
+        {{"ARJ241.EXE", {"Archiver, version 2.41", "self-extracting"}},
+         {"HB2.GIF", {"Hubble deep field, 640x480", "256 colours"}},
+         {"LIST90.ZIP", {"Text file viewer"}},
+         {"PKZ204G.EXE", {"Zip archiver 2.04g"}},
+         {"ZOO210.ZIP", {"Zoo archiver"}}},
+        {{"CATS.GIF", {"Two cats on a sofa"}}, {"MANDEL.GIF", {"Mandelbrot set"}},
+         {"ZEBRA.PCX", {"Zebra, 320x200"}}},
+        {{"DOOM.ZIP", {"Shareware episode"}}, {"TETRIS.ZIP", {"Falling blocks"}}},
+        {{"ALPHA.TXT", {"First letters"}}, {"OMEGA.TXT", {"Last letters"}}},
+    };
+    for (int a = 1; a <= areas; ++a) {
+      if (a <= kMainAreas) {
+        const AreaSpec& s = kAreas[a - 1];
+        AddArea(s.list, s.dir, s.description);
+        Write(s.list, ListText(a));
+        for (const Listed& e : model_[a - 1]) Write(std::string(s.dir) + e.name, Contents(e.name));
+      } else {
+        char list[40], dir[40];
+        std::snprintf(list, sizeof list, "C:\\BBS\\LISTS\\AREA%02d.LST", a);
+        std::snprintf(dir, sizeof dir, "C:\\FILES\\AREA%02d\\", a);
+        AddArea(list, dir, "Filler area");
+        Write(list, "== Filler ==\r\n");
+      }
+    }
+    model_.resize(std::min(areas, kMainAreas));
+  }
+
+  static std::string Contents(const std::string& name) {
+    std::string text = "Contents of " + name + ":";
+    while (text.size() < 300) text += " \x01\x02\xFE data";
+    return text;
+  }
+
+  // The list of a main area as the model says it should be.
+  std::string ListText(int area) const {
+    std::string text = kAreas[area - 1].header;
+    for (const Listed& e : model_[area - 1]) text += Entry(e.name, e.lines);
+    return text;
+  }
+  std::string List(int area) const { return Read(kAreas[area - 1].list); }
+
+  // Moves an entry in the model, keeping the target sorted.
+  void ModelMove(const std::string& name, int from, int to) {
+    auto& source = model_[from - 1];
+    auto it = std::find_if(source.begin(), source.end(),
+                           [&](const Listed& e) { return e.name == name; });
+    Listed moved = *it;
+    source.erase(it);
+    auto& target = model_[to - 1];
+    auto at = std::find_if(target.begin(), target.end(),
+                           [&](const Listed& e) { return e.name > name; });
+    target.insert(at, moved);
+  }
+
+  // Offset of an entry line in the current list of an area.
+  std::size_t OffsetIn(int area, const std::string& name) const {
+    return List(area).find("\r\n" + name) + 2;
+  }
+
+  std::string FileIn(int area, const std::string& name) const {
+    return Host(std::string(kAreas[area - 1].dir) + name);
+  }
+
+  std::vector<std::string> Errors() const { return LogEvents(Host("C:\\KARVELO\\ERROR.LOG")); }
+  std::vector<std::string> UserLog() const { return LogEvents(Host("C:\\KARVELO\\USER.LOG")); }
+  std::vector<std::string> Usage() const { return LogEvents(Host("C:\\KARVELO\\USAGE.LOG")); }
+
+  // Every file of both drives except the logs and the lock file, which a run
+  // may create whatever it decides.
+  std::map<std::string, std::string> Snapshot() const {
+    auto files = TreeSnapshot(root.path);
+    for (auto it = files.begin(); it != files.end();) {
+      const std::string& path = it->first;
+      bool skip = path.ends_with(".LOG") || path.ends_with(".LCK") || path.ends_with(".CFG");
+      it = skip ? files.erase(it) : std::next(it);
+    }
+    return files;
+  }
+
+ private:
+  std::vector<std::vector<Listed>> model_;
+};
+
+std::string Msg13(const std::string& file, int from, int to) {
+  return "MOVE " + file + " source: " + std::to_string(from) + " target: " + std::to_string(to) +
+         "  (LOCAL)";
+}
+
+// Standard output after the banner line.
+std::string AfterBanner(const std::string& out) {
+  std::size_t end = out.find('\n');
+  return end == std::string::npos ? "?" + out : MaskStamps(out.substr(end + 1));
+}
+
+// Host names in the directory of a DOS path's host form.
+std::vector<std::string> NamesBeside(const Board& board, const std::string& dos_dir) {
+  return ListDir(board.Host(dos_dir));
+}
+
+TEST(BatchMove, MovesWithinADriveAndAcrossDrives) {
+  struct Case {
+    const char* file;
+    int from, to;
+  } cases[] = {
+      {"HB2.GIF", 1, 2},     // C: to C:, a rename
+      {"HB2.GIF", 1, 3},     // C: to D:, a copy
+      {"DOOM.ZIP", 3, 1},    // D: to C:
+      {"ZOO210.ZIP", 1, 4},  // C: to c:, a copy within one directory tree
+      {"ALPHA.TXT", 4, 2},   // c: to C:
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.from) + " to " + std::to_string(c.to));
+    MoveBoard board;
+    RunResult r = board.Run({c.file, std::to_string(c.from), std::to_string(c.to)});
+    board.ModelMove(c.file, c.from, c.to);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(AfterBanner(r.out), "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(board.List(c.from), board.ListText(c.from));
+    EXPECT_EQ(board.List(c.to), board.ListText(c.to));
+    EXPECT_FALSE(FileExists(board.FileIn(c.from, c.file)));
+    EXPECT_EQ(karvelo_test::ReadFile(board.FileIn(c.to, c.file)), MoveBoard::Contents(c.file));
+    EXPECT_EQ(board.Usage(), std::vector<std::string>{Msg13(c.file, c.from, c.to)});
+    EXPECT_TRUE(board.Errors().empty());
+    EXPECT_TRUE(board.UserLog().empty());
+    // Temporary files consumed, no helper and no backup left anywhere.
+    EXPECT_EQ(NamesBeside(board, "C:\\KARVELO\\"),
+              (std::vector<std::string>{"TEMP1.$$$.LCK", "USAGE.LOG"}));
+    EXPECT_EQ(NamesBeside(board, "C:\\BBS\\LISTS\\"),
+              (std::vector<std::string>{"GFX.LST", "LOWER.LST", "UTIL.LST"}));
+    EXPECT_EQ(NamesBeside(board, "D:\\LISTS\\"), std::vector<std::string>{"GAMES.LST"});
+    auto target_names = NamesBeside(board, kAreas[c.to - 1].dir);
+    EXPECT_EQ(std::count_if(target_names.begin(), target_names.end(),
+                            [](const std::string& n) { return n.find('+') != std::string::npos; }),
+              0);
+  }
+}
+
+TEST(BatchMove, FrenchUsageLineUsesItsFieldWidths) {
+  MoveBoard board;
+  board.Set("Language", "FRENCH");
+  RunResult r = board.Run({"HB2.GIF", "1", "2"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(board.Usage(),
+            std::vector<std::string>{"MOVE      HB2.GIF origine:  1 destination:  2  (LOCAL)"});
+}
+
+TEST(BatchMove, DebuggingShowsEveryStepAndKeepsBackups) {
+  MoveBoard board;
+  board.Set("DebugFlag", "ON");
+  std::string old_source = board.List(1);
+  std::string old_target = board.List(4);
+  std::size_t source_offset = board.OffsetIn(1, "HB2.GIF");
+  std::size_t insert_offset = board.OffsetIn(4, "OMEGA.TXT");
+  RunResult r = board.Run({"HB2.GIF", "1", "4"});
+  board.ModelMove("HB2.GIF", 1, 4);
+  EXPECT_EQ(r.status, 0);
+  std::string expected =
+      "Checking presence of specified file...\n"
+      "Seeking placement of description in target area...\n"
+      "Debug information : The offset result is :\n"
+      "   offset in source area : " + std::to_string(source_offset) +
+      ", offset in target area : " + std::to_string(insert_offset) + "\n"
+      "Writing modifications to temporary filelist ....\n"
+      "Replacing file lists 1 ....\n"
+      "move par rename\n"  // C:\KARVELO\TEMP1.$$$ to C:\BBS\LISTS\UTIL.LST
+      "Replacing file lists 4 ....\n"
+      "move physique\n"  // C:\KARVELO\TEMP2.$$$ to c:\BBS\LISTS\LOWER.LST
+      "Physically moving HB2.GIF ....\n"
+      "move physique\n" +  // C:\FILES\UTIL\ to c:\FILES\LOWER\ .
+      EchoLine(Msg13("HB2.GIF", 1, 4));
+  EXPECT_EQ(AfterBanner(r.out), expected);
+  EXPECT_EQ(board.List(1), board.ListText(1));
+  EXPECT_EQ(board.List(4), board.ListText(4));
+  EXPECT_EQ(board.Read("C:\\BBS\\LISTS\\UTIL.bak"), old_source);
+  EXPECT_EQ(board.Read("C:\\BBS\\LISTS\\LOWER.bak"), old_target);
+
+  // A second move replaces the older backups.
+  std::string second_source = board.List(1);
+  r = board.Run({"ARJ241.EXE", "1", "4"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(board.Read("C:\\BBS\\LISTS\\UTIL.bak"), second_source);
+}
+
+TEST(BatchMove, RefusalsChangeNothing) {
+  struct Case {
+    const char* what;
+    int areas;
+    const char* not_ori;
+    const char* not_tar;
+    std::vector<std::string> args;
+    int status;
+    std::string event;
+  } cases[] = {
+      {"not listed", 4, "", "", {"README.TXT", "1", "2"}, 10,
+       "README.TXT is not in 1 file list  (LOCAL)"},
+      {"a directory part", 4, "", "", {"..\\USERS", "1", "2"}, 10,
+       "..\\USERS is not in 1 file list  (LOCAL)"},
+      {"a drive", 4, "", "", {"A:B", "1", "2"}, 10, "A:B is not in 1 file list  (LOCAL)"},
+      {"parent directory", 4, "", "", {"..", "1", "2"}, 10, ".. is not in 1 file list  (LOCAL)"},
+      {"no such target", 20, "", "", {"HB2.GIF", "1", "99"}, 11, "Area 99 does not exist  (LOCAL)"},
+      {"neither area", 4, "", "", {"HB2.GIF", "50", "60"}, 11, "Area 50 does not exist  (LOCAL)"},
+      {"origin forbidden", 4, "1", "", {"HB2.GIF", "1", "2"}, 12,
+       "Trying to move from 1 area  (LOCAL)"},
+      {"target forbidden", 4, "", "2", {"HB2.GIF", "1", "2"}, 13,
+       "Trying to move to 2 area  (LOCAL)"},
+      {"lower position decides", 4, "5 7", "3", {"HB2.GIF", "7", "3"}, 13,
+       "Trying to move to 3 area  (LOCAL)"},
+      {"forbidden before lookup", 2, "7", "", {"HB2.GIF", "7", "3"}, 12,
+       "Trying to move from 7 area  (LOCAL)"},
+      {"area 0", 4, "", "", {"HB2.GIF", "0", "2"}, 12, "Trying to move from 0 area  (LOCAL)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MoveBoard board(c.areas);
+    if (c.what == std::string("not listed")) board.Write("C:\\FILES\\UTIL\\README.TXT", "on disk");
+    board.Set("NotAreaOri", c.not_ori);
+    board.Set("NotAreaTar", c.not_tar);
+    auto before = board.Snapshot();
+    RunResult r = board.Run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(AfterBanner(r.out), "");
+    EXPECT_EQ(board.UserLog(), std::vector<std::string>{c.event});
+    EXPECT_TRUE(board.Errors().empty());
+    EXPECT_TRUE(board.Usage().empty());
+    EXPECT_EQ(board.Snapshot(), before);
+  }
+}
+
+TEST(BatchMove, SystemErrorsOfTheChecksChangeNothing) {
+  struct Case {
+    const char* what;
+    void (*prepare)(MoveBoard&);
+    std::string event;
+  } cases[] = {
+      {"target directory missing",
+       [](MoveBoard& b) {
+         std::string dir = b.Host("C:\\FILES\\GFX");
+         for (const std::string& name : ListDir(dir)) std::remove((dir + "/" + name).c_str());
+         rmdir(dir.c_str());
+       },
+       "C:\\FILES\\GFX directory does not exist"},
+      {"source list read-only",
+       [](MoveBoard& b) { chmod(b.Host("C:\\BBS\\LISTS\\UTIL.LST").c_str(), 0444); },
+       "Could not open C:\\BBS\\LISTS\\UTIL.LST in read mode"},
+      {"target list read-only",
+       [](MoveBoard& b) { chmod(b.Host("C:\\BBS\\LISTS\\GFX.LST").c_str(), 0444); },
+       "Could not open C:\\BBS\\LISTS\\GFX.LST in read mode"},
+      {"listed but missing",
+       [](MoveBoard& b) { std::remove(b.Host("C:\\FILES\\UTIL\\HB2.GIF").c_str()); },
+       "C:\\FILES\\UTIL\\HB2.GIF not on disk but present in file list"},
+      {"target file exists",
+       [](MoveBoard& b) { b.Write("C:\\FILES\\GFX\\HB2.GIF", "another picture"); },
+       "Problem moving C:\\FILES\\GFX\\HB2.GIF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MoveBoard board;
+    c.prepare(board);
+    auto before = board.Snapshot();
+    RunResult r = board.Run({"HB2.GIF", "1", "2"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(AfterBanner(r.out), EchoLine(c.event));
+    EXPECT_EQ(board.Errors(), std::vector<std::string>{c.event});
+    EXPECT_TRUE(board.UserLog().empty());
+    EXPECT_TRUE(board.Usage().empty());
+    EXPECT_EQ(board.Snapshot(), before);
+  }
+}
+
+// Runs the move under strace with one system call made to fail.
+bool StraceUsable() {
+  if (access("/usr/bin/strace", X_OK) != 0) return false;
+  RunResult r = karvelo_test::RunProgram({"/usr/bin/strace", "-o", "/dev/null", "/bin/true"}, {}, "");
+  return r.status == 0;
+}
+
+RunResult RunInjected(const MoveBoard& board, const std::string& inject,
+                      const std::vector<std::string>& args) {
+  return karvelo_test::RunBoardUnder(board, {"/usr/bin/strace", "-f", "-o", "/dev/null", "-e",
+                                             "inject=" + inject},
+                                     args);
+}
+
+TEST(BatchMoveFaults, AFailedListReplacementKeepsTheOldList) {
+  if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
+  struct Case {
+    const char* what;
+    const char* temp1;  // TempFile1 value
+    int when;           // which rename fails
+    bool source_replaced;
+    std::string event;
+  } cases[] = {
+      {"source list", "C:\\KARVELO\\TEMP1.$$$", 1, false, "Problem moving C:\\KARVELO\\TEMP1.$$$"},
+      {"target list", "C:\\KARVELO\\TEMP1.$$$", 2, true, "Problem moving C:\\KARVELO\\TEMP2.$$$"},
+      {"source list from D:", "D:\\TEMP\\TEMP1.$$$", 1, false,
+       "Problem moving D:\\TEMP\\TEMP1.$$$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MoveBoard board;
+    board.Write("D:\\TEMP\\README", "");
+    board.Set("TempFile1", c.temp1);
+    std::string old_source = board.List(1);
+    std::string old_target = board.List(2);
+    RunResult r = RunInjected(board, "rename:error=EIO:when=" + std::to_string(c.when),
+                              {"HB2.GIF", "1", "2"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(board.Errors(), std::vector<std::string>{c.event});
+    board.ModelMove("HB2.GIF", 1, 2);
+    EXPECT_EQ(board.List(1), c.source_replaced ? board.ListText(1) : old_source);
+    EXPECT_EQ(board.List(2), old_target);
+    EXPECT_TRUE(FileExists(board.FileIn(1, "HB2.GIF")));
+    EXPECT_FALSE(FileExists(board.FileIn(2, "HB2.GIF")));
+    EXPECT_EQ(NamesBeside(board, "C:\\BBS\\LISTS\\"),
+              (std::vector<std::string>{"GFX.LST", "LOWER.LST", "UTIL.LST"}));
+    EXPECT_TRUE(board.Usage().empty());
+  }
+}
+
+TEST(BatchMoveFaults, AFailedCopyAcrossDrivesKeepsTheSource) {
+  if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
+  MoveBoard board;
+  // The rename of the complete copy into place fails: the copy goes, the source stays.
+  RunResult r = RunInjected(board, "renameat2:error=EIO:when=1", {"HB2.GIF", "1", "3"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(board.Errors(), std::vector<std::string>{"Problem moving C:\\FILES\\UTIL\\HB2.GIF"});
+  EXPECT_EQ(karvelo_test::ReadFile(board.FileIn(1, "HB2.GIF")), MoveBoard::Contents("HB2.GIF"));
+  EXPECT_EQ(NamesBeside(board, "D:\\GAMES\\"), (std::vector<std::string>{"DOOM.ZIP", "TETRIS.ZIP"}));
+  EXPECT_TRUE(board.Usage().empty());
+}
+
+TEST(BatchMoveFaults, ARenameRefusedAsAnotherFileSystemFallsBackToACopy) {
+  if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
+  MoveBoard board;
+  RunResult r = RunInjected(board, "renameat2:error=EXDEV:when=1", {"HB2.GIF", "1", "2"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(board.Errors().empty());
+  EXPECT_FALSE(FileExists(board.FileIn(1, "HB2.GIF")));
+  EXPECT_EQ(karvelo_test::ReadFile(board.FileIn(2, "HB2.GIF")), MoveBoard::Contents("HB2.GIF"));
+  EXPECT_EQ(NamesBeside(board, "C:\\FILES\\GFX\\"),
+            (std::vector<std::string>{"CATS.GIF", "HB2.GIF", "MANDEL.GIF", "ZEBRA.PCX"}));
+  EXPECT_EQ(board.Usage(), std::vector<std::string>{Msg13("HB2.GIF", 1, 2)});
+}
+
+TEST(BatchMoveFaults, AnUnwritableListDirectoryKeepsTheOldList) {
+  if (geteuid() == 0) GTEST_SKIP() << "directory permissions do not bind root";
+  MoveBoard board;
+  board.Write("D:\\TEMP\\README", "");
+  board.Set("TempFile1", "D:\\TEMP\\TEMP1.$$$");
+  std::string old_source = board.List(1);
+  chmod(board.Host("C:\\BBS\\LISTS").c_str(), 0555);
+  RunResult r = board.Run({"HB2.GIF", "1", "2"});
+  chmod(board.Host("C:\\BBS\\LISTS").c_str(), 0755);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(board.List(1), old_source);
+  EXPECT_EQ(board.Errors(),
+            std::vector<std::string>{"Could not create temporary file C:\\BBS\\LISTS\\KARVELO+.LST"});
+}
+
+TEST(BatchMoveConcurrency, MovesBetweenTheSameAreasDoNotInterleave) {
+  MoveBoard board;
+  board.WriteConfig();
+  const std::vector<std::string> files = {"ARJ241.EXE", "LIST90.ZIP", "PKZ204G.EXE", "ZOO210.ZIP"};
+  std::vector<RunResult> results(files.size());
+  std::vector<std::thread> runs;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    runs.emplace_back([&, i] { results[i] = board.RunArgs({"C:\\KARVELO.CFG", files[i], "1", "2"}); });
+  }
+  for (std::thread& t : runs) t.join();
+  std::vector<std::string> expected_usage;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(results[i].status, 0) << files[i];
+    board.ModelMove(files[i], 1, 2);
+    expected_usage.push_back(Msg13(files[i], 1, 2));
+    EXPECT_TRUE(FileExists(board.FileIn(2, files[i]))) << files[i];
+  }
+  EXPECT_EQ(board.List(1), board.ListText(1));
+  EXPECT_EQ(board.List(2), board.ListText(2));
+  std::vector<std::string> usage = board.Usage();
+  std::sort(usage.begin(), usage.end());
+  EXPECT_EQ(usage, expected_usage);
+  EXPECT_TRUE(board.Errors().empty());
+}
+
+}  // namespace
