@@ -1,0 +1,111 @@
+// The message catalogue: its layout in two languages, the three current
+// references switching together, the arguments each message takes in both
+// languages, and the code page 437 bytes of the accented letters.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "frame/catalogue.h"
+#include "frame/config.h"
+#include "frame/text.h"
+
+namespace {
+
+// The conversions of a format in order ("%12s%2d" gives "sd"); "%%" is none.
+std::string Conversions(const char* format) {
+  std::string kinds;
+  for (const char* p = format; *p; ++p) {
+    if (*p != '%') continue;
+    ++p;
+    if (*p == '%') continue;
+    while (*p && std::strchr("0123456789-+ #.l", *p)) ++p;
+    kinds += *p;
+    if (!*p) break;
+  }
+  return kinds;
+}
+
+TEST(CatalogueTest, EveryEntryIsPresentAndNamesAreThreeLetters) {
+  for (int i = 0; i < frame::kCatalogueEntries; ++i) {
+    ASSERT_NE(frame::kMessageCatalogue[i], nullptr) << i;
+    int within = i % frame::kLanguageEntries;
+    if (within >= frame::kMessages) {
+      EXPECT_EQ(std::strlen(frame::kMessageCatalogue[i]), 3u) << i;
+    }
+  }
+}
+
+TEST(CatalogueTest, BothLanguagesTakeTheSameArguments) {
+  for (int k = 0; k < frame::kMessages; ++k) {
+    std::string french = Conversions(frame::kMessageCatalogue[k]);
+    std::string english = Conversions(frame::kMessageCatalogue[frame::kLanguageEntries + k]);
+    if (k == 39) {  // the English text does not show the index path
+      EXPECT_EQ(french, "s");
+      EXPECT_EQ(english, "");
+      continue;
+    }
+    EXPECT_EQ(french, english) << k;
+    EXPECT_EQ(french.find_first_not_of("sdu"), std::string::npos) << k;
+  }
+  EXPECT_EQ(Conversions(frame::kMessageCatalogue[35]), "") << "the preface is copied as text";
+}
+
+TEST(CatalogueTest, OnlyCodePage437BytesOfTheAccentedLetters) {
+  const std::string allowed = "\x82\x85\x88\x8A\x97\xFE";
+  for (int i = 0; i < frame::kCatalogueEntries; ++i) {
+    for (const char* p = frame::kMessageCatalogue[i]; *p; ++p) {
+      unsigned char c = static_cast<unsigned char>(*p);
+      bool ok = (c >= 0x20 && c < 0x7F) || c == '\n' || allowed.find(*p) != std::string::npos;
+      EXPECT_TRUE(ok) << "entry " << i << " byte " << static_cast<int>(c);
+    }
+  }
+  // One message for each accented letter and the block.
+  frame::MakeFrenchCurrent();
+  EXPECT_STREQ(frame::Msg(1), "\xFE KARVELO Ver %s --- date de compilation: %s \xFE\n");
+  EXPECT_STREQ(frame::Msg(8), "On cherche l'endroit o\x97 ins\x82rer la description...\n");
+  EXPECT_STREQ(frame::Msg(9),
+               "Pour info : voil\x85 ce qui a \x82t\x82 trouv\x82:\n"
+               "    position origine: %lu position destination: %lu\n");
+  EXPECT_STREQ(frame::Msg(25),
+               "La description de %s est trop longue (plus de 2000 caract\x8Ares).");
+  EXPECT_EQ(std::string(frame::Msg(2)).substr(20, 9), "doit \x88tre");
+}
+
+TEST(CatalogueTest, TheThreeReferencesSwitchTogether) {
+  frame::ResetConfig();
+  frame::MakeFrenchCurrent();
+  EXPECT_TRUE(frame::FrenchCurrent());
+  EXPECT_EQ(frame::Msg(13), frame::kMessageCatalogue[13]);
+  EXPECT_STREQ(frame::MonthName(1), "Fev");
+  EXPECT_STREQ(frame::DayName(0), "Dim");
+
+  struct Case {
+    const char* value;
+    bool french;
+  };
+  const Case cases[] = {{"french", true}, {"French", true}, {"FRENCH", true},
+                        {"ENGLISH", false}, {"", false},    {"FRENCH ", false},
+                        {"Language", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    frame::MakeFrenchCurrent();
+    frame::CopyText(frame::g_config.Language, c.value, frame::kSwitchValue);
+    frame::SelectLanguage();
+    EXPECT_EQ(frame::FrenchCurrent(), c.french);
+    int base = c.french ? 0 : frame::kLanguageEntries;
+    EXPECT_EQ(frame::Msg(0), frame::kMessageCatalogue[base]);
+    EXPECT_EQ(frame::Msg(40), frame::kMessageCatalogue[base + 40]);
+    EXPECT_EQ(frame::MonthName(0), frame::kMessageCatalogue[base + 41]);
+    EXPECT_EQ(frame::MonthName(11), frame::kMessageCatalogue[base + 52]);
+    EXPECT_EQ(frame::DayName(0), frame::kMessageCatalogue[base + 53]);
+    EXPECT_EQ(frame::DayName(6), frame::kMessageCatalogue[base + 59]);
+  }
+  EXPECT_STREQ(frame::g_config.Language, "LANGUAGE") << "upper-cased in place";
+  EXPECT_STREQ(frame::Msg(41), "") << "no message beyond 40";
+  EXPECT_STREQ(frame::MonthName(12), "");
+  EXPECT_STREQ(frame::DayName(-1), "");
+  frame::MakeFrenchCurrent();
+}
+
+}  // namespace
