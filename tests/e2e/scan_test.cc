@@ -1,0 +1,428 @@
+// End-to-end tests of mail-scan mode: the built executable walks a fixture
+// board's message base; the checks compare the base, the index, the file
+// lists, the files, the three logs, "debug.msg" and standard output. Sections:
+// the board, the sender tests, the request lines and their replies, re-scans.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/fixture.h"
+#include "support/msgbase_fixture.h"
+
+namespace {
+
+using karvelo_test::Board;
+using karvelo_test::EchoLine;
+using karvelo_test::Entry;
+using karvelo_test::FixtureMessage;
+using karvelo_test::LogEvents;
+using karvelo_test::MaskStamps;
+using karvelo_test::ParseBase;
+using karvelo_test::ParsedMessage;
+using karvelo_test::RunResult;
+using karvelo_test::UserRecord;
+
+constexpr char kBase[] = "C:\\BBS\\MAIN.MSG";
+constexpr char kIndex[] = "C:\\BBS\\MAIN.IDX";
+constexpr char kSubject[] = "KARVELO (1.02) ERROR";
+
+const char* const kEnglishPreface =
+    "The following move request was sent to me by the person specified in\n"
+    "the subject of this message.\n"
+    "That person not having the required security level to move files around\n"
+    "this board, I cannot process the command without prior confirmation.\n\n"
+    "You have been appointed by the Sysop to validate these moves.\n"
+    "To make the moves effective, simply reply to this message, deleting\n"
+    "the unnecessary text and any quoting character your offline reader\n"
+    "may have added. Thank you.\n"
+    "==========================================================================\n";
+
+const char* const kFrenchPreface =
+    "Le message ci-dessous a \x82t\x82 exp\x82" "di\x82 par la personne indiqu\x82" "e dans le\n"
+    "sujet dans le but de d\x82placer un ou plusieurs fichiers.\n"
+    "Cette personne n'a pas le niveau de s\x82" "curit\x82 requis pour effectuer ces\n"
+    "d\x82placements directement.\n\n"
+    "Vous avez \x82t\x82 d\x82sign\x82 par le gourou des lieux pour valider cette\n"
+    "op\x82ration. Pour ce faire, il vous suffit de r\x82pondre \x85 ce message\n"
+    "en prenant soin d'effacer les lignes de texte inutiles, ainsi que les\n"
+    "caract\x8Ares que votre \"reader\" pourrait ajouter.\n"
+    "==========================================================================\n";
+
+struct AreaSpec {
+  const char* list;
+  const char* dir;
+  const char* description;
+  std::vector<std::string> files;  // sorted
+};
+
+// Area 4 is closed for moves out of it, area 5 for moves into it; DUP.ZIP is
+// in areas 2 and 3.
+const AreaSpec kAreas[] = {
+    {"C:\\BBS\\A1.LST", "C:\\FILES\\A1\\", "Uploads",
+     {"HB2.GIF", "LIST90.ZIP", "ONE.ZIP", "THREE.ZIP", "TWO.ZIP"}},
+    {"C:\\BBS\\A2.LST", "C:\\FILES\\A2\\", "Graphics", {"CATS.GIF", "DUP.ZIP"}},
+    {"C:\\BBS\\A3.LST", "C:\\FILES\\A3\\", "Games", {"DOOM.ZIP", "DUP.ZIP"}},
+    {"C:\\BBS\\A4.LST", "C:\\FILES\\A4\\", "Texts", {"ALPHA.TXT"}},
+    {"C:\\BBS\\A5.LST", "C:\\FILES\\A5\\", "Archive", {}},
+};
+constexpr int kAreaCount = 5;
+
+// The six templates, each naming itself and showing the request fields.
+const std::pair<const char*, const char*> kTemplates[] = {
+    {"C:\\KARVELO\\NOFILE.TPL", "NOFILE %FILE_TO_MOVE% %AREA_ORI% %AREA_TAR%\r\n"},
+    {"C:\\KARVELO\\NOAREA.TPL", "NOAREA %FILE_TO_MOVE% %AREA_ORI% %AREA_TAR%\r\n"},
+    {"C:\\KARVELO\\OTHER.TPL", "OTHER %FILE_TO_MOVE% %AREA_ORI% %AREA_TAR% in %GOOD_AREA%\r\n"},
+    {"C:\\KARVELO\\ORIFORB.TPL", "ORIFORB %FILE_TO_MOVE% %AREA_ORI% %AREA_TAR%\r\n"},
+    {"C:\\KARVELO\\TARFORB.TPL", "TARFORB %FILE_TO_MOVE% %AREA_ORI% %AREA_TAR%\r\n"},
+    {"C:\\KARVELO\\FORWARD.TPL",
+     "FORWARD %DATE_MESSAGE% %HEURE_MESSAGE% to %FORWARD_USER% (%SECURITY_MIN%)"
+     " [%FILE_TO_MOVE%|%AREA_ORI%|%AREA_TAR%]\r\n"},
+};
+
+std::string Contents(const std::string& name) { return "contents of " + name + "\r\n"; }
+
+// A list opens with a header line, which the searches never take for an entry.
+std::string ListText(const std::vector<std::string>& names) {
+  std::string text = "== Files ==\r\n";
+  for (const std::string& n : names) text += Entry(n, {"About " + n});
+  return text;
+}
+
+class ScanBoard : public Board {
+ public:
+  ScanBoard() {
+    for (const AreaSpec& a : kAreas) {
+      AddArea(a.list, a.dir, a.description);
+      Write(a.list, ListText(a.files));
+      for (const std::string& f : a.files) Write(std::string(a.dir) + f, Contents(f));
+      lists.push_back(a.files);
+    }
+    for (const auto& [path, text] : kTemplates) Write(path, text);
+    Set("NotAreaOri", "4");
+    Set("NotAreaTar", "5");
+    Users({{"JOHN DOE", 60}, {"MINIMUM", 50}, {"NEWBIE", 49}, {"VALIDATOR", 100}});
+  }
+
+  void Users(const std::vector<std::pair<std::string, int>>& users) const {
+    std::string text;
+    for (const auto& [name, level] : users) text += UserRecord(name, static_cast<unsigned char>(level));
+    Write("C:\\BBS\\USERS.DAT", text);
+  }
+
+  void Messages(const std::vector<FixtureMessage>& messages) const {
+    auto files = karvelo_test::BuildBase(messages);
+    Write(kBase, files.base);
+    Write(kIndex, files.index);
+  }
+
+  RunResult Scan() const { return Run({}); }
+
+  // Standard output from the scan banner on, time stamps masked.
+  static std::string Output(const RunResult& r) {
+    std::size_t at = r.out.find("Halbrun");
+    return at == std::string::npos ? "no scan banner: " + r.out : MaskStamps(r.out.substr(at));
+  }
+
+  std::vector<ParsedMessage> Parsed() const { return ParseBase(Read(kBase)); }
+  std::vector<std::string> Log(const char* key) const { return LogEvents(Host(Get(key))); }
+  std::string DebugCopy() const { return karvelo_test::ReadFile(work + "/debug.msg"); }
+
+  // Moves the model's entry and checks both lists and the files against it.
+  void Moved(const std::string& name, int from, int to) {
+    auto& source = lists[from - 1];
+    source.erase(std::find(source.begin(), source.end(), name));
+    lists[to - 1].push_back(name);
+    std::sort(lists[to - 1].begin(), lists[to - 1].end());
+  }
+  void ExpectLists() const {
+    for (int a = 1; a <= kAreaCount; ++a) {
+      EXPECT_EQ(Read(kAreas[a - 1].list), ListText(lists[a - 1])) << "list of area " << a;
+      for (const std::string& f : lists[a - 1]) {
+        EXPECT_EQ(Read(std::string(kAreas[a - 1].dir) + f), Contents(f)) << f << " in area " << a;
+      }
+    }
+  }
+  std::vector<std::vector<std::string>> lists;
+};
+
+FixtureMessage From(const std::string& sender, const std::string& body) {
+  FixtureMessage m;
+  m.from = sender;
+  m.body = body;
+  return m;
+}
+
+std::string Stamp(const std::string& event) { return EchoLine(event); }
+
+// Reads the 32-bit header offset of index record k.
+std::int32_t IndexOffset(const std::string& index, std::size_t k) {
+  std::int32_t v;
+  std::memcpy(&v, index.data() + k * 64, 4);
+  return v;
+}
+
+std::string Scanning() { return "Halbrun by Q.Fendrel & TK, Scanning C:\\BBS\\MAIN.MSG\n"; }
+std::string ScanEvent() { return "============= SCAN C:\\BBS\\MAIN.MSG ============"; }
+std::string DebugRecord(const std::string& sender, const std::string& body) {
+  return "\n===================================\nFrom : " + sender +
+         "\nDate : 01-22-94    time : 14:05\n" + body;
+}
+
+// ---------------------------------------------------------------- senders
+
+TEST(ScanSenders, EachSenderTestInItsOrder) {
+  ScanBoard board;
+  board.Messages({
+      From("MOVER", "ONE.ZIP 1 2"),          // our own name: ignored
+      From("STRANGER", "TWO.ZIP 1 2"),       // unknown: logged, copied
+      From("Newbie", "THREE.ZIP 1 2    "),   // below the minimum: forwarded
+      From("MINIMUM", "ONE.ZIP 1 2"),        // at the minimum: moved
+      From(" sysop ", "TWO.ZIP 1 2"),        // no bypass without a user record
+  });
+  const std::string base_before = board.Read(kBase);
+  RunResult r = board.Scan();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ScanBoard::Output(r), Scanning() + Stamp("User STRANGER unknown in user base") +
+                                      Stamp("User SYSOP unknown in user base") + "\n");
+
+  board.Moved("ONE.ZIP", 1, 2);
+  board.ExpectLists();
+
+  auto messages = board.Parsed();
+  ASSERT_EQ(messages.size(), 7u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(static_cast<unsigned char>(messages[i].header[120]), 226) << i;
+    // Nothing but the active flag of a processed header changes.
+    std::string before = base_before.substr(messages[i].offset, 128);
+    before[120] = static_cast<char>(226);
+    EXPECT_EQ(messages[i].header, before) << i;
+  }
+  const ParsedMessage& forward = messages[5];
+  EXPECT_EQ(forward.from, "MOVER");
+  EXPECT_EQ(forward.to, "VALIDATOR");
+  EXPECT_EQ(forward.subject, "NEWBIE");
+  EXPECT_EQ(forward.text, std::string(kEnglishPreface) + "THREE.ZIP 1 2");
+  EXPECT_EQ(forward.number, 6);
+  const ParsedMessage& ack = messages[6];
+  EXPECT_EQ(ack.from, "MOVER");
+  EXPECT_EQ(ack.to, "NEWBIE");
+  EXPECT_EQ(ack.subject, kSubject);
+  // No line has been parsed in this run before the forward: empty name, area 0.
+  EXPECT_EQ(ack.text, "FORWARD 01-22-94 14:05 to VALIDATOR (50) [|00|00]\n");
+  EXPECT_EQ(ack.number, 7);
+
+  std::string index = board.Read(kIndex);
+  ASSERT_EQ(index.size(), 7u * 64);
+  for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(IndexOffset(index, k), -messages[k].offset) << k;
+  EXPECT_EQ(IndexOffset(index, 5), forward.offset);
+  EXPECT_EQ(IndexOffset(index, 6), ack.offset);
+
+  EXPECT_EQ(board.Log("ErrorLogFile"),
+            (std::vector<std::string>{"User STRANGER unknown in user base",
+                                      "User SYSOP unknown in user base"}));
+  EXPECT_EQ(board.Log("UserLogFile"),
+            std::vector<std::string>{"Move from NEWBIE forwarded to VALIDATOR"});
+  EXPECT_EQ(board.Log("UseLogFile"),
+            (std::vector<std::string>{ScanEvent(), "MOVE ONE.ZIP source: 1 target: 2  (MINIMUM)"}));
+  // Debugging is off: only the messages whose senders are unknown are copied.
+  EXPECT_EQ(board.DebugCopy(),
+            DebugRecord("STRANGER", "TWO.ZIP 1 2") + DebugRecord("SYSOP", "TWO.ZIP 1 2"));
+}
+
+TEST(ScanSenders, SysopIsCheckedLikeEverySender) {
+  struct Case {
+    int level;
+    bool moved;
+  };
+  for (Case c : {Case{255, true}, Case{10, false}}) {
+    ScanBoard board;
+    board.Users({{"SYSOP", c.level}});
+    board.Messages({From("Sysop", "HB2.GIF 1 3")});
+    RunResult r = board.Scan();
+    EXPECT_EQ(r.status, 0);
+    if (c.moved) board.Moved("HB2.GIF", 1, 3);
+    board.ExpectLists();
+    auto messages = board.Parsed();
+    ASSERT_EQ(messages.size(), c.moved ? 1u : 3u) << c.level;
+    EXPECT_EQ(board.Log("ErrorLogFile"), std::vector<std::string>{}) << c.level;
+    EXPECT_EQ(board.DebugCopy(), "") << c.level;
+    if (!c.moved) {
+      EXPECT_EQ(messages[1].to, "VALIDATOR");
+      EXPECT_EQ(messages[1].subject, "SYSOP");
+      EXPECT_EQ(board.Log("UserLogFile"),
+                std::vector<std::string>{"Move from SYSOP forwarded to VALIDATOR"});
+    }
+  }
+}
+
+TEST(ScanSenders, FrenchForwardAndEmptyBody) {
+  ScanBoard board;
+  board.Set("Language", "FRENCH");
+  FixtureMessage empty = From("NEWBIE", "");
+  empty.blocks = 1;
+  board.Messages({From("NEWBIE", "A.ZIP 1 2\nB.ZIP 2 3"), empty});
+  RunResult r = board.Scan();
+  EXPECT_EQ(r.status, 0);
+  auto messages = board.Parsed();
+  ASSERT_EQ(messages.size(), 6u);
+  EXPECT_EQ(messages[2].text, std::string(kFrenchPreface) + "A.ZIP 1 2\nB.ZIP 2 3");
+  EXPECT_EQ(messages[3].to, "NEWBIE");
+  EXPECT_EQ(messages[4].text, std::string(kFrenchPreface));
+  EXPECT_EQ(messages[5].to, "NEWBIE");
+  EXPECT_EQ(board.Log("UserLogFile"),
+            (std::vector<std::string>{"Move de NEWBIE transmis \x85 VALIDATOR",
+                                      "Move de NEWBIE transmis \x85 VALIDATOR"}));
+  board.ExpectLists();
+}
+
+// ---------------------------------------------------------- request lines
+
+TEST(ScanRequests, LinesThatAreRequestsAndLinesThatAreNot) {
+  ScanBoard board;
+  board.Messages({From("John Doe",
+                       "Hello,\n   hb2.gif 1 2 please\nLIST90.ZIP 1\nLIST90.ZIP 1 1\n\n"
+                       "ONE.ZIP 1 3\nALPHA.TXT 4 3\nTWO.ZIP 1 3\nThanks")});
+  RunResult r = board.Scan();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(ScanBoard::Output(r), Scanning() + "\n");
+  board.Moved("HB2.GIF", 1, 2);
+  board.Moved("ONE.ZIP", 1, 3);
+  board.Moved("TWO.ZIP", 1, 3);
+  board.ExpectLists();
+  auto messages = board.Parsed();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1].text, "ORIFORB ALPHA.TXT 04 03\n");
+  EXPECT_EQ(messages[1].to, "JOHN DOE");
+  EXPECT_EQ(board.Log("UserLogFile"), std::vector<std::string>{"Trying to move from 4 area  (JOHN DOE)"});
+  EXPECT_EQ(board.Log("UseLogFile"),
+            (std::vector<std::string>{ScanEvent(), "MOVE HB2.GIF source: 1 target: 2  (JOHN DOE)",
+                                      "MOVE ONE.ZIP source: 1 target: 3  (JOHN DOE)",
+                                      "MOVE TWO.ZIP source: 1 target: 3  (JOHN DOE)"}));
+  EXPECT_EQ(board.DebugCopy(), "");
+}
+
+TEST(ScanRequests, EveryRefusalGetsItsReplyInOrder) {
+  ScanBoard board;
+  board.Messages({From("JOHN DOE",
+                       "CATS.GIF 1 2\n"            // already in the target area
+                       "DUP.ZIP 1 4\n"             // in areas 2 and 3
+                       "NOWHERE.ZIP 1 2\n"         // in no area
+                       "HB2.GIF 1 9\n"             // no area 9
+                       "HB2.GIF 4 2\n"             // area 4 closed for moves out
+                       "HB2.GIF 1 5\n"             // area 5 closed for moves in
+                       "..\\A2\\CATS.GIF 3 4\n"    // a name with a directory part
+                       "ABCDEFGHIJKLM.ZIP 1 2")}); // longer than any file name
+  RunResult r = board.Scan();
+  EXPECT_EQ(r.status, 0);
+  board.ExpectLists();
+  auto messages = board.Parsed();
+  std::vector<std::string> texts;
+  for (std::size_t i = 1; i < messages.size(); ++i) {
+    texts.push_back(messages[i].text);
+    EXPECT_EQ(messages[i].from, "MOVER");
+    EXPECT_EQ(messages[i].to, "JOHN DOE");
+    EXPECT_EQ(messages[i].subject, kSubject);
+    EXPECT_EQ(messages[i].number, static_cast<std::int32_t>(i + 1));
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "OTHER DUP.ZIP 01 04 in 02\n",
+                       "NOFILE NOWHERE.ZIP 01 02\n",
+                       "NOAREA HB2.GIF 01 09\n",
+                       "ORIFORB HB2.GIF 04 02\n",
+                       "TARFORB HB2.GIF 01 05\n",
+                       "NOFILE ..\\A2\\CATS.GIF 03 04\n",
+                       "NOFILE ABCDEFGHIJKLM.ZIP 01 02\n",
+                   }));
+  EXPECT_EQ(board.Log("UserLogFile"),
+            (std::vector<std::string>{
+                "CATS.GIF is not in 1 file list  (JOHN DOE)",
+                "DUP.ZIP is not in 1 file list  (JOHN DOE)",
+                "NOWHERE.ZIP is not in 1 file list  (JOHN DOE)",
+                "Area 9 does not exist  (JOHN DOE)",
+                "Trying to move from 4 area  (JOHN DOE)",
+                "Trying to move to 5 area  (JOHN DOE)",
+                "..\\A2\\CATS.GIF is not in 3 file list  (JOHN DOE)",
+                "ABCDEFGHIJKLM.ZIP is not in 1 file list  (JOHN DOE)",
+            }));
+  EXPECT_EQ(board.Log("ErrorLogFile"), std::vector<std::string>{});
+  EXPECT_EQ(board.DebugCopy(), "");
+}
+
+TEST(ScanRequests, MissingTemplateIsReportedOnTheConsoleAndTheWalkGoesOn) {
+  ScanBoard board;
+  board.Set("UserFileNameError", "C:\\KARVELO\\GONE.TPL");
+  board.Messages({From("JOHN DOE", "NOWHERE.ZIP 1 2\nHB2.GIF 1 2")});
+  RunResult r = board.Scan();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(ScanBoard::Output(r), Scanning() + "Could not open C:\\KARVELO\\GONE.TPL in read mode\n");
+  EXPECT_EQ(board.Parsed().size(), 1u);
+  board.Moved("HB2.GIF", 1, 2);
+  board.ExpectLists();
+}
+
+TEST(ScanRequests, SystemErrorOfAMoveGetsADebugCopy) {
+  ScanBoard board;
+  board.Messages({From("JOHN DOE", "HB2.GIF 1 2\nONE.ZIP 1 3")});
+  // The file is listed but not on disk: the move ends with a system error.
+  ASSERT_EQ(std::remove(board.Host("C:\\FILES\\A1\\HB2.GIF").c_str()), 0);
+  RunResult r = board.Scan();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(board.Log("ErrorLogFile"),
+            std::vector<std::string>{"C:\\FILES\\A1\\HB2.GIF not on disk but present in file list"});
+  EXPECT_EQ(board.DebugCopy(), DebugRecord("JOHN DOE", "HB2.GIF 1 2\nONE.ZIP 1 3"));
+  EXPECT_EQ(board.Parsed().size(), 1u);
+  EXPECT_EQ(board.Read("C:\\FILES\\A3\\ONE.ZIP"), Contents("ONE.ZIP"));
+}
+
+TEST(ScanRequests, DebuggingEchoesEveryLineAndCopiesEveryMessage) {
+  ScanBoard board;
+  board.Set("DebugFlag", "ON");
+  board.Messages({From("JOHN DOE", "note\nfile.zip 2 2"), From("MOVER", "x 1 2")});
+  RunResult r = board.Scan();
+  EXPECT_EQ(r.status, 0);
+  std::string out = ScanBoard::Output(r);
+  EXPECT_NE(out.find("From : JOHN DOE file : note, source: 0, target: 0\n"
+                     "From : JOHN DOE file : file.zip, source: 2, target: 2\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(board.DebugCopy(),
+            DebugRecord("JOHN DOE", "note\nfile.zip 2 2") + DebugRecord("MOVER", "x 1 2"));
+  board.ExpectLists();
+}
+
+// ----------------------------------------------------------------- rescans
+
+TEST(ScanAgain, SecondScanProcessesNothingAndOwnForwardsAreIgnored) {
+  ScanBoard board;
+  board.Set("ForwardUser", "MOVER");  // the forward comes back to the scan
+  board.Messages({From("NEWBIE", "HB2.GIF 1 2"), From("JOHN DOE", "NOWHERE.ZIP 1 2")});
+  ASSERT_EQ(board.Scan().status, 0);
+  RunResult second = board.Scan();
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(ScanBoard::Output(second), Scanning() + "\n");
+  auto messages = board.Parsed();
+  ASSERT_EQ(messages.size(), 5u);
+  EXPECT_EQ(messages[2].to, "MOVER");
+  EXPECT_EQ(messages[2].from, "MOVER");
+  EXPECT_EQ(static_cast<unsigned char>(messages[2].header[120]), 226) << "retired, not obeyed";
+  const std::string base = board.Read(kBase);
+  const std::string index = board.Read(kIndex);
+  RunResult third = board.Scan();
+  EXPECT_EQ(third.status, 0);
+  EXPECT_EQ(board.Read(kBase), base);
+  EXPECT_EQ(board.Read(kIndex), index);
+  board.ExpectLists();
+  EXPECT_EQ(board.Log("UserLogFile"),
+            (std::vector<std::string>{"Move from NEWBIE forwarded to MOVER",
+                                      "NOWHERE.ZIP is not in 1 file list  (JOHN DOE)"}));
+  EXPECT_EQ(board.Log("UseLogFile"),
+            (std::vector<std::string>{ScanEvent(), ScanEvent(), ScanEvent()}));
+  EXPECT_EQ(board.DebugCopy(), "");
+}
+
+}  // namespace
