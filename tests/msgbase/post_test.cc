@@ -286,7 +286,7 @@ TEST_F(PostTest, RefusalsWriteNothing) {
 // the exit status (0 posted, 3 abandoned).
 TEST(PostDriver, PostOnce) {
   const char* dir = std::getenv(kDriverVariable);
-  if (dir == nullptr) GTEST_SKIP() << "driver for PostFaults";
+  if (dir == nullptr) GTEST_SKIP() << "driver for PostTest.EveryFailedWriteRollsBack";
   karvelo_test::SetUpInProcessBase(dir);
   int result = msgbase::PostMessage(42, 32, "MOVER", "JOHN DOE", "reply", "Line one\nLine two\n", kBase);
   std::fflush(nullptr);
@@ -300,34 +300,25 @@ TEST_F(PostTest, EveryFailedWriteRollsBack) {
   std::vector<std::string> env = {std::string(kDriverVariable) + "=" + dir_.path,
                                   "KARVELO_DRIVE_C=" + dir_.path};
   base_.Write(before);
-  int writes = karvelo_test::CountWrites(argv, env, dir_.path);
-  ASSERT_GE(writes, 4);
-  int abandoned = 0;
+  std::vector<std::string> files = {base_.BasePath(), base_.IndexPath()};
+  int writes = karvelo_test::CountWrites(argv, env, dir_.path, files);
+  // The index record, the header, the body blocks and the base header.
+  ASSERT_EQ(writes, 4);
+  ASSERT_EQ(karvelo_test::ReadFile(base_.BasePath()).size(), before.base.size() + 256);
   for (int n = 1; n <= writes; ++n) {
     SCOPED_TRACE("write " + std::to_string(n));
     base_.Write(before);
     unlink(base_.ErrorLogPath().c_str());
-    karvelo_test::RunResult r = karvelo_test::RunWithFailedWrite(argv, env, dir_.path, n);
-    std::string base = karvelo_test::ReadFile(base_.BasePath());
-    std::string index = karvelo_test::ReadFile(base_.IndexPath());
-    if (r.status == 0) {
-      // The failed write was not one of the posting's own (a log line, the output).
-      EXPECT_EQ(base.size(), before.base.size() + 256);
-      EXPECT_EQ(karvelo_test::BaseHighest(base), 121);
-      EXPECT_EQ(index.size(), before.index.size() + 64);
-      continue;
-    }
-    ASSERT_EQ(r.status, 3) << r.out << r.err;
-    ++abandoned;
-    EXPECT_EQ(base, before.base);
-    EXPECT_EQ(index, before.index);
+    karvelo_test::RunResult r = karvelo_test::RunWithFailedWrite(argv, env, dir_.path, files, n);
+    EXPECT_EQ(r.status, 3) << r.out << r.err;
+    EXPECT_EQ(karvelo_test::ReadFile(base_.BasePath()), before.base);
+    EXPECT_EQ(karvelo_test::ReadFile(base_.IndexPath()), before.index);
     std::string log = karvelo_test::ReadFile(base_.ErrorLogPath());
-    bool logged = log.find(karvelo_test::Formatted(frame::Msg(28), kBase)) != std::string::npos ||
-                  log.find(karvelo_test::Formatted(frame::Msg(39), "C:\\BBS\\MAIN.IDX")) != std::string::npos;
-    EXPECT_TRUE(logged && !log.empty()) << log;
+    std::string line = n == 1 ? karvelo_test::Formatted(frame::Msg(39), "C:\\BBS\\MAIN.IDX")
+                              : karvelo_test::Formatted(frame::Msg(28), kBase);
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
   }
-  // The index record, the header, the body blocks and the base header.
-  EXPECT_EQ(abandoned, 4);
 }
 
 }  // namespace

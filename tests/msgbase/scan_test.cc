@@ -254,13 +254,16 @@ TEST_F(ScanTest, FailedWrites) {
   std::vector<std::string> env = {std::string(kDriverVariable) + "=" + dir_.path,
                                   "KARVELO_DRIVE_C=" + dir_.path};
   base_.Write(before);
-  int writes = karvelo_test::CountWrites(argv, env, dir_.path);
+  std::vector<std::string> files = {base_.BasePath(), base_.IndexPath()};
+  int writes = karvelo_test::CountWrites(argv, env, dir_.path, files);
+  // A header and an index record for each selected message.
+  ASSERT_EQ(writes, 6);
   std::set<int> header_failures, index_failures;
   for (int n = 1; n <= writes; ++n) {
     SCOPED_TRACE("write " + std::to_string(n));
     base_.Write(before);
     unlink(base_.ErrorLogPath().c_str());
-    karvelo_test::RunResult r = karvelo_test::RunWithFailedWrite(argv, env, dir_.path, n);
+    karvelo_test::RunResult r = karvelo_test::RunWithFailedWrite(argv, env, dir_.path, files, n);
     std::string base = karvelo_test::ReadFile(base_.BasePath());
     std::string index = karvelo_test::ReadFile(base_.IndexPath());
     std::string log = karvelo_test::ReadFile(base_.ErrorLogPath());

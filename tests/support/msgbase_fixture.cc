@@ -203,11 +203,25 @@ std::string StracePath() {
 
 bool HaveStrace() { return !StracePath().empty(); }
 
+namespace {
+
+// strace limited to the write calls into the given files.
+std::vector<std::string> StraceWrites(const std::string& output, const std::vector<std::string>& paths) {
+  std::vector<std::string> args = {StracePath(), "-f", "-qq", "-o", output, "-e", "trace=write"};
+  for (const std::string& p : paths) {
+    args.push_back("-P");
+    args.push_back(p);
+  }
+  return args;
+}
+
+}  // namespace
+
 int CountWrites(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                const std::string& cwd) {
+                const std::string& cwd, const std::vector<std::string>& paths) {
   TempDir trace_dir;
   std::string trace = trace_dir.path + "/trace";
-  std::vector<std::string> full = {StracePath(), "-f", "-qq", "-o", trace, "-e", "trace=write"};
+  std::vector<std::string> full = StraceWrites(trace, paths);
   full.insert(full.end(), argv.begin(), argv.end());
   RunProgram(full, env, cwd);
   std::string text = ReadFile(trace);
@@ -219,9 +233,11 @@ int CountWrites(const std::vector<std::string>& argv, const std::vector<std::str
 }
 
 RunResult RunWithFailedWrite(const std::vector<std::string>& argv,
-                             const std::vector<std::string>& env, const std::string& cwd, int n) {
-  std::vector<std::string> full = {StracePath(), "-f", "-qq", "-o", "/dev/null", "-e", "trace=write",
-                                   "-e", "inject=write:error=ENOSPC:when=" + std::to_string(n)};
+                             const std::vector<std::string>& env, const std::string& cwd,
+                             const std::vector<std::string>& paths, int n) {
+  std::vector<std::string> full = StraceWrites("/dev/null", paths);
+  full.push_back("-e");
+  full.push_back("inject=write:error=ENOSPC:when=" + std::to_string(n));
   full.insert(full.end(), argv.begin(), argv.end());
   return RunProgram(full, env, cwd);
 }

@@ -87,12 +87,15 @@ std::string SelfExe();
 // True when strace can be run for the fault loops.
 bool HaveStrace();
 
-// Runs argv under strace -f and answers how many write calls the run made.
+// Runs argv under strace -f and answers how many write calls the run made
+// into the files named by paths (host paths).
 int CountWrites(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                const std::string& cwd);
+                const std::string& cwd, const std::vector<std::string>& paths);
 
-// Runs argv under strace -f with the n-th write call failing with ENOSPC.
+// Runs argv under strace -f with the n-th write call into the files named by
+// paths failing with ENOSPC.
 RunResult RunWithFailedWrite(const std::vector<std::string>& argv,
-                             const std::vector<std::string>& env, const std::string& cwd, int n);
+                             const std::vector<std::string>& env, const std::string& cwd,
+                             const std::vector<std::string>& paths, int n);
 
 }  // namespace karvelo_test
