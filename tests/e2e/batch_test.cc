@@ -361,8 +361,9 @@ TEST(BatchMoveFaults, AFailedListReplacementKeepsTheOldList) {
     board.Set("TempFile1", c.temp1);
     std::string old_source = board.List(1);
     std::string old_target = board.List(2);
-    RunResult r = RunInjected(board, "rename:error=EIO:when=" + std::to_string(c.when),
-                              {"HB2.GIF", "1", "2"});
+    // Whichever call the host layer renames with, the when-th rename fails.
+    std::string inject = "rename,renameat,renameat2:error=EIO:when=" + std::to_string(c.when);
+    RunResult r = RunInjected(board, inject, {"HB2.GIF", "1", "2"});
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(board.Errors(), std::vector<std::string>{c.event});
     board.ModelMove("HB2.GIF", 1, 2);
@@ -399,6 +400,85 @@ TEST(BatchMoveFaults, ARenameRefusedAsAnotherFileSystemFallsBackToACopy) {
   EXPECT_EQ(NamesBeside(board, "C:\\FILES\\GFX\\"),
             (std::vector<std::string>{"CATS.GIF", "HB2.GIF", "MANDEL.GIF", "ZEBRA.PCX"}));
   EXPECT_EQ(board.Usage(), std::vector<std::string>{Msg13("HB2.GIF", 1, 2)});
+}
+
+// How often each system call of a list is made by one run, from a trace.
+std::map<std::string, int> CountCalls(const MoveBoard& board, const std::string& calls,
+                                      const std::vector<std::string>& args) {
+  std::string trace = board.root.path + "/trace.txt";
+  karvelo_test::RunBoardUnder(board, {"/usr/bin/strace", "-f", "-o", trace, "-e", "trace=" + calls},
+                              args);
+  std::map<std::string, int> counts;
+  std::string text = karvelo_test::ReadFile(trace);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    std::size_t name = line.find(' ');
+    std::size_t paren = line.find('(');
+    if (name == std::string::npos || paren == std::string::npos || paren < name) continue;
+    std::size_t start = line.find_first_not_of(' ', name);
+    if (start < paren) ++counts[line.substr(start, paren - start)];
+  }
+  std::remove(trace.c_str());
+  return counts;
+}
+
+TEST(BatchMoveFaults, EveryFailedOrKilledCallLeavesAConsistentBoard) {
+  if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
+  const std::vector<std::string> args = {"HB2.GIF", "1", "3"};  // C: to D:, copies
+  const std::string calls = "openat,write,fsync,rename,renameat2,unlink,unlinkat,linkat";
+  MoveBoard reference;
+  const std::string old_source = reference.List(1), old_target = reference.List(3);
+  reference.ModelMove("HB2.GIF", 1, 3);
+  const std::string new_source = reference.ListText(1), new_target = reference.ListText(3);
+  const std::string contents = MoveBoard::Contents("HB2.GIF");
+  std::map<std::string, int> counts = CountCalls(MoveBoard(), calls, args);
+  ASSERT_GT(counts["renameat2"] + counts["rename"], 0);
+  for (const auto& [call, count] : counts) {
+    for (int when = 1; when <= count; ++when) {
+      for (const char* fault : {"error=EIO", "signal=SIGKILL"}) {
+        std::string inject = call + ":" + fault + ":when=" + std::to_string(when);
+        SCOPED_TRACE(inject);
+        MoveBoard board;
+        RunResult r = RunInjected(board, inject, args);
+        std::string source = board.List(1), target = board.List(3);
+        // Each list is whole, old or new; the source list is replaced first.
+        bool untouched = source == old_source && target == old_target;
+        bool half = source == new_source && target == old_target;
+        bool done = source == new_source && target == new_target;
+        EXPECT_TRUE(untouched || half || done) << source << "\n" << target;
+        // The file is never lost, and never partial under its own name.
+        bool in_source = FileExists(board.FileIn(1, "HB2.GIF"));
+        bool in_target = FileExists(board.FileIn(3, "HB2.GIF"));
+        EXPECT_TRUE(in_source || in_target);
+        if (in_source) {
+          EXPECT_EQ(karvelo_test::ReadFile(board.FileIn(1, "HB2.GIF")), contents);
+        }
+        if (in_target) {
+          EXPECT_EQ(karvelo_test::ReadFile(board.FileIn(3, "HB2.GIF")), contents);
+        }
+        if (r.status == 0) {
+          // A source that could not be deleted after the copy is only logged.
+          EXPECT_TRUE(done && in_target);
+          if (in_source) {
+            EXPECT_EQ(board.Errors(),
+                      std::vector<std::string>{"Problem moving C:\\FILES\\UTIL\\HB2.GIF"});
+          }
+        }
+        if (!untouched || !in_source) continue;
+        // Nothing had changed: a second run, without faults, makes the move
+        // (a helper left behind by a killed run does not stand in its way).
+        RunResult again = board.Run(args);
+        EXPECT_EQ(again.status, 0);
+        EXPECT_EQ(board.List(1), new_source);
+        EXPECT_EQ(board.List(3), new_target);
+        EXPECT_EQ(karvelo_test::ReadFile(board.FileIn(3, "HB2.GIF")), contents);
+      }
+    }
+  }
 }
 
 TEST(BatchMoveFaults, AnUnwritableListDirectoryKeepsTheOldList) {
