@@ -52,13 +52,15 @@ extern Config g_config;
 extern char g_config_path[kPathValue];
 extern char g_exe_path[kPathValue];
 
-// Puts every value back to its key name, as at program start (for tests).
+// Puts every value back to its key name, as at program start (the area lists
+// too, so that they match their keys; for tests).
 void ResetConfig();
 
 // Reads the file named by g_config_path. Returns 0 when exactly 21 lines were
-// counted, -1 otherwise (also when the file cannot be opened, a counted line
-// has no "=" or a value is longer than its buffer allows; in those cases no
-// language is selected).
+// counted, -1 otherwise (also when the file cannot be opened or read through,
+// a counted line has no "=" or a text value is longer than its buffer allows;
+// in those cases the load stops there and no language is selected). An area
+// list that no line sets is left empty (all entries 0).
 int LoadConfig();
 
 // True when the debugging switch is on.

@@ -14,7 +14,8 @@ inline constexpr unsigned char kSealMarker[4] = {'K', 'V', 'C', 'K'};
 // Continues a CRC-32 (IEEE polynomial) over n bytes; start with crc 0.
 std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t n);
 
-// Appends the trailer to the host file at host_path. Returns 0 or -1.
+// Appends the trailer to the host file at host_path; a file that already ends
+// with a matching trailer is left as it is. Returns 0 or -1.
 int SealFile(const char* host_path);
 
 // Checks the trailer of the host file at host_path. Returns 0 when intact,

@@ -5,7 +5,9 @@
 namespace frame {
 
 // Runs the program for argc/argv as if the DOS services reported the major
-// version dos_major. Returns the exit status (-1, 0, 10 to 13).
+// version dos_major. Returns the exit status as a signed value: -1 for every
+// start-up refusal and system error, else the result of the mode (0 or 10 to
+// 13); the caller passes on its low 8 bits.
 int StartUp(int argc, char** argv, int dos_major);
 
 }  // namespace frame
