@@ -95,7 +95,10 @@ check_runs "$stage/bin/karvelo"
 
 # 4. The Debian package.
 rm -f "$build"/karvelo_*.deb
-(cd "$build" && cpack -G DEB >/dev/null) || fail "cpack -G DEB failed"
+if ! cpack_out=$(cd "$build" && cpack -G DEB 2>&1); then
+  printf '%s\n' "$cpack_out" >&2
+  fail "cpack -G DEB failed"
+fi
 deb=$(ls "$build"/karvelo_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "cpack made no karvelo_*.deb"
 [ "$(dpkg-deb -f "$deb" Package)" = karvelo ] || fail "package name is not karvelo"

@@ -50,7 +50,7 @@ set(CPACK_PACKAGE_CONTACT "KARVELO developers <karvelo@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "sysop utility: moves files between the file areas of a DOS bulletin board")
 set(CPACK_PACKAGE_DESCRIPTION
-  "KARVELO moves an uploaded file from one file area of a DOS bulletin-board\n system to another and keeps the file lists and the message base consistent.\n It runs natively on the board's own files, in batch mode or in mail-scan\n mode, and comes with karvelo-view, a read-only message base viewer.")
+  "KARVELO moves an uploaded file from one file area of a DOS bulletin-board\nsystem to another and keeps the file lists and the message base consistent.\nIt runs natively on the board's own files, in batch mode or in mail-scan\nmode, and comes with karvelo-view, a read-only message base viewer.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES OFF)   # stripping would break the executable's checksum
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
