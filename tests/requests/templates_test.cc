@@ -2,6 +2,7 @@
 // unclosed '%' signs, the 12,512-character limit, and the posted reply.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,41 @@ TEST_F(TemplateTest, ReplyGoesFromToFieldToTheRequesterAndRepliesShareNoText) {
   EXPECT_EQ(messages[0].header[121], ' ');
   EXPECT_EQ(messages[1].text, "Short.\n");
   EXPECT_EQ(messages[1].number, messages[0].number + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped templates: every '%' is closed and names a placeholder, and
+// every line ends with CR LF.
+TEST(ShippedTemplates, EveryPercentOpensARealPlaceholder) {
+  const char* const names[] = {"NOFILE.TPL", "NOAREA.TPL", "OTHER.TPL",
+                               "ORIFORB.TPL", "TARFORB.TPL", "FORWARD.TPL"};
+  const std::vector<std::string> placeholders = {
+      "FILE_TO_MOVE", "GOOD_AREA",    "AREA_ORI",     "AREA_TAR",     "AREA_ORI_DESC", "AREA_TAR_DESC",
+      "GOOD_AREA_DESC", "DATE_MESSAGE", "HEURE_MESSAGE", "SECURITY_MIN", "FORWARD_USER"};
+  for (const char* language : {"en", "fr"}) {
+    for (const char* name : names) {
+      std::string path = std::string(KARVELO_SOURCE_DIR) + "/examples/templates/" + language + "/" + name;
+      std::string text = ReadFile(path);
+      ASSERT_FALSE(text.empty()) << path;
+      std::size_t at = 0;
+      while ((at = text.find('%', at)) != std::string::npos) {
+        std::size_t end = text.find('%', at + 1);
+        ASSERT_NE(end, std::string::npos) << path << ": unclosed '%'";
+        std::string placeholder = text.substr(at + 1, end - at - 1);
+        EXPECT_NE(std::find(placeholders.begin(), placeholders.end(), placeholder), placeholders.end())
+            << path << ": " << placeholder;
+        at = end + 1;
+      }
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+          EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << path << ": bare LF at " << i;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
