@@ -134,6 +134,7 @@ grep -qx /usr/bin/karvelo "$tmp/package.files" || fail "dpkg -L does not list /u
 cmp -s "$build/karvelo" /usr/bin/karvelo || fail "/usr/bin/karvelo differs from the built one"
 check_errorlevels /usr/bin/karvelo
 check_runs /usr/bin/karvelo
+(cd / && PATH=/usr/bin:/bin check_runs karvelo)   # found through PATH, checksum still read
 /usr/bin/karvelo-view -h >/dev/null || fail "/usr/bin/karvelo-view -h failed"
 # A dpkg path-exclude for manual pages (minimal images) leaves none to find.
 if [ -f /usr/share/man/man1/karvelo.1.gz ]; then
