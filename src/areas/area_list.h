@@ -15,12 +15,15 @@ enum AreaField : int {
 };
 
 // Number of record reads that returned data plus one for the read that met the
-// end (N + 1 for N records); -1 when the area list cannot be opened (logged).
+// end (N + 1 for N records); -1 when the area list cannot be opened or read
+// (logged, message 21).
 std::int16_t CountAreas();
 
 // Delivers one field of an area's record in the shared buffer. Returns 0; -1
-// when the area list cannot be opened (logged, message 21); 11 when the area
-// does not exist (directory field only; user log, message 22).
+// when the area list cannot be opened or read (logged, message 21); 11 when
+// the area does not exist (directory field only; user log, message 22). Past
+// the last record the other fields are those of the last record, and empty
+// texts for a list without records.
 std::int16_t ReadAreaRecord(std::int16_t area, AreaField field);
 
 }  // namespace areas
