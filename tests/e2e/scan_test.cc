@@ -280,6 +280,28 @@ TEST(ScanSenders, FrenchForwardAndEmptyBody) {
   board.ExpectLists();
 }
 
+TEST(ScanSenders, SecurityMinimumAsADecimalNumber) {
+  struct Case {
+    const char* security;
+    int level;
+    bool forwarded;
+  };
+  const Case cases[] = {
+      {"0", 0, false},     {"none", 0, false}, {"-1", 255, true},
+      {" 50x", 49, true},  {" 50x", 50, false},
+  };
+  for (const Case& c : cases) {
+    ScanBoard board;
+    board.Set("Security", c.security);
+    board.Users({{"JOHN DOE", c.level}});
+    board.Messages({From("JOHN DOE", "HB2.GIF 1 2")});
+    ASSERT_EQ(board.Scan().status, 0);
+    if (!c.forwarded) board.Moved("HB2.GIF", 1, 2);
+    board.ExpectLists();
+    EXPECT_EQ(board.Parsed().size(), c.forwarded ? 3u : 1u) << c.security << " " << c.level;
+  }
+}
+
 // ---------------------------------------------------------- request lines
 
 TEST(ScanRequests, LinesThatAreRequestsAndLinesThatAreNot) {
