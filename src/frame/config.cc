@@ -15,12 +15,14 @@ namespace {
 
 // Every value holds its own key name until a line sets it.
 constexpr Config kInitialConfig = {
-    "DirList",           "MessageBase",   "UserBase",          "UserFileNameError",
-    "UserAreaError",     "UserOtherAreaError", "UserAreaOriForbid", "UserAreaTarForbid",
-    "UserNeedForward",   "ErrorLogFile",  "UserLogFile",       "UseLogFile",
-    "TempFile1",         "TempFile2",     "ToField",           "ForwardUser",
-    "Security",          "NotAreaOri",    "NotAreaTar",        "DebugFlag",
-    "Language",
+    "DirList",         "MessageBase",       "UserBase",
+    "UserFileNameError", "UserAreaError",   "UserOtherAreaError",
+    "UserAreaOriForbid", "UserAreaTarForbid", "UserNeedForward",
+    "ErrorLogFile",    "UserLogFile",       "UseLogFile",
+    "TempFile1",       "TempFile2",
+    "ToField",         "ForwardUser",       "Security",
+    "NotAreaOri",      "NotAreaTar",
+    "DebugFlag",       "Language",
 };
 
 // How a line's value goes into a buffer.
@@ -42,7 +44,7 @@ constexpr int kSlots = kConfigKeys;
 constexpr int kNotAreaOriSlot = 17;
 constexpr int kNotAreaTarSlot = 18;
 
-void Slots(Slot* slots) {
+void FillSlots(Slot* slots) {
   Config& c = g_config;
   char* paths[] = {c.DirList,           c.MessageBase,       c.UserBase,
                    c.UserFileNameError, c.UserAreaError,     c.UserOtherAreaError,
@@ -131,7 +133,7 @@ int LoadConfig() {
     return -1;
   }
   Slot slots[kSlots];
-  Slots(slots);
+  FillSlots(slots);
   int counted = 0;
   char line[kConfigLine];
   for (;;) {
