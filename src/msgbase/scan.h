@@ -8,9 +8,11 @@ namespace msgbase {
 // opened or read, the body buffer cannot be had, or retiring a header fails.
 int ScanMessages();
 
-// Negates the header offset of the index record of the message whose header
-// is given (lowest message number from the scan's start). Returns 0, or -1
-// when the index cannot be opened or written (logged, message 39).
+// Makes the header offset of the index record of the message whose header is
+// given negative (lowest message number from the scan's start); an offset that
+// is negative already stays as it is. Returns 0, also when the record lies
+// outside the index file (nothing is written then), or -1 when the index cannot
+// be opened, read or written (logged, message 39).
 int RetireIndexEntry(const unsigned char* header);
 
 // The lowest message number read when the scan started.
