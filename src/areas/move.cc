@@ -85,7 +85,10 @@ std::int16_t FilePathOf(std::int16_t area, char* dir, char* file) {
   std::int16_t status = ReadAreaRecord(area, kDirectory);
   if (status != 0) return status;
   frame::CopyText(dir, frame::g_shared, frame::kPathSize);
-  std::snprintf(file, frame::kPathSize, "%s%s", dir, g_move.file_name);
+  // Directory fields hold at most 30 characters and names 12: this always fits.
+  frame::CopyText(file, dir, frame::kPathSize);
+  std::size_t used = std::strlen(file);
+  frame::CopyText(file + used, g_move.file_name, frame::kPathSize - used);
   return 0;
 }
 
