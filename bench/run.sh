@@ -45,7 +45,7 @@ if [ "$quick" = 1 ]; then
   : "${reps:=1}"
   set -- "move 1 $boards/move-1" "scan 10000 $boards/scan-10k" "mail 200 50 300 $boards/mail-200"
 else
-  : "${reps:=5}"
+  : "${reps:=11}"
   set -- "move 1 $boards/move-1" "move 10 $boards/move-10" "move 100 $boards/move-100" \
          "scan 10000 $boards/scan-10k" "scan 100000 $boards/scan-100k" \
          "scan 1000000 $boards/scan-1m" "mail 200 50 300 $boards/mail-200"
