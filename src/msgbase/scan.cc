@@ -119,7 +119,7 @@ int WalkMessages(frame::DosFile& base) {
   w.start = static_cast<long>(kBlock);
   for (;;) {
     // A trailing piece shorter than a header ends the walk like the file's end.
-    if (!Ensure(w, kBlock)) return w.failed && w.length == 0 ? -1 : 0;
+    if (!Ensure(w, kBlock)) return w.failed ? -1 : 0;
     const unsigned char* stored = w.ahead + w.used;
     long p = w.Position();
     std::size_t stored_body = StoredBodyLength(stored);
