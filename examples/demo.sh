@@ -6,6 +6,7 @@
 # under examples/ are never changed.
 #
 #   bash examples/demo.sh [en|fr]     (language of the configuration, default en)
+#   KARVELO_DEMO_DEBUG=1 bash examples/demo.sh    (DebugFlag=ON: every step shown)
 set -euo pipefail
 
 lang="${1:-en}"
@@ -40,6 +41,9 @@ board="$work/c"
 cp -R "$examples/board" "$board"
 mkdir -p "$board/KARVELO" "$work/before" "$work/run"
 cp "$examples/karvelo-$lang.cfg" "$board/KARVELO/KARVELO.CFG"
+if [ "${KARVELO_DEMO_DEBUG:-0}" = 1 ]; then
+  sed -i 's/^DebugFlag=OFF/DebugFlag=ON/' "$board/KARVELO/KARVELO.CFG"
+fi
 if [ -d "$examples/templates/$lang" ]; then
   cp -R "$examples/templates/$lang" "$board/KARVELO/TPL"
 fi
@@ -52,9 +56,11 @@ show() { tr -d '\r' | { iconv -f CP437 -t UTF-8 2>/dev/null || cat; }; }
 echo "== Board copied to $work (drive C: is $board)"
 echo "== karvelo 'C:\\KARVELO\\KARVELO.CFG' $file $origin $target"
 set +e
-(cd "$work/run" && KARVELO_DRIVE_C="$board" "$exe" 'C:\KARVELO\KARVELO.CFG' "$file" "$origin" "$target")
+(cd "$work/run" && KARVELO_DRIVE_C="$board" "$exe" 'C:\KARVELO\KARVELO.CFG' "$file" "$origin" "$target") \
+  >"$work/output"
 status=$?
 set -e
+show <"$work/output"
 
 dos() { echo "C:\\${1//\//\\}"; }
 echo
