@@ -297,4 +297,20 @@ TEST_F(ScanTest, FailedWrites) {
   EXPECT_EQ(index_failures, (std::set<int>{0, 2, 3}));
 }
 
+// A read of the messages that fails ends the walk with -1 and writes nothing.
+TEST_F(ScanTest, FailedReadEndsTheWalk) {
+  if (!karvelo_test::HaveStrace()) GTEST_SKIP() << "strace is not installed";
+  FixtureBase before = karvelo_test::BuildBase({Own("JOHN"), Own("MOVER")}, 1);
+  base_.Write(before);
+  std::vector<std::string> argv = {karvelo_test::SelfExe(), "--gtest_filter=ScanDriver.ScanOnce"};
+  std::vector<std::string> env = {std::string(kDriverVariable) + "=" + dir_.path,
+                                  "KARVELO_DRIVE_C=" + dir_.path};
+  // Read 1 takes the lowest message number, read 2 the first piece of messages.
+  karvelo_test::RunResult r =
+      karvelo_test::RunWithFailedCall(argv, env, dir_.path, {base_.BasePath()}, "read", 2);
+  EXPECT_EQ(r.status, 3) << r.out << r.err;
+  ExpectFiles(before);
+  EXPECT_NE(r.out.find(karvelo_test::Formatted(frame::Msg(29), kBase)), std::string::npos) << r.out;
+}
+
 }  // namespace

@@ -232,6 +232,20 @@ int CountWrites(const std::vector<std::string>& argv, const std::vector<std::str
   return count;
 }
 
+RunResult RunWithFailedCall(const std::vector<std::string>& argv,
+                            const std::vector<std::string>& env, const std::string& cwd,
+                            const std::vector<std::string>& paths, const std::string& call, int n) {
+  std::vector<std::string> full = {StracePath(), "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call};
+  for (const std::string& p : paths) {
+    full.push_back("-P");
+    full.push_back(p);
+  }
+  full.push_back("-e");
+  full.push_back("inject=" + call + ":error=EIO:when=" + std::to_string(n));
+  full.insert(full.end(), argv.begin(), argv.end());
+  return RunProgram(full, env, cwd);
+}
+
 RunResult RunWithFailedWrite(const std::vector<std::string>& argv,
                              const std::vector<std::string>& env, const std::string& cwd,
                              const std::vector<std::string>& paths, int n) {

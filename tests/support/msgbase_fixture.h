@@ -98,4 +98,9 @@ RunResult RunWithFailedWrite(const std::vector<std::string>& argv,
                              const std::vector<std::string>& env, const std::string& cwd,
                              const std::vector<std::string>& paths, int n);
 
+// The same for the n-th call of another system call (read, lseek ...) on those files.
+RunResult RunWithFailedCall(const std::vector<std::string>& argv,
+                            const std::vector<std::string>& env, const std::string& cwd,
+                            const std::vector<std::string>& paths, const std::string& call, int n);
+
 }  // namespace karvelo_test
