@@ -335,9 +335,15 @@ bool StraceUsable() {
 
 RunResult RunInjected(const MoveBoard& board, const std::string& inject,
                       const std::vector<std::string>& args) {
-  return karvelo_test::RunBoardUnder(board, {"/usr/bin/strace", "-f", "-o", "/dev/null", "-e",
-                                             "inject=" + inject},
-                                     args);
+  board.WriteConfig();
+  std::vector<std::string> argv = {"/usr/bin/strace", "-f",  "-o", "/dev/null", "-e",
+                                   "inject=" + inject, karvelo_test::KarveloExe(),
+                                   "C:\\KARVELO.CFG"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  // The leak checker of a sanitizer build cannot run under a tracer.
+  std::vector<std::string> env = board.Env();
+  env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  return karvelo_test::RunProgram(argv, env, board.work);
 }
 
 TEST(BatchMoveFaults, AFailedListReplacementKeepsTheOldList) {
