@@ -17,10 +17,17 @@ enum MoveStatus : int {
 };
 
 // Decides whether the move of g_move may go ahead and resolves its paths and
-// source entry offset. Returns 0, 10 to 13 (user log) or -1 (error log).
+// source entry offset. Returns 0, 10 to 13 (user log) or -1 (error log). A
+// file name that cannot name a list entry (a directory part, a drive, "." or
+// "..") gives 10; a target file that already exists gives -1 (message 27).
+// Changes nothing on disk.
 std::int16_t CheckMove();
 
-// Runs one complete move of g_move. Returns 0, -1 or 10 to 13.
+// Runs one complete move of g_move: checks, insertion point, rewrite, both
+// list replacements, the file move and the usage-log line. The whole run
+// holds an exclusive lock on the file TempFile1 + ".LCK" (created when
+// missing, never deleted), waiting for another process that holds it.
+// Returns 0, -1 or 10 to 13.
 std::int16_t RunMove();
 
 }  // namespace areas
