@@ -83,3 +83,89 @@ fi
 echo
 echo "== Exit status: $status"
 echo "(the copy stays in $work; remove it with: rm -rf '$work')"
+
+# ---------------------------------------------------------------------------
+# Mail-scan mode, on the same copy of the board. Its message base
+# C:\BBS\MSGS\MAIN.MSG (written by examples/make_demo_base.cc, like the user
+# base C:\BBS\USERS.DAT) holds three requests addressed to the ToField name
+# "File Mover" and one message to All that the scan leaves alone:
+#   1 John Doe (level 60): two moves out of the uploads, both made;
+#   3 Mary Smith (level 55): a move into area 7, refused, and a file that is
+#     not in the area named, answered with the area that holds it;
+#   4 New Caller (level 10, below Security=50): forwarded to the validator
+#     (ForwardUser=SYSOP) and acknowledged.
+# Replies and the forward are appended to the base, sent from "File Mover".
+echo
+echo "======================================================== mail-scan mode"
+base='C:\BBS\MSGS\MAIN.MSG'
+viewer="$top/build/karvelo-view"
+(cd "$top" && cmake --build --preset default --target karvelo_view) >/dev/null 2>&1 || true
+view() {
+  if [ -x "$viewer" ]; then
+    KARVELO_DRIVE_C="$board" "$viewer" "$@" | show
+  else
+    # Without the viewer: the readable bytes of the base, line separators as line ends.
+    tr '\343' '\n' <"$board/BBS/MSGS/MAIN.MSG" | strings -n 3 | show
+  fi
+}
+messages_before=$(find "$board/BBS/MSGS/MAIN.MSG" -printf '%s')
+
+echo "== Messages of $base before the scan"
+view "$base" || true
+for n in 1 3 4; do
+  echo
+  view "$base" "$n" || true
+done
+
+echo
+echo "== karvelo 'C:\\KARVELO\\KARVELO.CFG'"
+cp "$board/$origin_list" "$work/before/uploads"
+for log in USER USAGE ERROR; do
+  if [ -f "$board/KARVELO/$log.LOG" ]; then
+    cp "$board/KARVELO/$log.LOG" "$work/before/$log.LOG"
+  else
+    : >"$work/before/$log.LOG"
+  fi
+done
+set +e
+(cd "$work/run" && KARVELO_DRIVE_C="$board" "$exe" 'C:\KARVELO\KARVELO.CFG') >"$work/scan-output"
+scan_status=$?
+set -e
+show <"$work/scan-output"
+
+echo
+echo "== Messages after the scan (the requests are retired, the new ones follow)"
+view "$base" || true
+if [ -x "$viewer" ]; then
+  n=5
+  while KARVELO_DRIVE_C="$board" "$viewer" "$base" "$n" >/dev/null 2>&1; do
+    echo
+    view "$base" "$n"
+    n=$((n + 1))
+  done
+fi
+echo "(base: $messages_before bytes before, $(find "$board/BBS/MSGS/MAIN.MSG" -printf '%s') after)"
+
+echo
+echo "== Uploads list $(dos "$origin_list") before and after the scan"
+diff -u --label "before" --label "after" "$work/before/uploads" "$board/$origin_list" | show || true
+echo
+echo "== Files: uploads, games (area 4), utilities (area 5)"
+echo "uploads: $(cd "$board/FILES/UPLOADS" && echo *)"
+echo "games: $(cd "$board/FILES/GAMES" && echo *)"
+echo "utilities: $(cd "$board/FILES/UTILS" && echo *)"
+for log in USAGE USER ERROR; do
+  if [ -f "$board/KARVELO/$log.LOG" ] && ! cmp -s "$work/before/$log.LOG" "$board/KARVELO/$log.LOG"; then
+    echo
+    echo "== New lines of C:\\KARVELO\\$log.LOG"
+    { diff "$work/before/$log.LOG" "$board/KARVELO/$log.LOG" || true; } | sed -n 's/^> //p' | show
+  fi
+done
+if [ -f "$work/run/debug.msg" ]; then
+  echo
+  echo "== Debug copies, $work/run/debug.msg"
+  show <"$work/run/debug.msg"
+  echo
+fi
+echo
+echo "== Exit status of the scan: $scan_status (a second scan would find nothing to do)"
