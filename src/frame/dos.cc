@@ -50,24 +50,32 @@ std::string Join(const std::string& base, const std::string& name) {
   return base + "/" + name;
 }
 
+// A directory that is missing, no directory, or only searchable holds no
+// other spelling of a name; any other failure to list it is an error.
+bool NothingToList(int error) { return error == ENOENT || error == ENOTDIR || error == EACCES; }
+
 // The name in directory base under which the component is found: exactly as
 // written when that exists, else the smallest case-insensitive match in byte
-// order, else as written (a file about to be created).
-std::string ResolveComponent(const std::string& base, const char* name, std::size_t n) {
-  std::string written(name, n);
+// order, else as written (a file about to be created). Returns false when the
+// directory cannot be read, so that no second spelling of a file is created.
+bool ResolveComponent(const std::string& base, const char* name, std::size_t n, std::string* found) {
+  *found = std::string(name, n);
   struct stat st;
-  if (lstat(Join(base, written).c_str(), &st) == 0) return written;
+  if (lstat(Join(base, *found).c_str(), &st) == 0) return true;
   DIR* dir = opendir(base.empty() ? "." : base.c_str());
-  if (dir == nullptr) return written;
-  std::string best;
-  bool found = false;
+  if (dir == nullptr) return NothingToList(errno);
+  bool matched = false;
+  errno = 0;
   while (struct dirent* entry = readdir(dir)) {
-    if (!SameIgnoringCase(name, entry->d_name, n)) continue;
-    if (!found || std::strcmp(entry->d_name, best.c_str()) < 0) best = entry->d_name;
-    found = true;
+    if (SameIgnoringCase(name, entry->d_name, n) && (!matched || std::strcmp(entry->d_name, found->c_str()) < 0)) {
+      *found = entry->d_name;
+      matched = true;
+    }
   }
+  bool listed = errno == 0;
   closedir(dir);
-  return found ? best : written;
+  if (!listed) errno = EIO;
+  return listed;
 }
 
 void ReportUnmappedDrive(char letter) {
@@ -256,6 +264,7 @@ bool HostPath(const char* dos_path, std::string* host_path) {
     const char* root = std::getenv(name);
     if (root == nullptr || root[0] == '\0') {
       ReportUnmappedDrive(letter);
+      errno = ENOENT;
       return false;
     }
     base = root;
@@ -269,19 +278,19 @@ bool HostPath(const char* dos_path, std::string* host_path) {
     while (*p != '\0' && !IsSeparator(*p)) ++p;
     std::size_t n = static_cast<std::size_t>(p - start);
     if (n == 0) break;
-    bool dots = (n == 1 && start[0] == '.') || (n == 2 && start[0] == '.' && start[1] == '.');
-    base = Join(base, dots ? std::string(start, n) : ResolveComponent(base, start, n));
+    std::string name(start, n);
+    bool dots = name == "." || name == "..";
+    if (!dots && !ResolveComponent(base, start, n, &name)) return false;
+    base = Join(base, name);
   }
   *host_path = std::move(base);
   return true;
 }
 
 int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file) {
+  *file = DosFile();
   std::string host;
-  if (!HostPath(dos_path, &host)) {
-    errno = ENOENT;
-    return -1;
-  }
+  if (!HostPath(dos_path, &host)) return -1;
   int os = OpenFlagsFor(mode, flags);
   if (os < 0) {
     errno = EINVAL;
@@ -387,9 +396,7 @@ int DosReadLine(DosFile& file, char* line, int n) {
 
 long DosSeek(DosFile& file, long offset, int whence) {
   if (file.fd < 0) return -1;
-  if (whence == SEEK_CUR) offset -= static_cast<long>(file.buffer_len - file.buffer_pos);
-  file.buffer_pos = 0;
-  file.buffer_len = 0;
+  if (!DropReadAhead(file)) return -1;
   file.ctrl_z = false;
   off_t r = lseek(file.fd, static_cast<off_t>(offset), whence);
   return r < 0 ? -1 : static_cast<long>(r);

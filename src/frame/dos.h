@@ -75,13 +75,17 @@ struct DosFile {
 
 // Turns a DOS path into the host path that it names. Returns false for a path
 // on a drive without a mapping (the first time in a run, one line on standard
-// error names the variable to set). A component that does not exist is kept
-// as written; an existing one is found case-insensitively (exact match first,
-// else the smallest candidate in byte order).
+// error names the variable to set) and when a directory on the way cannot be
+// read. A component that does not exist is kept as written; an existing one is
+// found case-insensitively (exact match first, else the smallest candidate in
+// byte order). "." and ".." are kept as written.
 bool HostPath(const char* dos_path, std::string* host_path);
 
-// Opens a file. Returns 0 with the handle in *file, or -1 (the file is missing,
-// cannot be opened in that mode, or the sharing mode conflicts).
+// Opens a regular file (a directory or a device fails). Returns 0 with the
+// handle in *file, or -1 (the file is missing, cannot be opened in that mode,
+// or the sharing mode conflicts; errno tells which). A handle that *file held
+// before is closed first. Under a sharing mode, kTruncate empties the file only
+// once the lock is held.
 int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file);
 
 // Reads up to n bytes; loops over short reads. Returns the count read (0 at the

@@ -106,8 +106,9 @@ class HostPathTest : public ::testing::Test {
     frame::ResetDriveHints();
     MakeDirs(c + "/bbs");
     WriteFile(c + "/bbs/Files.lst", "");
-    WriteFile(c + "/bbs/mixed.txt", "");
-    WriteFile(c + "/bbs/Mixed.TXT", "");
+    for (const char* name : {"mixed.txt", "Mixed.TXT", "mIxEd.TxT", "MIXED.txt", "MiXeD.tXt"}) {
+      WriteFile(c + "/bbs/" + name, "");
+    }
   }
   TempDir root;
   std::string c = root.path + "/c";
@@ -125,7 +126,7 @@ TEST_F(HostPathTest, MapsDrivesAndFindsNamesWhateverTheirCase) {
       {"C:BBS\\FILES.LST", c + "/bbs/Files.lst"},           // relative to the drive root
       {"C:\\\\BBS\\/FILES.LST\\", c + "/bbs/Files.lst"},   // empty components skipped
       {"C:\\BBS\\mixed.txt", c + "/bbs/mixed.txt"},        // the exact name wins
-      {"C:\\BBS\\MIXED.TXT", c + "/bbs/Mixed.TXT"},        // else the smallest in byte order
+      {"C:\\BBS\\MIXED.TXT", c + "/bbs/MIXED.txt"},        // else the smallest in byte order
       {"C:\\BBS\\NEW.LST", c + "/bbs/NEW.LST"},            // to be created: as written
       {"C:\\NEWDIR\\FILES.LST", c + "/NEWDIR/FILES.LST"},  // below a missing directory too
       {"C:\\BBS\\..\\BBS\\FILES.LST", c + "/bbs/../bbs/Files.lst"},
@@ -340,7 +341,7 @@ pid_t HoldLock(const std::string& path, int mode, int hold_ms) {
     close(ready[0]);
     frame::DosFile file;
     char ok = frame::DosOpen(path.c_str(), mode, 0, 0, &file) == 0 && frame::DosLock(file, 0, 0) == 0 ? '1' : '0';
-    if (write(ready[1], &ok, 1) != 1) _exit(1);
+    if (write(ready[1], &ok, 1) != 1 || ok != '1') _exit(1);
     if (hold_ms < 0) pause();
     usleep(static_cast<useconds_t>(hold_ms) * 1000);
     _exit(0);
