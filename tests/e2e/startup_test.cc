@@ -172,7 +172,11 @@ TEST(StartUpRun, CopiesRunAndDamagedCopiesAreRefused) {
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(AfterBanner(r), kUsage);
 
-  for (long offset : {size / 2, size - 1}) {  // the middle, the checksum's last byte
+  // A byte of a text that this run never prints (so the damaged program still
+  // starts), and the checksum's last byte.
+  long text = static_cast<long>(ReadFile(karvelo_test::KarveloExe()).find("to list errorlevel"));
+  ASSERT_GT(text, 0);
+  for (long offset : {text, size - 1}) {
     SCOPED_TRACE(offset);
     std::string damaged = CopyExecutable(dir.path, offset);
     r = RunProgram({damaged, "C:\\KARVELO.CFG"}, board.Env(), board.work);
