@@ -63,7 +63,7 @@ struct AreaSpec {
 // in areas 2 and 3.
 const AreaSpec kAreas[] = {
     {"C:\\BBS\\A1.LST", "C:\\FILES\\A1\\", "Uploads",
-     {"HB2.GIF", "LIST90.ZIP", "ONE.ZIP", "THREE.ZIP", "TWO.ZIP"}},
+     {"HB2.GIF", "LIST90.ZIP", "LONGNAME.ZIP", "ONE.ZIP", "THREE.ZIP", "TWO.ZIP"}},
     {"C:\\BBS\\A2.LST", "C:\\FILES\\A2\\", "Graphics", {"CATS.GIF", "DUP.ZIP"}},
     {"C:\\BBS\\A3.LST", "C:\\FILES\\A3\\", "Games", {"DOOM.ZIP", "DUP.ZIP"}},
     {"C:\\BBS\\A4.LST", "C:\\FILES\\A4\\", "Texts", {"ALPHA.TXT"}},
@@ -337,8 +337,8 @@ TEST(ScanRequests, EveryRefusalGetsItsReplyInOrder) {
                        "HB2.GIF 1 9\n"             // no area 9
                        "HB2.GIF 4 2\n"             // area 4 closed for moves out
                        "HB2.GIF 1 5\n"             // area 5 closed for moves in
-                       "..\\A2\\CATS.GIF 3 4\n"    // a name with a directory part
-                       "ABCDEFGHIJKLM.ZIP 1 2")}); // longer than any file name
+                       "A2\\CATS.GIF 3 4\n"    // a name with a directory part
+                       "LONGNAME.ZIPX 1 2")}); // cut, it would name LONGNAME.ZIP
   RunResult r = board.Scan();
   EXPECT_EQ(r.status, 0);
   board.ExpectLists();
@@ -357,8 +357,8 @@ TEST(ScanRequests, EveryRefusalGetsItsReplyInOrder) {
                        "NOAREA HB2.GIF 01 09\n",
                        "ORIFORB HB2.GIF 04 02\n",
                        "TARFORB HB2.GIF 01 05\n",
-                       "NOFILE ..\\A2\\CATS.GIF 03 04\n",
-                       "NOFILE ABCDEFGHIJKLM.ZIP 01 02\n",
+                       "NOFILE A2\\CATS.GIF 03 04\n",
+                       "NOFILE LONGNAME.ZIPX 01 02\n",
                    }));
   EXPECT_EQ(board.Log("UserLogFile"),
             (std::vector<std::string>{
@@ -368,11 +368,25 @@ TEST(ScanRequests, EveryRefusalGetsItsReplyInOrder) {
                 "Area 9 does not exist  (JOHN DOE)",
                 "Trying to move from 4 area  (JOHN DOE)",
                 "Trying to move to 5 area  (JOHN DOE)",
-                "..\\A2\\CATS.GIF is not in 3 file list  (JOHN DOE)",
-                "ABCDEFGHIJKLM.ZIP is not in 1 file list  (JOHN DOE)",
+                "A2\\CATS.GIF is not in 3 file list  (JOHN DOE)",
+                "LONGNAME.ZIPX is not in 1 file list  (JOHN DOE)",
             }));
   EXPECT_EQ(board.Log("ErrorLogFile"), std::vector<std::string>{});
   EXPECT_EQ(board.DebugCopy(), "");
+}
+
+TEST(ScanRequests, NameWithADirectoryPartIsLookedUpNowhere) {
+  ScanBoard board;
+  // A list line that begins like the name: a search with it would find it.
+  const std::string list = board.Read(kAreas[1].list) + "..\\HB2.GIF  listed by hand\r\n";
+  board.Write(kAreas[1].list, list);
+  board.Messages({From("JOHN DOE", "..\\HB2.GIF 3 4")});
+  ASSERT_EQ(board.Scan().status, 0);
+  auto messages = board.Parsed();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1].text, "NOFILE ..\\HB2.GIF 03 04\n");
+  EXPECT_EQ(board.Read(kAreas[1].list), list);
+  EXPECT_EQ(board.Read("C:\\FILES\\A1\\HB2.GIF"), Contents("HB2.GIF"));
 }
 
 TEST(ScanRequests, MissingTemplateIsReportedOnTheConsoleAndTheWalkGoesOn) {
