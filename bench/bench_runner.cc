@@ -236,8 +236,8 @@ Result RunBoard(const std::string& exe, const Board& b, int reps, bool sync_floo
   } else {
     r.per = std::atoi(b.Key("requests").c_str());
     r.size = r.per;
-    std::snprintf(label, sizeof label, "mail scan, %d requests, %s areas", r.per,
-                  b.Key("areas").c_str());
+    std::snprintf(label, sizeof label, "mail scan, %d requests, %s areas, %s users", r.per,
+                  b.Key("areas").c_str(), b.Key("users").c_str());
   }
   r.label = label;
   if (restore) SavePristine(b);
@@ -247,13 +247,20 @@ Result RunBoard(const std::string& exe, const Board& b, int reps, bool sync_floo
   }
 
   for (int i = 0; i < reps; ++i) {
-    if (restore) Restore(b);
+    if (restore) {
+      Restore(b);
+    } else {
+      ::sync();  // no write-back of an earlier case falls into this one
+    }
     Run k = RunKarvelo(exe, b);
     std::string failure = CheckRun(b, k, lists_before);
     if (!failure.empty()) {
       r.failure = failure;
       return r;
     }
+    // What KARVELO left unflushed is written back here, outside both timed
+    // runs, and not by the floor's "sync -f" (which flushes the file system).
+    ::sync();
     r.karvelo.push_back(k.seconds);
     r.maxrss_kb = std::max(r.maxrss_kb, k.maxrss_kb);
 
@@ -309,20 +316,20 @@ std::string Ms(double seconds) {
 }
 
 void PrintTable(const std::vector<Result>& results, bool sync_floor) {
-  std::printf("\n%-38s %4s %11s %11s %7s %6s", "case", "reps", "karvelo", "floor", "ratio",
+  std::printf("\n%-48s %4s %11s %11s %7s %6s", "case", "reps", "karvelo", "floor", "ratio",
               "target");
   if (sync_floor) std::printf(" %12s %7s", "floor+sync", "ratio");
   std::printf(" %10s  %s\n", "peak RSS", "verdict");
   for (const Result& r : results) {
     if (!r.failure.empty()) {
-      std::printf("%-38s FAILED: %s\n", r.label.c_str(), r.failure.c_str());
+      std::printf("%-48s FAILED: %s\n", r.label.c_str(), r.failure.c_str());
       continue;
     }
     double ratio = Median(Ratios(r.karvelo, r.floor));
     std::string floor = r.floor.empty() ? "-" : Ms(Median(r.floor));
     std::string ratio_text = r.floor.empty() ? "-" : std::to_string(ratio).substr(0, 5);
     std::string target = r.target > 0 ? std::to_string(r.target).substr(0, 3) : "-";
-    std::printf("%-38s %4d %11s %11s %7s %6s", r.label.c_str(), r.reps,
+    std::printf("%-48s %4d %11s %11s %7s %6s", r.label.c_str(), r.reps,
                 Ms(Median(r.karvelo)).c_str(), floor.c_str(), ratio_text.c_str(), target.c_str());
     if (sync_floor) {
       if (r.floor_sync.empty()) {

@@ -30,6 +30,7 @@ constexpr unsigned char kLineSeparator = 227;
 constexpr std::size_t kMaxBodyText = 3 * kBlock - 1;  // at most 3 body blocks
 constexpr std::size_t kOutBuffer = 1 << 20;
 constexpr std::size_t kMovedFileBytes = 64 * 1024;
+constexpr int kDefaultUsers = 300;  // records in the user base of a mail board
 
 // ---------------------------------------------------------------- random words
 
@@ -509,8 +510,9 @@ int MakeScanBoard(const std::string& root, long count) {
 }
 
 // `areas` areas of `entries` entries each; `requests` messages to the request
-// name, each with one line that moves a different file to another area.
-int MakeMailBoard(const std::string& root, int requests, int areas, int entries) {
+// name, each with one line that moves a different file to another area; a
+// user base of `users` records with the requester among the last ones.
+int MakeMailBoard(const std::string& root, int requests, int areas, int entries, int users) {
   Rng rng{0x4D41494C00ull + static_cast<std::uint64_t>(requests)};
   CommonBoard(root);
   WriteAreaList(root, areas, rng);
@@ -534,7 +536,8 @@ int MakeMailBoard(const std::string& root, int requests, int areas, int entries)
 
   std::vector<std::string> manifest = {"kind=mail", "args=",
                                        "requests=" + std::to_string(requests),
-                                       "areas=" + std::to_string(areas)};
+                                       "areas=" + std::to_string(areas),
+                                       "users=" + std::to_string(users)};
   {
     BaseWriter writer(root, 1);
     for (int k = 0; k < requests; ++k) {
@@ -555,20 +558,21 @@ int MakeMailBoard(const std::string& root, int requests, int areas, int entries)
     writer.Finish();
   }
   {
-    // The requester stands late in the user base, so that the lookup reads it.
-    OutFile users(root + "/c/BBS/USERS.DAT");
-    constexpr int kUsers = 300;
-    for (int u = 0; u < kUsers; ++u) {
+    // The requester stands late in the user base, so that the lookup reads
+    // most of it; the other names never equal the requester's.
+    OutFile base(root + "/c/BBS/USERS.DAT");
+    int requester_at = users > 50 ? users - 50 : users - 1;
+    for (int u = 0; u < users; ++u) {
       std::string rec(kUserRecord, '\0');
-      std::string name = u == kUsers - 50 ? bench::kRequester : PersonName(rng);
+      std::string name = u == requester_at ? bench::kRequester : PersonName(rng);
       std::memcpy(rec.data(), Padded(name, 25).data(), 25);
-      rec[107] = static_cast<char>(u == kUsers - 50 ? bench::kRequesterLevel : rng.Between(0, 255));
-      users.Put(rec);
+      rec[107] = static_cast<char>(u == requester_at ? bench::kRequesterLevel : rng.Between(0, 255));
+      base.Put(rec);
     }
   }
   WriteManifest(root, manifest);
-  std::printf("mail board: %d areas of %d entries, %d request messages\n", areas, entries,
-              requests);
+  std::printf("mail board: %d areas of %d entries, %d request messages, %d users\n", areas,
+              entries, requests, users);
   return 0;
 }
 
@@ -576,7 +580,7 @@ void Usage() {
   std::fprintf(stderr,
                "usage: karvelo_make_board move MEGABYTES DIR\n"
                "       karvelo_make_board scan MESSAGES DIR\n"
-               "       karvelo_make_board mail REQUESTS AREAS ENTRIES_PER_AREA DIR\n");
+               "       karvelo_make_board mail REQUESTS AREAS ENTRIES_PER_AREA [USERS] DIR\n");
 }
 
 }  // namespace
@@ -597,15 +601,16 @@ int main(int argc, char** argv) {
     if (count < 0 || count > 16000000) return Usage(), 2;
     return MakeScanBoard(argv[3], count);
   }
-  if (kind == "mail" && argc == 6) {
+  if (kind == "mail" && (argc == 6 || argc == 7)) {
     int requests = std::atoi(argv[2]);
     int areas = std::atoi(argv[3]);
     int entries = std::atoi(argv[4]);
+    int users = argc == 7 ? std::atoi(argv[5]) : kDefaultUsers;
     if (areas < 2 || areas > 99 || entries < 1 || requests < 0 ||
-        requests > areas * entries) {
+        requests > areas * entries || users < 1) {
       return Usage(), 2;
     }
-    return MakeMailBoard(argv[5], requests, areas, entries);
+    return MakeMailBoard(argv[argc - 1], requests, areas, entries, users);
   }
   Usage();
   return 2;

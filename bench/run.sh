@@ -48,7 +48,8 @@ else
   : "${reps:=11}"
   set -- "move 1 $boards/move-1" "move 10 $boards/move-10" "move 100 $boards/move-100" \
          "scan 10000 $boards/scan-10k" "scan 100000 $boards/scan-100k" \
-         "scan 1000000 $boards/scan-1m" "mail 200 50 300 $boards/mail-200"
+         "scan 1000000 $boards/scan-1m" "mail 200 50 300 $boards/mail-200" \
+         "mail 200 50 300 3000 $boards/mail-200-3000u"
 fi
 
 echo "KARVELO benchmarks: $(git -C "$root" describe --always --dirty 2>/dev/null || echo unknown)," \
