@@ -187,6 +187,8 @@ std::int16_t TransferFile(const char* source, const char* target) {
     frame::LogError(frame::Msg(kMsgCopyFailed), source);
     return -1;
   }
+  frame::DosSyncDir(target);
+  frame::DosSyncDir(source);
   return 0;
 }
 
@@ -202,11 +204,7 @@ std::int16_t ReplaceList(const char* temp_path, const char* list_path) {
     frame::LogError(frame::Msg(kMsgCopyFailed), temp_path);
     status = -1;
   }
-  // From another drive the helper copy was flushed and its directory is
-  // flushed here. On the same drive the rename alone replaces the list: the
-  // file systems commit the data of a file renamed over another before that
-  // rename, and a flush here would write both lists out while the sysop waits.
-  if (status == 0 && !same) frame::DosSyncDir(list_path);
+  if (status == 0) frame::DosSyncDir(list_path);
   return status;
 }
 
