@@ -83,12 +83,11 @@ bool OpenCopy(Copy& c, int share) {
   return true;
 }
 
-// Closes the temporary file, checking the close, then closes the list. No
-// flush here: on the list's own drive the file is renamed over the list, and
-// the file systems commit a file's data before a rename that replaces
-// another file with it; across drives the copy beside the list is flushed.
+// Flushes and closes the temporary file, then closes the list. The lists
+// are replaced by these files, so their data must be on the disk.
 bool FinishCopy(Copy& c) {
-  bool ok = frame::DosClose(c.temp) == 0;
+  bool ok = frame::DosSync(c.temp) == 0;
+  ok = frame::DosClose(c.temp) == 0 && ok;
   frame::DosClose(c.list);
   if (!ok) frame::LogError(frame::Msg(kMsgCannotCreate), c.temp_path);
   return ok;
