@@ -272,6 +272,20 @@ bool HostPath(const char* dos_path, std::string* host_path) {
   } else if (IsSeparator(p[0])) {
     base = "/";
   }
+  // Most paths are written as they stand on disk: when the whole path exists
+  // as written, every component matched exactly and no directory is listed.
+  std::string exact = base;
+  for (const char* q = p; *q != '\0';) {
+    while (IsSeparator(*q)) ++q;
+    const char* start = q;
+    while (*q != '\0' && !IsSeparator(*q)) ++q;
+    if (q > start) exact = Join(exact, std::string(start, static_cast<std::size_t>(q - start)));
+  }
+  struct stat st;
+  if (exact != base && lstat(exact.c_str(), &st) == 0) {
+    *host_path = std::move(exact);
+    return true;
+  }
   while (*p != '\0') {
     while (IsSeparator(*p)) ++p;
     const char* start = p;
