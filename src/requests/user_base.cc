@@ -19,6 +19,9 @@ namespace {
 
 constexpr std::size_t kUserNameField = 25;
 
+// Bytes read at a time: 160 whole records.
+constexpr std::size_t kUserChunk = 160 * kUserRecord;
+
 // The record's name as it is compared: 25 bytes, upper case, spaces trimmed.
 void RecordName(const unsigned char* record, char* name) {
   std::memcpy(name, record + kUserName, kUserNameField);
@@ -36,16 +39,24 @@ int FindUserSecurity(const char* name) {
     frame::LogError(frame::Msg(21), frame::g_config.UserBase);
     return -1;
   }
-  std::unique_ptr<unsigned char[]> record(new (std::nothrow) unsigned char[kUserRecord]);
-  if (!record) {
-    frame::LogError(frame::Msg(31), kUserRecord);
+  // Whole runs of records per read: a base of thousands of users costs a few
+  // reads instead of one per record.
+  std::unique_ptr<unsigned char[]> records(new (std::nothrow) unsigned char[kUserChunk]);
+  if (!records) {
+    frame::LogError(frame::Msg(31), static_cast<int>(kUserChunk));
     return -1;
   }
   char record_name[kUserNameField + 1];
-  // A short last record, or a read error, ends the search.
-  while (frame::DosRead(file, record.get(), kUserRecord) == kUserRecord) {
-    RecordName(record.get(), record_name);
-    if (std::strncmp(record_name, name, kUserNameField) == 0) return record[kUserSecurity];
+  for (;;) {
+    long got = frame::DosRead(file, records.get(), kUserChunk);
+    if (got <= 0) return -1;  // the end of the file, or a read error
+    // A short last record is ignored.
+    for (long at = 0; at + kUserRecord <= got; at += kUserRecord) {
+      const unsigned char* record = records.get() + at;
+      RecordName(record, record_name);
+      if (std::strncmp(record_name, name, kUserNameField) == 0) return record[kUserSecurity];
+    }
+    if (got < static_cast<long>(kUserChunk)) return -1;
   }
   return -1;
 }
