@@ -128,12 +128,20 @@ std::int16_t MoveByCopy(const char* source, const char* target) {
   }
   frame::DosSyncDir(target);
   frame::DosClose(file);  // releases the lock before the source goes
-  if (frame::DosDelete(source) != 0) frame::LogError(frame::Msg(kMsgCopyFailed), source);
+  if (frame::DosDelete(source) != 0) {
+    // The file must not stay in both directories: the new copy goes again.
+    frame::LogError(frame::Msg(kMsgCopyFailed), source);
+    frame::DosDelete(target);
+    frame::DosSyncDir(target);
+    return -1;
+  }
   return 0;
 }
 
 // Puts the new list in place from another drive: copied to a helper beside
-// the list, flushed, then renamed over it.
+// the list, flushed, then renamed over it. The temporary file goes before the
+// list changes, so that a failure leaves the old list and a success leaves no
+// temporary file behind.
 std::int16_t ReplaceFromOtherDrive(const char* temp_path, const char* list_path) {
   char helper[kHelperPath];
   if (!HelperPath(list_path, kListHelper, helper)) {
@@ -144,12 +152,11 @@ std::int16_t ReplaceFromOtherDrive(const char* temp_path, const char* list_path)
     frame::DosDelete(helper);
     return -1;
   }
-  if (frame::DosReplace(helper, list_path) != 0) {
+  if (frame::DosDelete(temp_path) != 0 || frame::DosReplace(helper, list_path) != 0) {
     frame::LogError(frame::Msg(kMsgCopyFailed), temp_path);
     frame::DosDelete(helper);
     return -1;
   }
-  frame::DosDelete(temp_path);
   return 0;
 }
 
