@@ -1,0 +1,578 @@
+// Fault-injection suite: each scenario (a batch move on one drive and across
+// two, with debugging off and on; a mail scan that moves a file, posts a reply
+// and forwards a request) is traced once, then run again on a fresh board for
+// every file-changing system call with that call failed (EIO, ENOSPC for
+// writes) or the process killed at it. After every run the board must be in a
+// state that the move and the postings allow: lists and files whole, old or
+// new; the base and the index before or after each posting; no success
+// reported for a failed step; nothing left behind but the ruled leftovers.
+// Sections: the boards, the checks of one run, the loop, the scenarios.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "msgbase/mbf.h"
+#include "support/faults.h"
+#include "support/fixture.h"
+#include "support/msgbase_fixture.h"
+
+namespace {
+
+using karvelo_test::Board;
+using karvelo_test::Entry;
+using karvelo_test::Fault;
+using karvelo_test::FaultPoint;
+using karvelo_test::FixtureMessage;
+using karvelo_test::InjectedRun;
+using karvelo_test::LogEvents;
+using karvelo_test::RunResult;
+
+// ---------------------------------------------------------------- the boards
+
+struct Scenario {
+  const char* name;
+  bool scan;   // mail-scan mode, else one batch move
+  bool cross;  // the target area is on D:, else on C:
+  bool debug;
+};
+
+constexpr char kMoved[] = "HB2.GIF";
+constexpr char kBase[] = "C:\\BBS\\MAIN.MSG";
+constexpr char kIndex[] = "C:\\BBS\\MAIN.IDX";
+constexpr int kKilled = 1000 + 9;  // RunProgram's status of a SIGKILL
+
+struct AreaSpec {
+  const char* list;
+  const char* dir;
+  std::vector<std::string> files;
+};
+
+// Area 1 and 2 on C:, area 3 on D:.
+const AreaSpec kAreas[] = {
+    {"C:\\BBS\\LISTS\\UTIL.LST", "C:\\FILES\\UTIL\\", {"ARJ241.EXE", "HB2.GIF", "LIST90.ZIP"}},
+    {"C:\\BBS\\LISTS\\GFX.LST", "C:\\FILES\\GFX\\", {"CATS.GIF", "ZEBRA.PCX"}},
+    {"D:\\LISTS\\GAMES.LST", "D:\\GAMES\\", {"DOOM.ZIP", "TETRIS.ZIP"}},
+};
+
+// The moved file is longer than one copy chunk, so that a copy can stop halfway.
+std::string Contents(const std::string& name) {
+  std::string text = "Contents of " + name + ":";
+  std::size_t size = name == kMoved ? 70000 : 200;
+  for (std::size_t i = 0; text.size() < size; ++i) text += static_cast<char>('A' + i % 23);
+  return text;
+}
+
+std::string ListText(const std::vector<std::string>& names) {
+  std::string text = "== Files ==\r\n";
+  for (const std::string& n : names) {
+    text += n == kMoved ? Entry(n, {"Hubble deep field, 640x480", "256 colours"})
+                        : Entry(n, {"About " + n});
+  }
+  return text;
+}
+
+FixtureMessage Message(const std::string& to, const std::string& from, const std::string& body,
+                       unsigned char active = 225) {
+  FixtureMessage m;
+  m.to = to;
+  m.from = from;
+  m.body = body;
+  m.active = active;
+  return m;
+}
+
+struct FaultBoard : Board {
+  explicit FaultBoard(const Scenario& s) {
+    for (const AreaSpec& a : kAreas) {
+      AddArea(a.list, a.dir, "Area");
+      Write(a.list, ListText(a.files));
+      for (const std::string& f : a.files) Write(std::string(a.dir) + f, Contents(f));
+    }
+    Set("DebugFlag", s.debug ? "ON" : "OFF");
+    if (!s.scan) return;
+    Write("C:\\KARVELO\\NOFILE.TPL", "No file %FILE_TO_MOVE% in area %AREA_ORI%.\r\n");
+    Write("C:\\KARVELO\\FORWARD.TPL", "Your request %FILE_TO_MOVE% goes to %FORWARD_USER%.\r\n");
+    std::string users = karvelo_test::UserRecord("JOHN DOE", 60) +
+                        karvelo_test::UserRecord("NEWBIE", 49) +
+                        karvelo_test::UserRecord("VALIDATOR", 100);
+    Write("C:\\BBS\\USERS.DAT", users);
+    std::string target = s.cross ? "3" : "2";
+    auto files = karvelo_test::BuildBase({
+        Message("MOVER", "JOHN DOE", std::string(kMoved) + " 1 " + target + "\nNOSUCH.ZIP 1 " + target),
+        Message("SYSOP", "JOHN DOE", "Not for the mover"),
+        Message("MOVER", "NEWBIE", "LIST90.ZIP 1 2"),
+        Message("MOVER", "JOHN DOE", "ARJ241.EXE 1 2", 226),  // retired already
+    });
+    Write(kBase, files.base);
+    Write(kIndex, files.index);
+  }
+  std::vector<std::string> Args(const Scenario& s) const {
+    if (s.scan) return {};
+    return {kMoved, "1", s.cross ? "3" : "2"};
+  }
+  std::vector<std::string> Argv(const Scenario& s) const {
+    WriteConfig();
+    std::vector<std::string> argv = {karvelo_test::KarveloExe(), "C:\\KARVELO.CFG"};
+    for (const std::string& a : Args(s)) argv.push_back(a);
+    return argv;
+  }
+  // Path of a DOS path relative to the board's root, as in snapshots.
+  std::string Rel(const std::string& dos_path) const { return Host(dos_path).substr(root.path.size()); }
+};
+
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot Take(const FaultBoard& board) { return karvelo_test::TreeSnapshot(board.root.path); }
+
+// ---------------------------------------------------------------- the base
+
+struct BaseFacts {
+  std::string base, index;
+};
+
+std::int32_t Int32At(const std::string& s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+  return static_cast<std::int32_t>(v);
+}
+
+std::string Masked(std::string bytes, std::size_t from, std::size_t count) {
+  if (bytes.size() >= from + count) bytes.replace(from, count, std::string(count, '#'));
+  return bytes;
+}
+
+// Offsets of the messages that the clean run retired.
+std::set<std::size_t> RetiredByScan(const BaseFacts& before, const BaseFacts& after) {
+  std::set<std::size_t> offsets;
+  for (const auto& m : karvelo_test::ParseBase(before.base)) {
+    std::size_t flag = static_cast<std::size_t>(m.offset) + 120;
+    if (before.base[flag] != after.base[flag]) offsets.insert(static_cast<std::size_t>(m.offset));
+  }
+  return offsets;
+}
+
+struct BaseVerdict {
+  std::vector<std::string> violations;
+  bool torn = false;                     // a posting cut by a kill (known limit)
+  std::vector<std::size_t> header_only;  // retired in the header, not in the index
+};
+
+// Index record position of the message whose header lies at offset.
+std::size_t RecordOf(const BaseFacts& before, std::size_t offset) {
+  for (std::size_t at = 0; at + 64 <= before.index.size(); at += 64) {
+    if (static_cast<std::size_t>(Int32At(before.index, at)) == offset) return at;
+  }
+  return std::string::npos;
+}
+
+// The base and the index must be as before or after each posting and each
+// retirement: the messages that were there unchanged but for the retired
+// flags, then whole postings of the clean run, in order, numbered on, counted
+// by the base header and indexed; under a kill the last posting may be torn.
+BaseVerdict CheckBase(const BaseFacts& before, const BaseFacts& after, const BaseFacts& got,
+                      bool killed) {
+  BaseVerdict v;
+  auto bad = [&](const std::string& text) { v.violations.push_back(text); };
+  std::set<std::size_t> retired = RetiredByScan(before, after);
+  const std::size_t old_end = before.base.size();
+  if (got.base.size() < old_end || got.index.size() < before.index.size() || got.index.size() % 64 != 0) {
+    bad("base or index cut short or not in whole records");
+    return v;
+  }
+  for (std::size_t i = 0; i < old_end; ++i) {
+    bool flag = i >= 128 && retired.count(i - 120) > 0;
+    if (i < 128 || got.base[i] == before.base[i]) continue;
+    if (flag && static_cast<unsigned char>(got.base[i]) == 226) continue;
+    bad("base byte " + std::to_string(i) + " changed");
+    return v;
+  }
+  // The postings of the clean run.
+  std::vector<std::pair<std::size_t, std::size_t>> expected;  // offset, length in after
+  for (std::size_t at = old_end; at + 128 <= after.base.size();) {
+    std::size_t length = std::max(1, static_cast<int>(static_cast<unsigned char>(after.base[at + 9]))) * 128;
+    expected.emplace_back(at, length);
+    at += length;
+  }
+  // The whole messages appended by this run.
+  std::vector<std::pair<std::size_t, std::size_t>> appended;
+  bool partial = false;
+  for (std::size_t at = old_end; at < got.base.size();) {
+    std::size_t length = at + 128 <= got.base.size()
+                             ? std::max(1, static_cast<int>(static_cast<unsigned char>(got.base[at + 9]))) * 128
+                             : 0;
+    if (length == 0 || at + length > got.base.size()) {
+      partial = true;
+      break;
+    }
+    appended.emplace_back(at, length);
+    at += length;
+  }
+  std::int32_t highest0 = karvelo_test::BaseHighest(before.base);
+  std::size_t next = 0;  // the next posting of the clean run that may follow
+  for (std::size_t k = 0; k < appended.size(); ++k) {
+    std::string message = got.base.substr(appended[k].first, appended[k].second);
+    std::string header = message.substr(0, 128);
+    if (msgbase::MbfToInt(reinterpret_cast<const unsigned char*>(header.data()) + 1) !=
+        highest0 + static_cast<std::int32_t>(k) + 1) {
+      bad("posted message " + std::to_string(k + 1) + " has a wrong number");
+    }
+    std::string shown = Masked(Masked(message, 1, 4), 10, 13);
+    while (next < expected.size() &&
+           Masked(Masked(after.base.substr(expected[next].first, expected[next].second), 1, 4), 10, 13) !=
+               shown) {
+      ++next;
+    }
+    if (next == expected.size()) {
+      bad("posted message " + std::to_string(k + 1) + " is none of the clean run's postings");
+      return v;
+    }
+    // Its index record, if written, describes it.
+    std::size_t record = before.index.size() + 64 * k;
+    std::size_t clean_record = before.index.size() + 64 * next;
+    if (record + 64 <= got.index.size() && clean_record + 64 <= after.index.size()) {
+      std::string want = after.index.substr(clean_record, 64);
+      std::string have = got.index.substr(record, 64);
+      bool ok = Int32At(have, 0) == static_cast<std::int32_t>(appended[k].first) &&
+                Int32At(have, 4) == highest0 + static_cast<std::int32_t>(k) + 1 &&
+                Masked(Masked(have, 0, 8), 59, 2) == Masked(Masked(want, 0, 8), 59, 2);
+      if (!ok) bad("index record of posted message " + std::to_string(k + 1) + " is wrong");
+    }
+    ++next;
+  }
+  // Counts: whole messages, messages the base header counts, index records.
+  std::size_t whole = appended.size();
+  std::int64_t counted = static_cast<std::int64_t>(karvelo_test::BaseHighest(got.base)) - highest0;
+  std::int64_t counted2 = static_cast<std::int64_t>(karvelo_test::BaseCount(got.base)) -
+                          karvelo_test::BaseCount(before.base);
+  std::size_t indexed = (got.index.size() - before.index.size()) / 64;
+  bool header_rest = got.base.compare(4, 4, before.base, 4, 4) == 0 &&
+                     got.base.compare(12, 116, before.base, 12, 116) == 0;
+  if (!header_rest || counted != counted2 || counted < 0) {
+    bad("base header damaged");
+    return v;
+  }
+  std::size_t c = static_cast<std::size_t>(counted);
+  bool consistent = !partial && whole == c && indexed == c;
+  // A posting writes its index record, then its header and body, then the base header.
+  bool torn = indexed == c + 1 && (whole == c || (whole == c + 1 && !partial));
+  if (!consistent && !(killed && torn)) {
+    bad("postings not whole: " + std::to_string(whole) + " messages" + (partial ? " and a piece" : "") +
+        ", " + std::to_string(c) + " counted, " + std::to_string(indexed) + " indexed");
+  }
+  v.torn = !consistent && killed && torn;
+  // The old index records: only the offsets of retired messages may change.
+  for (std::size_t at = 0; at < before.index.size(); at += 64) {
+    std::string was = before.index.substr(at, 64);
+    std::string is = got.index.substr(at, 64);
+    if (was == is) continue;
+    std::int32_t offset = Int32At(was, 0);
+    bool may = offset > 0 && retired.count(static_cast<std::size_t>(offset)) > 0 &&
+               Int32At(is, 0) == -offset && was.compare(4, 60, is, 4, 60) == 0;
+    if (!may) bad("index record " + std::to_string(at / 64) + " changed");
+  }
+  for (std::size_t offset : retired) {
+    bool in_header = static_cast<unsigned char>(got.base[offset + 120]) == 226;
+    std::size_t record = RecordOf(before, offset);
+    bool in_index = record != std::string::npos && Int32At(got.index, record) < 0;
+    if (in_index && !in_header) bad("message at " + std::to_string(offset) + " retired in the index only");
+    if (in_header && !in_index) v.header_only.push_back(offset);
+  }
+  return v;
+}
+
+// ---------------------------------------------------------------- one run
+
+struct Expectations {
+  Scenario scenario;
+  Snapshot before, after;
+  std::set<std::string> lists;         // relative paths of the file lists
+  std::string origin, target;          // the moved file
+  std::string temp1, temp2, lock;      // temporary files and the lock file
+  std::set<std::string> backups;       // .bak of each list (debugging on)
+  std::string base, index;
+  std::string error_log, usage_log;
+  std::string debug_copy;
+};
+
+bool Helper(const std::string& rel) {
+  return rel.ends_with("/KARVELO+.MOV") || rel.ends_with("/KARVELO+.LST");
+}
+
+std::string Get(const Snapshot& s, const std::string& key, bool* present = nullptr) {
+  auto it = s.find(key);
+  if (present != nullptr) *present = it != s.end();
+  return it == s.end() ? std::string() : it->second;
+}
+
+
+struct Verdict {
+  std::vector<std::string> violations;
+  bool torn = false;
+  bool header_only = false;  // a retirement left the index unchanged, logged
+};
+
+// Checks the board after one run; root is its directory, for the logs.
+Verdict CheckRun(const Expectations& e, const Snapshot& got, int status, bool killed,
+                 const std::string& root) {
+  Verdict v;
+  auto bad = [&](const std::string& text) { v.violations.push_back(text); };
+  std::vector<std::string> errors = LogEvents(root + e.error_log);
+  bool moved_logged = false;
+  for (const std::string& line : LogEvents(root + e.usage_log)) {
+    if (line.rfind("MOVE ", 0) == 0) moved_logged = true;
+  }
+
+  // Lists: each one whole, old or new.
+  bool lists_after = true;
+  for (const std::string& list : e.lists) {
+    bool present = false;
+    std::string bytes = Get(got, list, &present);
+    if (bytes != Get(e.after, list)) lists_after = false;
+    if (!present || (bytes != Get(e.before, list) && bytes != Get(e.after, list))) {
+      bad(list + (present ? " is neither the old nor the new list" : " is missing"));
+    }
+  }
+  // The moved file: whole, in the origin or the target directory.
+  bool in_origin = false, in_target = false;
+  std::string whole = Get(e.before, e.origin);
+  std::string at_origin = Get(got, e.origin, &in_origin);
+  std::string at_target = Get(got, e.target, &in_target);
+  if (!in_origin && !in_target) bad("the moved file is lost");
+  if (in_origin && at_origin != whole) bad("the file in the origin directory is not whole");
+  if (in_target && at_target != whole) bad("the file in the target directory is not whole");
+  if (in_origin && in_target && !(killed && e.scenario.cross)) bad("the file is in both directories");
+  bool file_after = in_target && !in_origin;
+
+  // The base and the index (mail-scan mode).
+  bool base_after = true;
+  if (e.scenario.scan) {
+    BaseFacts before{Get(e.before, e.base), Get(e.before, e.index)};
+    BaseFacts after{Get(e.after, e.base), Get(e.after, e.index)};
+    BaseFacts now{Get(got, e.base), Get(got, e.index)};
+    BaseVerdict b = CheckBase(before, after, now, killed);
+    for (const std::string& text : b.violations) bad(text);
+    v.torn = b.torn;
+    base_after = now.base.size() == after.base.size() && now.index.size() == after.index.size() &&
+                 b.header_only.empty();
+    if (!killed && !b.header_only.empty()) {
+      // The scan goes on after a failed index update, which it logs.
+      bool logged = false;
+      for (const std::string& line : errors) logged |= line.find("index") != std::string::npos;
+      if (!logged) bad("a message retired in its header only, without an error-log line");
+      v.header_only = logged;
+    }
+    for (std::size_t offset : RetiredByScan(before, after)) {
+      if (status == 0 && !killed && static_cast<unsigned char>(now.base[offset + 120]) != 226) {
+        bad("status 0 with a selected message not retired");
+      }
+    }
+  }
+
+  // Leftovers: the temporary files, the lock file, backups of the old lists,
+  // the logs and the debug copy; a helper copy only after a kill.
+  std::set<std::string> names;
+  for (const auto& [k, _] : e.before) names.insert(k);
+  for (const auto& [k, _] : got) names.insert(k);
+  bool temps_left = false;
+  for (const std::string& rel : names) {
+    if (e.lists.count(rel) || rel == e.origin || rel == e.target || rel == e.base || rel == e.index ||
+        rel == e.lock || rel == e.error_log || rel == e.usage_log || rel.ends_with("/USER.LOG") ||
+        rel == e.debug_copy) {
+      continue;
+    }
+    bool present = false;
+    std::string bytes = Get(got, rel, &present);
+    if (rel == e.temp1 || rel == e.temp2) {
+      temps_left |= present;
+      continue;
+    }
+    if (e.backups.count(rel)) {
+      std::string list = rel.substr(0, rel.size() - 4) + ".LST";
+      if (present && bytes != Get(e.before, list)) bad(rel + " is not the old list");
+      continue;
+    }
+    if (Helper(rel) && present) {
+      if (!killed) bad(rel + " left behind after a failure");
+      continue;
+    }
+    bool was = false;
+    std::string old = Get(e.before, rel, &was);
+    if (present != was || bytes != old) bad(rel + (present ? (was ? " changed" : " left behind") : " deleted"));
+  }
+
+  // The reports: a status 255 comes with an error-log line, status 0 and the
+  // usage line of a move only with everything in place.
+  bool move_after = lists_after && file_after && !temps_left;
+  if (e.scenario.debug && move_after) {
+    for (const std::string& rel : e.backups) {
+      if (Get(got, rel) != Get(e.after, rel)) move_after = false;
+    }
+  }
+  if (moved_logged && !move_after) bad("the move is logged as done but is not complete");
+  if (killed) {
+    if (status != kKilled) bad("the run was not killed (status " + std::to_string(status) + ")");
+    return v;
+  }
+  if (status != 0 && status != 255) bad("status " + std::to_string(status));
+  if (status == 255 && errors.empty()) bad("status 255 without an error-log line");
+  if (!e.scenario.scan && status == 0 && !move_after) bad("status 0 but the move is not complete");
+  if (e.scenario.scan && errors.empty() && !(move_after && base_after)) {
+    bad("a step of the scan failed without an error-log line");
+  }
+  return v;
+}
+
+// ---------------------------------------------------------------- the loop
+
+Expectations Expect(const Scenario& s, const FaultBoard& board) {
+  Expectations e;
+  e.scenario = s;
+  int target = s.cross ? 3 : 2;
+  for (int a : {1, target}) {
+    std::string list = board.Rel(kAreas[a - 1].list);
+    e.lists.insert(list);
+    if (s.debug) e.backups.insert(list.substr(0, list.size() - 4) + ".bak");
+  }
+  e.lists.insert(board.Rel(kAreas[s.cross ? 1 : 2].list));  // the untouched one
+  e.origin = board.Rel(std::string(kAreas[0].dir) + kMoved);
+  e.target = board.Rel(std::string(kAreas[target - 1].dir) + kMoved);
+  e.temp1 = board.Rel(board.Get("TempFile1"));
+  e.temp2 = board.Rel(board.Get("TempFile2"));
+  e.lock = e.temp1 + ".LCK";
+  e.base = board.Rel(kBase);
+  e.index = board.Rel(kIndex);
+  e.error_log = board.Rel(board.Get("ErrorLogFile"));
+  e.usage_log = board.Rel(board.Get("UseLogFile"));
+  e.debug_copy = board.work.substr(board.root.path.size()) + "/debug.msg";
+  return e;
+}
+
+struct Tally {
+  int points = 0, violations = 0, torn = 0, header_only = 0, missed = 0;
+};
+
+// Traces the scenario, then runs it once per file-changing call with the fault.
+void RunFaultLoop(const Scenario& s, Fault fault) {
+  if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is missing or cannot trace here";
+  FaultBoard clean(s);
+  Expectations e = Expect(s, clean);
+  e.before = Take(clean);
+  RunResult r;
+  std::vector<FaultPoint> points =
+      karvelo_test::RecordFaultPoints(clean.Argv(s), clean.Env(), clean.work, clean.root.path, &r);
+  e.after = Take(clean);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ASSERT_FALSE(points.empty());
+  ASSERT_EQ(Get(e.after, e.target), Get(e.before, e.origin)) << "the clean run did not move the file";
+  e.before.erase(clean.Rel("C:\\KARVELO.CFG"));  // written by Argv()
+  e.after.erase(clean.Rel("C:\\KARVELO.CFG"));
+
+  if (std::getenv("KARVELO_FAULTS_POINTS") != nullptr) {
+    for (const FaultPoint& p : points) std::printf("  point %s #%d %s\n", p.call.c_str(), p.when, p.signature.c_str());
+  }
+  Tally t;
+  std::vector<std::string> reports;
+  // A replaced file must be on the disk before its new name is.
+  if (fault == Fault::kEio) {
+    for (const std::string& text : karvelo_test::UnflushedRenames(points)) {
+      ++t.violations;
+      reports.push_back("trace: " + text);
+    }
+  }
+  for (const FaultPoint& p : points) {
+    if (fault == Fault::kEnospc && !p.is_write) continue;
+    FaultBoard board(s);
+    std::vector<std::string> argv = board.Argv(s);
+    Snapshot start = Take(board);
+    start.erase(board.Rel("C:\\KARVELO.CFG"));
+    if (start.size() != e.before.size()) {
+      ADD_FAILURE() << "the board is not built the same way twice";
+      return;
+    }
+    InjectedRun run = karvelo_test::RunWithFault(argv, board.Env(), board.work, board.root.path, p, fault);
+    ++t.points;
+    std::string where = p.call + " #" + std::to_string(p.when) + " " + p.signature;
+    if (!run.hit) {
+      ++t.missed;
+      reports.push_back(where + ": the run did not make this call (made " + run.hit_call + ")");
+      continue;
+    }
+    Snapshot got = Take(board);
+    got.erase(board.Rel("C:\\KARVELO.CFG"));
+    Verdict v = CheckRun(e, got, run.result.status, fault == Fault::kKill, board.root.path);
+    t.torn += v.torn;
+    t.header_only += v.header_only;
+    if (v.torn) reports.push_back(where + ": torn posting (known limit)");
+    if (v.violations.empty()) continue;
+    ++t.violations;
+    std::string text = where + ":";
+    for (const std::string& line : v.violations) text += "\n    " + line;
+    reports.push_back(text);
+  }
+  std::printf("[faults] %s, %s: %d points injected, %d violations, %d torn postings (known limit),"
+              " %d logged index failures, %d calls not reached\n",
+              s.name, karvelo_test::FaultName(fault), t.points, t.violations, t.torn, t.header_only,
+              t.missed);
+  for (const std::string& line : reports) std::printf("  %s\n", line.c_str());
+  std::fflush(stdout);
+  EXPECT_EQ(t.violations, 0);
+  EXPECT_EQ(t.missed, 0) << "the runs are not deterministic";
+  EXPECT_GT(t.points, 0);
+}
+
+// ---------------------------------------------------------------- the scenarios
+
+constexpr Scenario kScenarios[] = {
+    {"batch move on one drive", false, false, false},
+    {"batch move on one drive, debugging on", false, false, true},
+    {"batch move across drives", false, true, false},
+    {"batch move across drives, debugging on", false, true, true},
+    {"mail scan", true, true, false},
+    {"mail scan, debugging on", true, true, true},
+};
+
+struct Case {
+  int scenario;
+  Fault fault;
+};
+
+class Faults : public testing::TestWithParam<Case> {};
+
+TEST_P(Faults, EveryCallFailedOrKilledLeavesAConsistentBoard) {
+  RunFaultLoop(kScenarios[GetParam().scenario], GetParam().fault);
+}
+
+std::vector<Case> AllCases() {
+  std::vector<Case> cases;
+  for (int s = 0; s < static_cast<int>(std::size(kScenarios)); ++s) {
+    for (Fault f : {Fault::kEio, Fault::kEnospc, Fault::kKill}) cases.push_back({s, f});
+  }
+  return cases;
+}
+
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name;
+  bool up = true;
+  for (const char* p = kScenarios[info.param.scenario].name; *p; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p))) {
+      name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
+      up = false;
+    } else {
+      up = true;
+    }
+  }
+  return name + "_" + karvelo_test::FaultName(info.param.fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, Faults, testing::ValuesIn(AllCases()), CaseName);
+
+}  // namespace
