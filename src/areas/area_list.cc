@@ -3,6 +3,7 @@
 // shared buffer. The file is opened anew, shared, for every call.
 #include "areas/area_list.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "areas/move_request.h"
@@ -62,7 +63,9 @@ std::int16_t CountAreas() {
   std::int16_t count = 0;
   for (;;) {
     int n = frame::DosReadLine(file, line, kRecordRead);
-    ++count;
+    // No area number goes beyond the largest 16-bit one, so the count stops
+    // there instead of wrapping to a negative number that reads as a failure.
+    if (count < INT16_MAX) ++count;
     if (n == 0) return count;
     if (n < 0) {
       frame::LogError(frame::Msg(kMsgCannotRead), frame::g_config.DirList);

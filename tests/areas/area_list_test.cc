@@ -86,6 +86,8 @@ TEST_F(AreaListTest, CountsRecordReadsPlusTheReadThatMeetsTheEnd) {
       {"a final short record without line end", FiveAreas() + "C:\\X.LST", 7},
       {"a line of 100 bytes reads as two records", std::string(98, 'a') + "\r\n", 3},
       {"a record ended early by a line feed", "C:\\A.LST\n" + FiveAreas(), 7},
+      {"32,766 records give the largest count", std::string(32766, '\n'), 32767},
+      {"more records stop at the largest count", std::string(40000, '\n'), 32767},
   };
   for (const Case& c : cases) {
     karvelo_test::WriteFile(list_, c.list);
