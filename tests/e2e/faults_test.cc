@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -321,8 +322,10 @@ struct Verdict {
 };
 
 // Checks the board after one run; root is its directory, for the logs.
+// both_allowed: the run was killed after the copy of the file was renamed
+// into place and before its source was deleted.
 Verdict CheckRun(const Expectations& e, const Snapshot& got, int status, bool killed,
-                 const std::string& root) {
+                 bool both_allowed, const std::string& root) {
   Verdict v;
   auto bad = [&](const std::string& text) { v.violations.push_back(text); };
   std::vector<std::string> errors = LogEvents(root + e.error_log);
@@ -349,7 +352,7 @@ Verdict CheckRun(const Expectations& e, const Snapshot& got, int status, bool ki
   if (!in_origin && !in_target) bad("the moved file is lost");
   if (in_origin && at_origin != whole) bad("the file in the origin directory is not whole");
   if (in_target && at_target != whole) bad("the file in the target directory is not whole");
-  if (in_origin && in_target && !(killed && e.scenario.cross)) bad("the file is in both directories");
+  if (in_origin && in_target && !both_allowed) bad("the file is in both directories");
   bool file_after = in_target && !in_origin;
 
   // The base and the index (mail-scan mode).
@@ -488,6 +491,20 @@ void RunFaultLoop(const Scenario& s, Fault fault) {
       reports.push_back("trace: " + text);
     }
   }
+  // Where the moved file gets its new name and where its old one goes; between
+  // the two, its new directory must be flushed.
+  int copied_at = -1, deleted_at = -1, flushed_at = -1;
+  const std::string target_dir = "@" + e.target.substr(0, e.target.rfind('/'));
+  for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+    const FaultPoint& p = points[static_cast<std::size_t>(i)];
+    if (p.call.starts_with("rename") && p.path2 == "@" + e.target) copied_at = i;
+    if (p.call.starts_with("unlink") && p.path == "@" + e.origin && copied_at >= 0) deleted_at = i;
+    if (p.is_sync && p.path == target_dir && copied_at >= 0 && deleted_at < 0) flushed_at = i;
+  }
+  if (fault == Fault::kEio && deleted_at >= 0 && flushed_at < 0) {
+    ++t.violations;
+    reports.push_back("trace: the source of the copy is deleted before the target's directory is flushed");
+  }
   for (const FaultPoint& p : points) {
     if (fault == Fault::kEnospc && !p.is_write) continue;
     FaultBoard board(s);
@@ -508,7 +525,10 @@ void RunFaultLoop(const Scenario& s, Fault fault) {
     }
     Snapshot got = Take(board);
     got.erase(board.Rel("C:\\KARVELO.CFG"));
-    Verdict v = CheckRun(e, got, run.result.status, fault == Fault::kKill, board.root.path);
+    bool killed = fault == Fault::kKill;
+    bool both_allowed = killed && static_cast<int>(&p - points.data()) > copied_at &&
+                        static_cast<int>(&p - points.data()) <= deleted_at;
+    Verdict v = CheckRun(e, got, run.result.status, killed, both_allowed, board.root.path);
     t.torn += v.torn;
     t.header_only += v.header_only;
     if (v.torn) reports.push_back(where + ": torn posting (known limit)");
@@ -544,6 +564,10 @@ struct Case {
   int scenario;
   Fault fault;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << kScenarios[c.scenario].name << ", " << karvelo_test::FaultName(c.fault);
+}
 
 class Faults : public testing::TestWithParam<Case> {};
 
