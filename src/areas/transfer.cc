@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <memory>
 #include <new>
 
@@ -172,6 +173,9 @@ void BackupName(const char* path, char* out, int size) {
 std::int16_t BackupFile(const char* path) {
   char backup[kHelperPath];
   BackupName(path, backup, sizeof backup);
+  // A list that already bears its backup name (OLD.BAK) has no second name:
+  // deleting the older backup would delete the list itself.
+  if (strcasecmp(backup, path) == 0) return -1;
   frame::DosDelete(backup);  // usually there is none
   if (frame::DosLink(path, backup) == 0) return 0;
   // Another file system, or links impossible there: keep a copy instead.

@@ -171,4 +171,17 @@ TEST_F(TransferTest, AFailedReplacementLeavesTheOldList) {
                       }));
 }
 
+TEST_F(TransferTest, AListThatBearsItsBackupNameStaysWhenItCannotBeReplaced) {
+  MakeDirs(c_ + "/BBS");
+  frame::g_config.DebugFlag[0] = 1;
+  WriteFile(c_ + "/BBS/OLD.BAK", "old list\r\n");
+  EXPECT_EQ(areas::ReplaceList("C:\\TEMP1.$$$", "C:\\BBS\\OLD.BAK"), -1);
+  EXPECT_EQ(ReadFile(c_ + "/BBS/OLD.BAK"), "old list\r\n");
+  WriteFile(c_ + "/TEMP1.$$$", "new list\r\n");
+  EXPECT_EQ(areas::ReplaceList("C:\\TEMP1.$$$", "C:\\BBS\\OLD.BAK"), 0);
+  EXPECT_EQ(ReadFile(c_ + "/BBS/OLD.BAK"), "new list\r\n");
+  EXPECT_EQ(ListDir(c_ + "/BBS"), std::vector<std::string>{"OLD.BAK"});
+  EXPECT_EQ(Errors(), std::vector<std::string>{FormatMessage(frame::Msg(27), "C:\\TEMP1.$$$")});
+}
+
 }  // namespace
