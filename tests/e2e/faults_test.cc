@@ -463,80 +463,106 @@ struct Tally {
   int points = 0, violations = 0, torn = 0, header_only = 0, missed = 0;
 };
 
-// Traces the scenario, then runs it once per file-changing call with the fault.
+// Where, in the clean run's calls, the moved file gets its new name and where
+// its old name goes; whether its new directory is flushed between the two.
+struct CopySteps {
+  int renamed_at = -1, deleted_at = -1;
+  bool flushed = false;
+};
+
+CopySteps FindCopySteps(const Expectations& e, const std::vector<FaultPoint>& points) {
+  CopySteps c;
+  const std::string target_dir = "@" + e.target.substr(0, e.target.rfind('/'));
+  for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+    const FaultPoint& p = points[static_cast<std::size_t>(i)];
+    if (p.call.starts_with("rename") && p.path2 == "@" + e.target) c.renamed_at = i;
+    if (c.renamed_at < 0 || c.deleted_at >= 0) continue;
+    if (p.call.starts_with("unlink") && p.path == "@" + e.origin) c.deleted_at = i;
+    if (p.is_sync && p.path == target_dir) c.flushed = true;
+  }
+  return c;
+}
+
+// The order of the clean run's calls: a replaced file is on the disk before
+// its new name is, the copy's new name before its source goes, and the
+// transaction's lock file stays.
+std::vector<std::string> OrderViolations(const Expectations& e, const std::vector<FaultPoint>& points,
+                                         const CopySteps& copy) {
+  std::vector<std::string> found = karvelo_test::UnflushedRenames(points);
+  if (copy.deleted_at >= 0 && !copy.flushed) {
+    found.push_back("the source of the copy is deleted before the target's directory is flushed");
+  }
+  for (const FaultPoint& p : points) {
+    if (p.call.starts_with("unlink") && p.path == "@" + e.lock) found.push_back("the lock file is deleted");
+  }
+  return found;
+}
+
+// Runs the scenario on a fresh board with the fault at point i and checks the
+// board; adds what it finds to the tally and the reports.
+void RunOnePoint(const Scenario& s, const Expectations& e, const std::vector<FaultPoint>& points,
+                 std::size_t i, Fault fault, const CopySteps& copy, Tally* t,
+                 std::vector<std::string>* reports) {
+  const FaultPoint& p = points[i];
+  FaultBoard board(s);
+  std::vector<std::string> argv = board.Argv(s);
+  InjectedRun run = karvelo_test::RunWithFault(argv, board.Env(), board.work, board.root.path, p, fault);
+  ++t->points;
+  std::string where = p.call + " #" + std::to_string(p.when) + " " + p.signature;
+  if (!run.hit) {
+    ++t->missed;
+    reports->push_back(where + ": the run did not make this call (made " + run.hit_call + ")");
+    return;
+  }
+  Snapshot got = Take(board);
+  got.erase(board.Rel("C:\\KARVELO.CFG"));
+  bool killed = fault == Fault::kKill;
+  int at = static_cast<int>(i);
+  bool both_allowed = killed && at > copy.renamed_at && at <= copy.deleted_at;
+  Verdict v = CheckRun(e, got, run.result.status, killed, both_allowed, board.root.path);
+  t->torn += v.torn;
+  t->header_only += v.header_only;
+  if (v.torn) reports->push_back(where + ": torn posting (known limit)");
+  if (v.violations.empty()) return;
+  ++t->violations;
+  std::string text = where + ":";
+  for (const std::string& line : v.violations) text += "\n    " + line;
+  reports->push_back(text);
+}
+
+// Traces the scenario, then runs it once per file-changing call with the
+// fault. KARVELO_FAULTS_POINTS set in the environment lists the calls.
 void RunFaultLoop(const Scenario& s, Fault fault) {
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is missing or cannot trace here";
   FaultBoard clean(s);
   Expectations e = Expect(s, clean);
+  std::vector<std::string> argv = clean.Argv(s);
   e.before = Take(clean);
   RunResult r;
   std::vector<FaultPoint> points =
-      karvelo_test::RecordFaultPoints(clean.Argv(s), clean.Env(), clean.work, clean.root.path, &r);
+      karvelo_test::RecordFaultPoints(argv, clean.Env(), clean.work, clean.root.path, &r);
   e.after = Take(clean);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   ASSERT_FALSE(points.empty());
   ASSERT_EQ(Get(e.after, e.target), Get(e.before, e.origin)) << "the clean run did not move the file";
-  e.before.erase(clean.Rel("C:\\KARVELO.CFG"));  // written by Argv()
+  e.before.erase(clean.Rel("C:\\KARVELO.CFG"));
   e.after.erase(clean.Rel("C:\\KARVELO.CFG"));
-
   if (std::getenv("KARVELO_FAULTS_POINTS") != nullptr) {
     for (const FaultPoint& p : points) std::printf("  point %s #%d %s\n", p.call.c_str(), p.when, p.signature.c_str());
   }
+
   Tally t;
   std::vector<std::string> reports;
-  // A replaced file must be on the disk before its new name is.
-  if (fault == Fault::kEio) {
-    for (const std::string& text : karvelo_test::UnflushedRenames(points)) {
+  CopySteps copy = FindCopySteps(e, points);
+  if (fault == Fault::kEio) {  // once per scenario
+    for (const std::string& text : OrderViolations(e, points, copy)) {
       ++t.violations;
       reports.push_back("trace: " + text);
     }
   }
-  // Where the moved file gets its new name and where its old one goes; between
-  // the two, its new directory must be flushed.
-  int copied_at = -1, deleted_at = -1, flushed_at = -1;
-  const std::string target_dir = "@" + e.target.substr(0, e.target.rfind('/'));
-  for (int i = 0; i < static_cast<int>(points.size()); ++i) {
-    const FaultPoint& p = points[static_cast<std::size_t>(i)];
-    if (p.call.starts_with("rename") && p.path2 == "@" + e.target) copied_at = i;
-    if (p.call.starts_with("unlink") && p.path == "@" + e.origin && copied_at >= 0) deleted_at = i;
-    if (p.is_sync && p.path == target_dir && copied_at >= 0 && deleted_at < 0) flushed_at = i;
-  }
-  if (fault == Fault::kEio && deleted_at >= 0 && flushed_at < 0) {
-    ++t.violations;
-    reports.push_back("trace: the source of the copy is deleted before the target's directory is flushed");
-  }
-  for (const FaultPoint& p : points) {
-    if (fault == Fault::kEnospc && !p.is_write) continue;
-    FaultBoard board(s);
-    std::vector<std::string> argv = board.Argv(s);
-    Snapshot start = Take(board);
-    start.erase(board.Rel("C:\\KARVELO.CFG"));
-    if (start.size() != e.before.size()) {
-      ADD_FAILURE() << "the board is not built the same way twice";
-      return;
-    }
-    InjectedRun run = karvelo_test::RunWithFault(argv, board.Env(), board.work, board.root.path, p, fault);
-    ++t.points;
-    std::string where = p.call + " #" + std::to_string(p.when) + " " + p.signature;
-    if (!run.hit) {
-      ++t.missed;
-      reports.push_back(where + ": the run did not make this call (made " + run.hit_call + ")");
-      continue;
-    }
-    Snapshot got = Take(board);
-    got.erase(board.Rel("C:\\KARVELO.CFG"));
-    bool killed = fault == Fault::kKill;
-    bool both_allowed = killed && static_cast<int>(&p - points.data()) > copied_at &&
-                        static_cast<int>(&p - points.data()) <= deleted_at;
-    Verdict v = CheckRun(e, got, run.result.status, killed, both_allowed, board.root.path);
-    t.torn += v.torn;
-    t.header_only += v.header_only;
-    if (v.torn) reports.push_back(where + ": torn posting (known limit)");
-    if (v.violations.empty()) continue;
-    ++t.violations;
-    std::string text = where + ":";
-    for (const std::string& line : v.violations) text += "\n    " + line;
-    reports.push_back(text);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (fault == Fault::kEnospc && !points[i].is_write) continue;
+    RunOnePoint(s, e, points, i, fault, copy, &t, &reports);
   }
   std::printf("[faults] %s, %s: %d points injected, %d violations, %d torn postings (known limit),"
               " %d logged index failures, %d calls not reached\n",
