@@ -210,6 +210,27 @@ TEST_F(ScanTest, MessagePostedDuringTheWalkIsReached) {
   EXPECT_EQ(msgbase::GetInt32(reinterpret_cast<const unsigned char*>(index.data()) + 128), -messages[2].offset);
 }
 
+// A body that fills its last block has no space fill to end it: the forward
+// must stop at the body's end and carry nothing of a longer body read before.
+TEST_F(ScanTest, ForwardCarriesNothingOfAnEarlierBody) {
+  frame::Config& c = frame::g_config;
+  frame::CopyText(c.UserBase, "C:\\BBS\\USERS.BBS", sizeof c.UserBase);
+  frame::CopyText(c.Security, "50", sizeof c.Security);
+  frame::CopyText(c.ForwardUser, "VALIDATOR", sizeof c.ForwardUser);
+  frame::CopyText(c.UserNeedForward, "C:\\BBS\\MISSING.TPL", sizeof c.UserNeedForward);
+  karvelo_test::WriteFile(dir_.path + "/BBS/USERS.BBS", karvelo_test::UserRecord("JANE", 10));
+  FixtureMessage request = Own("MOVER", std::string(128, 'r'));
+  request.from = "JANE";
+  request.blocks = 2;  // the text fills the one body block exactly
+  base_.Write(karvelo_test::BuildBase({Own("MOVER", std::string(1000, 'Z')), request}, 1));
+  EXPECT_EQ(Scan(), 0);
+  std::vector<karvelo_test::ParsedMessage> messages =
+      karvelo_test::ParseBase(karvelo_test::ReadFile(base_.BasePath()));
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[2].to, "VALIDATOR");
+  EXPECT_EQ(messages[2].text, std::string(frame::Msg(35)) + std::string(128, 'r'));
+}
+
 TEST_F(ScanTest, DebugCopiesShowTheStoredBodies) {
   frame::g_config.DebugFlag[0] = 1;
   char cwd[4096];
