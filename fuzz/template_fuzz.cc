@@ -20,7 +20,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::ResetState();
-  fuzz::WriteBoard();
+  static const bool board = (fuzz::WriteBoard(), true);  // the expansion only reads it
+  (void)board;
   FuzzedDataProvider in(data, size);
   areas::MoveRequest& move = areas::g_move;
   frame::CopyText(move.file_name, in.ConsumeRandomLengthString(12).c_str(), sizeof move.file_name);
