@@ -129,13 +129,9 @@ std::int16_t MoveByCopy(const char* source, const char* target) {
   }
   frame::DosSyncDir(target);
   frame::DosClose(file);  // releases the lock before the source goes
-  if (frame::DosDelete(source) != 0) {
-    // The file must not stay in both directories: the new copy goes again.
-    frame::LogError(frame::Msg(kMsgCopyFailed), source);
-    frame::DosDelete(target);
-    frame::DosSyncDir(target);
-    return -1;
-  }
+  // The move is done once the copy has its name: a source that cannot be
+  // deleted is reported and stays beside it.
+  if (frame::DosDelete(source) != 0) frame::LogError(frame::Msg(kMsgCopyFailed), source);
   return 0;
 }
 

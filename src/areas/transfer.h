@@ -23,8 +23,8 @@ constexpr std::size_t kHelperPath = 96;
 // copy when the host says they lie on different file systems), else a copy to
 // a temporary name beside the target, flushed and renamed into place, then
 // the deletion of the source. Never replaces an existing target. Returns 0
-// when moved, -1 otherwise (logged; the source stays, and a copy whose source
-// could not be deleted is taken back, so the file is never in both places).
+// when moved (also when the source could not be deleted after a complete
+// copy, which is logged), -1 otherwise (logged; the source stays).
 std::int16_t TransferFile(const char* source, const char* target);
 
 // Puts the new list at temp_path in place of the list at list_path in one

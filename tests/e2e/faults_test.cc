@@ -323,9 +323,11 @@ struct Verdict {
 
 // Checks the board after one run; root is its directory, for the logs.
 // both_allowed: the run was killed after the copy of the file was renamed
-// into place and before its source was deleted.
+// into place and before its source was deleted, or the deletion of the
+// source failed (source_kept): the move is done, and the sysop is told in the
+// error log that the old copy stays.
 Verdict CheckRun(const Expectations& e, const Snapshot& got, int status, bool killed,
-                 bool both_allowed, const std::string& root) {
+                 bool both_allowed, bool source_kept, const std::string& root) {
   Verdict v;
   auto bad = [&](const std::string& text) { v.violations.push_back(text); };
   std::vector<std::string> errors = LogEvents(root + e.error_log);
@@ -353,7 +355,7 @@ Verdict CheckRun(const Expectations& e, const Snapshot& got, int status, bool ki
   if (in_origin && at_origin != whole) bad("the file in the origin directory is not whole");
   if (in_target && at_target != whole) bad("the file in the target directory is not whole");
   if (in_origin && in_target && !both_allowed) bad("the file is in both directories");
-  bool file_after = in_target && !in_origin;
+  bool file_after = in_target && (!in_origin || (source_kept && !errors.empty()));
 
   // The base and the index (mail-scan mode).
   bool base_after = true;
@@ -518,8 +520,9 @@ void RunOnePoint(const Scenario& s, const Expectations& e, const std::vector<Fau
   got.erase(board.Rel("C:\\KARVELO.CFG"));
   bool killed = fault == Fault::kKill;
   int at = static_cast<int>(i);
-  bool both_allowed = killed && at > copy.renamed_at && at <= copy.deleted_at;
-  Verdict v = CheckRun(e, got, run.result.status, killed, both_allowed, board.root.path);
+  bool source_kept = !killed && at == copy.deleted_at;
+  bool both_allowed = (killed && at > copy.renamed_at && at <= copy.deleted_at) || source_kept;
+  Verdict v = CheckRun(e, got, run.result.status, killed, both_allowed, source_kept, board.root.path);
   t->torn += v.torn;
   t->header_only += v.header_only;
   if (v.torn) reports->push_back(where + ": torn posting (known limit)");
