@@ -117,21 +117,30 @@ int WalkMessages(frame::DosFile& base) {
   }
   Walk w{&base, ahead.get()};
   w.start = static_cast<long>(kBlock);
+  // The end of the base when the walk starts. Postings append behind it; a
+  // base cut short there (a partial header or body) would put what they
+  // append out of step with the walk, so the walk goes past that end only
+  // from a message that ends exactly there.
+  const long initial_end = frame::DosLength(base);
   for (;;) {
     // A trailing piece shorter than a header ends the walk like the file's end.
     if (!Ensure(w, kBlock)) return w.failed ? -1 : 0;
     const unsigned char* stored = w.ahead + w.used;
     long p = w.Position();
+    if (p < initial_end && p + static_cast<long>(kBlock) > initial_end) return 0;
     std::size_t stored_body = StoredBodyLength(stored);
+    bool overruns = p < initial_end && p + static_cast<long>(kBlock + stored_body) > initial_end;
     bool selected = std::memcmp(stored + kHdrTo, frame::g_config.ToField, n) == 0 &&
                     stored[kHdrActive] != kRetired;
     if (!selected) {
+      if (overruns) return 0;
       Skip(w, kBlock + stored_body);
       continue;
     }
     unsigned char header[kBlock];
     std::memcpy(header, stored, kBlock);
     if (HandleMessage(base, p, header, body.get()) != 0) return -1;
+    if (overruns) return 0;
     // Processing may have appended to the file or changed it: read afresh.
     w.start = p + static_cast<long>(kBlock + stored_body);
     w.used = 0;
