@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "common.h"
@@ -33,6 +34,7 @@ void CheckBase(const std::string& before, const std::string& after) {
   }
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (before[i] == after[i] || allowed[i]) continue;
+    std::fprintf(stderr, "base byte %zu: %d became %d\n", i, before[i] & 0xFF, after[i] & 0xFF);
     fuzz::Fail("base byte changed");
   }
   for (p = kHeader; p + kHeader <= before.size();) {
@@ -49,7 +51,10 @@ void CheckIndex(const std::string& before, const std::string& after) {
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (before[i] == after[i]) continue;
     std::size_t record = i - i % msgbase::kIndexRecord;
-    if (i - record >= 4 || record + 4 > before.size()) fuzz::Fail("index byte changed");
+    if (i - record >= 4 || record + 4 > before.size()) {
+      std::fprintf(stderr, "index byte %zu: %d became %d\n", i, before[i] & 0xFF, after[i] & 0xFF);
+      fuzz::Fail("index byte changed");
+    }
     auto was = msgbase::GetInt32(reinterpret_cast<const unsigned char*>(before.data() + record));
     auto now = msgbase::GetInt32(reinterpret_cast<const unsigned char*>(after.data() + record));
     if (was <= 0 || now != -was) fuzz::Fail("index offset not retired");
