@@ -105,6 +105,16 @@ long BlockLength(const unsigned char* work, long held) {
   return held <= kBlockLimit ? held : 0;
 }
 
+// True when the held bytes begin with the entry line of name: the name,
+// then a space, tab, line end or the end of the list.
+bool EntryNamedAt(const unsigned char* work, long held, const char* name) {
+  long n = static_cast<long>(std::strlen(name));
+  if (n == 0 || held < n || std::memcmp(work, name, static_cast<std::size_t>(n)) != 0) return false;
+  if (held == n) return true;
+  unsigned char next = work[n];
+  return next == ' ' || next == '\t' || next == '\r' || next == '\n';
+}
+
 // The source list without the block; obtains the block buffer, fills it and
 // sets g_move.block_length.
 bool RewriteSource(std::unique_ptr<unsigned char[]>& block) {
@@ -121,10 +131,17 @@ bool RewriteSource(std::unique_ptr<unsigned char[]>& block) {
     return false;
   }
   if (!CopyThrough(c, start)) return false;
+  unsigned char* work = g_move.work;
+  bool line_start = start == 0 || work[(start - 1) % kWindow] == '\n';
 
   long held = Smaller(kWindow, c.length - start);
   if (!ReadList(c, 0, held)) return false;
-  unsigned char* work = g_move.work;
+  // The board may have rewritten the list since it was searched: cut only
+  // the file's own entry, never another file's description.
+  if (!line_start || !EntryNamedAt(work, held, g_move.file_name)) {
+    frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
+    return false;
+  }
   long block_length = BlockLength(work, held);
   if (block_length == 0) {
     frame::LogError(frame::Msg(kMsgBlockTooLong), g_move.file_name);
@@ -151,6 +168,11 @@ bool RewriteTarget(const unsigned char* block) {
     return false;
   }
   if (!CopyThrough(c, insert)) return false;
+  // Likewise the block goes only at a line start (or at the very end).
+  if (insert > 0 && insert < c.length && g_move.work[(insert - 1) % kWindow] != '\n') {
+    frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
+    return false;
+  }
 
   long block_length = g_move.block_length;
   std::memcpy(g_move.work, block, static_cast<std::size_t>(block_length));

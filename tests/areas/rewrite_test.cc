@@ -243,6 +243,30 @@ TEST_F(RewriteTest, ListsShorterThanTheirOffsetsFail) {
   ExpectLogged(FormatMessage(frame::Msg(21), target_.c_str()));
 }
 
+TEST_F(RewriteTest, ListsChangedSinceTheirSearchFail) {
+  // The board rewrote a list between the scans and the rewrite: the source
+  // offset no longer starts the file's entry, or the insertion offset falls
+  // inside a line. Nothing of another file's description is moved.
+  const std::string source = "Files\r\n" + Entry("CATS.GIF", {"cats"}) + Entry("HB2.GIF", {"a"});
+  const std::string target = "Files\r\n" + Entry("A.ZIP", {"a"}) + Entry("Z.ZIP", {"z"});
+  struct Case {
+    std::size_t s, t;
+    const std::string* list;
+  } cases[] = {
+      {7, 7, &source_},                            // CATS.GIF's entry
+      {source.find("HB2") + 1, 7, &source_},      // inside the entry line
+      {source.find("HB2"), 10, &target_},         // inside A.ZIP's line
+  };
+  for (const Case& c : cases) {
+    std::remove(error_log_.c_str());
+    EXPECT_EQ(Rewrite(source, c.s, target, c.t), -1) << c.s << " " << c.t;
+    ExpectLogged(FormatMessage(frame::Msg(21), c.list->c_str()));
+  }
+  std::remove(error_log_.c_str());
+  ExpectMoved(source, source.find("HB2"), target, target.find("Z.ZIP"), Entry("HB2.GIF", {"a"}).size(),
+              "the offsets still fit");
+}
+
 TEST_F(RewriteTest, TemporaryPathNamingADirectoryIsLogged) {
   const std::string directory = dir_.path + "/TEMPDIR";
   karvelo_test::MakeDirs(directory);
