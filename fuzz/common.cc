@@ -32,8 +32,12 @@ void RemoveDir() {
 }
 
 std::string MakeDir() {
-  char pattern[] = "/tmp/kvfz.XXXXXX";
-  if (mkdtemp(pattern) == nullptr) Fail("mkdtemp");
+  // Memory-backed when there is such a file system: the moves flush their files.
+  char shm_pattern[] = "/dev/shm/kvfz.XXXXXX";
+  char tmp_pattern[] = "/tmp/kvfz.XXXXXX";
+  char* pattern = mkdtemp(shm_pattern);
+  if (pattern == nullptr) pattern = mkdtemp(tmp_pattern);
+  if (pattern == nullptr) Fail("mkdtemp");
   if (chdir(pattern) != 0) Fail("chdir");
   // Only drive C: is mapped, to the directory; every other drive is missing.
   for (char d = 'A'; d <= 'Z'; ++d) {
