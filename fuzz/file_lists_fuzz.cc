@@ -3,11 +3,13 @@
 // than one window, the two lists, and optionally the offsets themselves. The
 // results are compared with a plain reading of the list layout: the entry is
 // the first line start that holds the name, the insertion point follows the
-// window rule, and the temporary files are the lists with the block moved.
+// window rule, the rewrite refuses offsets that do not start the entry or a
+// line, and the temporary files are the lists with the block moved.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -146,10 +148,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   long s = static_cast<long>(move.source_offset);
   long t = static_cast<long>(move.insert_offset);
   long block = s < static_cast<long>(source.size()) ? ReferenceBlock(source, s) : 0;
-  bool possible = s < static_cast<long>(source.size()) && block > 0 &&
-                  t <= static_cast<long>(target.size());
+  // The rewrite cuts only the file's own entry line and inserts only at a line
+  // start or at the end, whatever the offsets say.
+  bool entry_at_s = s < static_cast<long>(source.size()) && (s == 0 || source[static_cast<std::size_t>(s - 1)] == '\n') &&
+                    !name.empty() && source.compare(static_cast<std::size_t>(s), name.size(), name) == 0;
+  if (entry_at_s) {
+    long after = s + static_cast<long>(name.size());
+    unsigned char c = At(source, after);
+    entry_at_s = after >= static_cast<long>(source.size()) || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+  }
+  bool line_at_t = t == 0 || t >= static_cast<long>(target.size()) || target[static_cast<std::size_t>(t - 1)] == '\n';
+  bool possible = entry_at_s && block > 0 && line_at_t && t <= static_cast<long>(target.size());
   std::int16_t result = areas::RewriteLists();
-  if (result != (possible ? 0 : -1)) fuzz::Fail("RewriteLists result");
+  if (result != (possible ? 0 : -1)) {
+    std::fprintf(stderr, "source %zu bytes, offset %ld, block %ld; target %zu bytes, offset %ld; result %d\n%s",
+                 source.size(), s, block, target.size(), t, result, fuzz::ReadBytes("ERROR.LOG").c_str());
+    fuzz::Fail("RewriteLists result");
+  }
   if (!possible) return 0;
   if (move.block_length != block) fuzz::Fail("block length");
 
