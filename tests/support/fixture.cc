@@ -34,18 +34,6 @@ void RemoveTree(const std::string& path) {
   }
 }
 
-std::string DrainFd(int fd) {
-  std::string data;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    data.append(buf, static_cast<std::size_t>(n));
-  }
-  return data;
-}
-
 }  // namespace
 
 TempDir::TempDir() {
@@ -103,10 +91,7 @@ std::vector<std::string> ListDir(const std::string& host_path) {
   return names;
 }
 
-RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                     const std::string& cwd) {
-  int out_pipe[2], err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+std::vector<std::string> RunEnvironment(const std::vector<std::string>& env) {
   std::vector<std::string> full_env = env;
   auto has = [&](const char* key) {
     return std::any_of(full_env.begin(), full_env.end(), [&](const std::string& e) {
@@ -115,22 +100,57 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std
   };
   if (!has("PATH")) full_env.push_back("PATH=/usr/bin:/bin");
   if (!has("TZ")) full_env.push_back("TZ=UTC");
+  return full_env;
+}
+
+void ExecChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               const std::string& cwd) {
+  int null_fd = open("/dev/null", O_RDONLY);
+  dup2(null_fd, 0);
+  if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+  std::vector<char*> args, envp;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  execve(args[0], args.data(), envp.data());
+  _exit(127);
+}
+
+std::string DrainFd(int fd) {
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+  return data;
+}
+
+int WaitStatus(pid_t pid) {
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) return 1000 + WTERMSIG(wstatus);
+  return -1;
+}
+
+RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                     const std::string& cwd) {
+  int out_pipe[2], err_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> full_env = RunEnvironment(env);
   pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    int null_fd = open("/dev/null", O_RDONLY);
-    dup2(null_fd, 0);
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
     close(out_pipe[0]);
     close(err_pipe[0]);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : full_env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(args[0], args.data(), envp.data());
-    _exit(127);
+    ExecChild(argv, full_env, cwd);
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
@@ -140,11 +160,7 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std
   result.err = DrainFd(err_pipe[0]);
   close(out_pipe[0]);
   close(err_pipe[0]);
-  int wstatus = 0;
-  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-  else if (WIFSIGNALED(wstatus)) result.status = 1000 + WTERMSIG(wstatus);
+  result.status = WaitStatus(pid);
   return result;
 }
 

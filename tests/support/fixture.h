@@ -3,6 +3,8 @@
 // mapped drives with their configuration, area list, file lists and files.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <utility>
@@ -110,5 +112,26 @@ std::string EchoLine(const std::string& event);
 // program such as strace: prefix, then the executable and its arguments.
 RunResult RunBoardUnder(const Board& board, const std::vector<std::string>& prefix,
                         const std::vector<std::string>& extra_args);
+
+
+// The pieces of a program run, shared by RunProgram and the pseudo-terminal
+// runner.
+
+// The environment of a run: env, plus PATH and TZ=UTC when env has none.
+std::vector<std::string> RunEnvironment(const std::vector<std::string>& env);
+
+// In a forked child: standard input from /dev/null, cwd (when not empty) as
+// the current directory, then argv with exactly env. Never returns: the child
+// exits with 126 when cwd cannot be entered, 127 when argv cannot be run.
+[[noreturn]] void ExecChild(const std::vector<std::string>& argv,
+                            const std::vector<std::string>& env, const std::string& cwd);
+
+// Everything read from fd until its end or a read error (a pseudo-terminal
+// gives EIO once its program has closed it).
+std::string DrainFd(int fd);
+
+// Waits for the child; answers its exit status 0 to 255, or 1000 + the signal
+// number that ended it.
+int WaitStatus(pid_t pid);
 
 }  // namespace karvelo_test
