@@ -159,8 +159,10 @@ TEST(BatchMove, MovesWithinADriveAndAcrossDrives) {
   struct Case {
     const char* file;
     int from, to;
+    const char* argument = nullptr;  // the name as given, when not the file's
   } cases[] = {
       {"HB2.GIF", 1, 2},     // C: to C:, a rename
+      {"LIST90.ZIP", 1, 2, "list90.zip"},  // moved under its upper-case name
       {"HB2.GIF", 1, 3},     // C: to D:, a copy
       {"DOOM.ZIP", 3, 1},    // D: to C:
       {"ZOO210.ZIP", 1, 4},  // C: to c:, a copy within one directory tree
@@ -169,7 +171,8 @@ TEST(BatchMove, MovesWithinADriveAndAcrossDrives) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.from) + " to " + std::to_string(c.to));
     MoveBoard board;
-    RunResult r = board.Run({c.file, std::to_string(c.from), std::to_string(c.to)});
+    RunResult r = board.Run({c.argument ? c.argument : c.file, std::to_string(c.from),
+                             std::to_string(c.to)});
     board.ModelMove(c.file, c.from, c.to);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(AfterBanner(r.out), "");
@@ -393,6 +396,10 @@ TEST(BatchMoveFaults, AFailedCopyAcrossDrivesKeepsTheSource) {
   EXPECT_EQ(karvelo_test::ReadFile(board.FileIn(1, "HB2.GIF")), MoveBoard::Contents("HB2.GIF"));
   EXPECT_EQ(NamesBeside(board, "D:\\GAMES\\"), (std::vector<std::string>{"DOOM.ZIP", "TETRIS.ZIP"}));
   EXPECT_TRUE(board.Usage().empty());
+  // Both lists were replaced before the file moved: the entry stands in the target list.
+  board.ModelMove("HB2.GIF", 1, 3);
+  EXPECT_EQ(board.List(1), board.ListText(1));
+  EXPECT_EQ(board.List(3), board.ListText(3));
 }
 
 TEST(BatchMoveFaults, ARenameRefusedAsAnotherFileSystemFallsBackToACopy) {
