@@ -333,6 +333,7 @@ TEST(ScanRequests, EveryRefusalGetsItsReplyInOrder) {
   board.Messages({From("JOHN DOE",
                        "CATS.GIF 1 2\n"            // already in the target area
                        "DUP.ZIP 1 4\n"             // in areas 2 and 3
+                       "DUP.ZIP 1 3\n"             // in the target too, but area 2 comes first
                        "NOWHERE.ZIP 1 2\n"         // in no area
                        "HB2.GIF 1 9\n"             // no area 9
                        "HB2.GIF 4 2\n"             // area 4 closed for moves out
@@ -353,6 +354,7 @@ TEST(ScanRequests, EveryRefusalGetsItsReplyInOrder) {
   }
   EXPECT_EQ(texts, (std::vector<std::string>{
                        "OTHER DUP.ZIP 01 04 in 02\n",
+                       "OTHER DUP.ZIP 01 03 in 02\n",
                        "NOFILE NOWHERE.ZIP 01 02\n",
                        "NOAREA HB2.GIF 01 09\n",
                        "ORIFORB HB2.GIF 04 02\n",
@@ -363,6 +365,7 @@ TEST(ScanRequests, EveryRefusalGetsItsReplyInOrder) {
   EXPECT_EQ(board.Log("UserLogFile"),
             (std::vector<std::string>{
                 "CATS.GIF is not in 1 file list  (JOHN DOE)",
+                "DUP.ZIP is not in 1 file list  (JOHN DOE)",
                 "DUP.ZIP is not in 1 file list  (JOHN DOE)",
                 "NOWHERE.ZIP is not in 1 file list  (JOHN DOE)",
                 "Area 9 does not exist  (JOHN DOE)",
