@@ -154,6 +154,8 @@ TEST(StampDateTime, DateTimeAndDayNumber) {
       {759247500u, "01-22-9414:05", 34355},  // 22 January 1994, 14:05
       {948549900u, "01-22-0014:05", 36546},  // 22 January 2000, 14:05
       {946684799u, "12-31-9923:59", 36524},
+      {3453192000u, "06-05-7912:00", 65535},  // the last day the 16-bit field holds
+      {3453278400u, "06-06-7912:00", 0},
   };
   for (const auto& c : cases) {
     unsigned char header[128];
