@@ -13,26 +13,25 @@
 #include "frame/config.h"
 #include "frame/text.h"
 #include "support/fixture.h"
+#include "support/in_process.h"
 
 namespace {
 
 using karvelo_test::AreaRecord;
 using karvelo_test::FormatMessage;
 using karvelo_test::LogEvents;
+using karvelo_test::SetText;
 
 class AreaListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame::ResetConfig();
-    areas::ResetMoveRequest();
+    error_log_ = karvelo_test::ResetMoveState(dir_.path);
     list_ = dir_.path + "/AREAS.BBS";
-    error_log_ = dir_.path + "/ERROR.LOG";
     user_log_ = dir_.path + "/USER.LOG";
-    frame::CopyText(frame::g_config.DirList, list_.c_str(), frame::kPathValue);
-    frame::CopyText(frame::g_config.ErrorLogFile, error_log_.c_str(), frame::kPathValue);
-    frame::CopyText(frame::g_config.UserLogFile, user_log_.c_str(), frame::kPathValue);
-    frame::CopyText(frame::g_config.UseLogFile, (dir_.path + "/USE.LOG").c_str(), frame::kPathValue);
-    frame::CopyText(areas::g_move.requester, "LOCAL", areas::kUserName);
+    SetText(frame::g_config.DirList, list_);
+    SetText(frame::g_config.UserLogFile, user_log_);
+    SetText(frame::g_config.UseLogFile, dir_.path + "/USE.LOG");
+    SetText(areas::g_move.requester, "LOCAL");
   }
 
   // Five areas; area n has list C:\LISTS\Ln.LST, directory C:\Fn\ and

@@ -14,6 +14,7 @@
 #include "frame/config.h"
 #include "frame/text.h"
 #include "support/fixture.h"
+#include "support/in_process.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ using karvelo_test::Entry;
 using karvelo_test::FormatMessage;
 using karvelo_test::LogEvents;
 using karvelo_test::ReadFile;
+using karvelo_test::SetText;
 using karvelo_test::WriteFile;
 
 // Entries NAMEnnnn.ZIP with one continuation line each, until the text has at
@@ -47,21 +49,17 @@ std::string Block(const std::string& name, std::size_t n) {
 class RewriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame::ResetConfig();
-    areas::ResetMoveRequest();
-    error_log_ = dir_.path + "/ERROR.LOG";
+    error_log_ = karvelo_test::ResetMoveState(dir_.path);
     source_ = dir_.path + "/SOURCE.LST";
     target_ = dir_.path + "/TARGET.LST";
     temp1_ = dir_.path + "/KARVELO1.TMP";
     temp2_ = dir_.path + "/KARVELO2.TMP";
-    frame::CopyText(frame::g_config.ErrorLogFile, error_log_.c_str(), frame::kPathValue);
-    frame::CopyText(frame::g_config.TempFile1, temp1_.c_str(), frame::kPathValue);
-    frame::CopyText(frame::g_config.TempFile2, temp2_.c_str(), frame::kPathValue);
-    frame::CopyText(areas::g_move.source_list, source_.c_str(), frame::kPathSize);
-    frame::CopyText(areas::g_move.target_list, target_.c_str(), frame::kPathSize);
-    frame::CopyText(areas::g_move.file_name, "HB2.GIF", areas::kFileName);
-    work_.assign(areas::kWorkBuffer, 0xA5);
-    areas::g_move.work = work_.data();
+    SetText(frame::g_config.TempFile1, temp1_);
+    SetText(frame::g_config.TempFile2, temp2_);
+    SetText(areas::g_move.source_list, source_);
+    SetText(areas::g_move.target_list, target_);
+    SetText(areas::g_move.file_name, "HB2.GIF");
+    karvelo_test::LendWorkBuffer(&work_);
   }
   void TearDown() override { areas::g_move.work = nullptr; }
 
@@ -270,7 +268,7 @@ TEST_F(RewriteTest, ListsChangedSinceTheirSearchFail) {
 TEST_F(RewriteTest, TemporaryPathNamingADirectoryIsLogged) {
   const std::string directory = dir_.path + "/TEMPDIR";
   karvelo_test::MakeDirs(directory);
-  frame::CopyText(frame::g_config.TempFile2, directory.c_str(), frame::kPathValue);
+  SetText(frame::g_config.TempFile2, directory);
   const std::string source = "Files\r\n" + Entry("HB2.GIF", {"a"});
   EXPECT_EQ(Rewrite(source, 7, "Files\r\n", 7), -1);
   ExpectLogged(FormatMessage(frame::Msg(23), directory.c_str()));

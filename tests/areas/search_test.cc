@@ -14,6 +14,7 @@
 #include "frame/config.h"
 #include "frame/text.h"
 #include "support/fixture.h"
+#include "support/in_process.h"
 
 namespace {
 
@@ -44,18 +45,14 @@ std::string ListWithLineAt(std::size_t offset, const std::string& line, std::siz
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame::ResetConfig();
-    areas::ResetMoveRequest();
-    error_log_ = dir_.path + "/ERROR.LOG";
+    error_log_ = karvelo_test::ResetMoveState(dir_.path);
     list_ = dir_.path + "/FILES.LST";
-    frame::CopyText(frame::g_config.ErrorLogFile, error_log_.c_str(), frame::kPathValue);
     // Garbage in the buffer: the scans must not rely on what it held before.
-    work_.assign(areas::kWorkBuffer, 0xA5);
-    areas::g_move.work = work_.data();
+    karvelo_test::LendWorkBuffer(&work_);
   }
   void TearDown() override { areas::g_move.work = nullptr; }
 
-  void SetName(const char* name) { frame::CopyText(areas::g_move.file_name, name, areas::kFileName); }
+  void SetName(const char* name) { karvelo_test::SetText(areas::g_move.file_name, name); }
 
   // FindEntry on list text: the offset found, or -2 when the list holds no entry.
   long FoundAt(const std::string& list, const char* name) {

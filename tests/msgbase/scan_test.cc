@@ -18,6 +18,7 @@
 #include "msgbase/formats.h"
 #include "msgbase/scan.h"
 #include "support/fixture.h"
+#include "support/in_process.h"
 #include "support/msgbase_fixture.h"
 
 namespace {
@@ -65,6 +66,16 @@ class ScanTest : public ::testing::Test {
     EXPECT_EQ(karvelo_test::ReadFile(base_.IndexPath()), want.index);
   }
   std::string Banner() const { return karvelo_test::Formatted(frame::Msg(29), kBase) + "\n"; }
+  // A user base where JANE has level 10, below Security 50: her requests are
+  // forwarded to forward_user (the notice template is missing).
+  void ForwardRequestsOfJane(const char* forward_user) {
+    frame::Config& c = frame::g_config;
+    karvelo_test::SetText(c.UserBase, "C:\\BBS\\USERS.BBS");
+    karvelo_test::SetText(c.Security, "50");
+    karvelo_test::SetText(c.ForwardUser, forward_user);
+    karvelo_test::SetText(c.UserNeedForward, "C:\\BBS\\MISSING.TPL");
+    karvelo_test::WriteFile(dir_.path + "/BBS/USERS.BBS", karvelo_test::UserRecord("JANE", 10));
+  }
 
   karvelo_test::TempDir dir_;
   karvelo_test::InProcessBase base_;
@@ -186,12 +197,7 @@ TEST_F(ScanTest, DamagedBases) {
 // A message forwarded during the walk to ForwardUser, who is the ToField name,
 // lies beyond what was read when the walk began; the walk reaches and retires it.
 TEST_F(ScanTest, MessagePostedDuringTheWalkIsReached) {
-  frame::Config& c = frame::g_config;
-  frame::CopyText(c.UserBase, "C:\\BBS\\USERS.BBS", sizeof c.UserBase);
-  frame::CopyText(c.Security, "50", sizeof c.Security);
-  frame::CopyText(c.ForwardUser, "MOVER", sizeof c.ForwardUser);
-  frame::CopyText(c.UserNeedForward, "C:\\BBS\\MISSING.TPL", sizeof c.UserNeedForward);
-  karvelo_test::WriteFile(dir_.path + "/BBS/USERS.BBS", karvelo_test::UserRecord("JANE", 10));
+  ForwardRequestsOfJane("MOVER");
   FixtureMessage request = Own("MOVER", "HB2.GIF 72 45\n");
   request.from = "JANE";
   FixtureBase before = karvelo_test::BuildBase({request, Own("JOHN")}, 1);
@@ -213,12 +219,7 @@ TEST_F(ScanTest, MessagePostedDuringTheWalkIsReached) {
 // A body that fills its last block has no space fill to end it: the forward
 // must stop at the body's end and carry nothing of a longer body read before.
 TEST_F(ScanTest, ForwardCarriesNothingOfAnEarlierBody) {
-  frame::Config& c = frame::g_config;
-  frame::CopyText(c.UserBase, "C:\\BBS\\USERS.BBS", sizeof c.UserBase);
-  frame::CopyText(c.Security, "50", sizeof c.Security);
-  frame::CopyText(c.ForwardUser, "VALIDATOR", sizeof c.ForwardUser);
-  frame::CopyText(c.UserNeedForward, "C:\\BBS\\MISSING.TPL", sizeof c.UserNeedForward);
-  karvelo_test::WriteFile(dir_.path + "/BBS/USERS.BBS", karvelo_test::UserRecord("JANE", 10));
+  ForwardRequestsOfJane("VALIDATOR");
   FixtureMessage request = Own("MOVER", std::string(128, 'r'));
   request.from = "JANE";
   request.blocks = 2;  // the text fills the one body block exactly

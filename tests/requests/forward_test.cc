@@ -13,11 +13,13 @@
 #include "msgbase/formats.h"
 #include "requests/forward.h"
 #include "support/fixture.h"
+#include "support/in_process.h"
 #include "support/msgbase_fixture.h"
 
 namespace {
 
 using karvelo_test::ReadFile;
+using karvelo_test::SetText;
 using karvelo_test::TempDir;
 using karvelo_test::WriteFile;
 
@@ -27,21 +29,17 @@ class ForwardTest : public ::testing::Test {
     frame::ResetConfig();
     areas::ResetMoveRequest();
     Select("ENGLISH");
-    Set(frame::g_config.MessageBase, dir.path + "/MAIN.MSG");
-    Set(frame::g_config.ErrorLogFile, dir.path + "/ERROR.LOG");
-    Set(frame::g_config.ToField, "MOVER");
-    Set(frame::g_config.ForwardUser, "VALIDATOR");
+    SetText(frame::g_config.MessageBase, dir.path + "/MAIN.MSG");
+    SetText(frame::g_config.ErrorLogFile, dir.path + "/ERROR.LOG");
+    SetText(frame::g_config.ToField, "MOVER");
+    SetText(frame::g_config.ForwardUser, "VALIDATOR");
     frame::CopyText(areas::g_move.requester, "JOHN DOE", areas::kUserName);
     auto fixture = karvelo_test::BuildBase({});
     WriteFile(dir.path + "/MAIN.MSG", fixture.base);
     WriteFile(dir.path + "/MAIN.IDX", fixture.index);
   }
-  template <std::size_t N>
-  static void Set(char (&field)[N], const std::string& value) {
-    frame::CopyText(field, value.c_str(), N);
-  }
   static void Select(const char* language) {
-    Set(frame::g_config.Language, language);
+    SetText(frame::g_config.Language, language);
     frame::SelectLanguage();
   }
   // Forwards a body buffer of kMessageText bytes holding body (zero-filled

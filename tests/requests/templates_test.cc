@@ -15,12 +15,14 @@
 #include "requests/process.h"
 #include "requests/templates.h"
 #include "support/fixture.h"
+#include "support/in_process.h"
 #include "support/msgbase_fixture.h"
 
 namespace {
 
 using karvelo_test::AreaRecord;
 using karvelo_test::ReadFile;
+using karvelo_test::SetText;
 using karvelo_test::TempDir;
 using karvelo_test::WriteFile;
 
@@ -30,15 +32,15 @@ class TemplateTest : public ::testing::Test {
     frame::ResetConfig();
     areas::ResetMoveRequest();
     requests::g_long_name[0] = '\0';
-    Set(frame::g_config.Language, "ENGLISH");
+    SetText(frame::g_config.Language, "ENGLISH");
     frame::SelectLanguage();
-    Set(frame::g_config.DirList, Path("AREAS.DAT"));
-    Set(frame::g_config.ErrorLogFile, Path("ERROR.LOG"));
-    Set(frame::g_config.UserLogFile, Path("USER.LOG"));
-    Set(frame::g_config.MessageBase, Path("MAIN.MSG"));
-    Set(frame::g_config.ToField, "MOVER");
-    Set(frame::g_config.ForwardUser, "VALIDATOR");
-    Set(frame::g_config.Security, "50");
+    SetText(frame::g_config.DirList, Path("AREAS.DAT"));
+    SetText(frame::g_config.ErrorLogFile, Path("ERROR.LOG"));
+    SetText(frame::g_config.UserLogFile, Path("USER.LOG"));
+    SetText(frame::g_config.MessageBase, Path("MAIN.MSG"));
+    SetText(frame::g_config.ToField, "MOVER");
+    SetText(frame::g_config.ForwardUser, "VALIDATOR");
+    SetText(frame::g_config.Security, "50");
     WriteFile(Path("AREAS.DAT"), AreaRecord("C:\\A1.LST", "C:\\A1", "Uploads") +
                                      AreaRecord("C:\\A2.LST", "C:\\A2", "Games") +
                                      AreaRecord("C:\\A3.LST", "C:\\A3", "Pictures"));
@@ -52,10 +54,6 @@ class TemplateTest : public ::testing::Test {
     frame::CopyText(requests::g_message_time, "14:05", sizeof requests::g_message_time);
   }
 
-  template <std::size_t N>
-  static void Set(char (&field)[N], const std::string& value) {
-    frame::CopyText(field, value.c_str(), N);
-  }
   std::string Path(const std::string& name) const { return dir.path + "/" + name; }
 
   // Expands a template holding text; answers the status and the text.
@@ -117,7 +115,7 @@ TEST_F(TemplateTest, NegativeAndSingleDigitAreasKeepTheirSign) {
 }
 
 TEST_F(TemplateTest, DescriptionOfAnUnreadableAreaListIsEmpty) {
-  Set(frame::g_config.DirList, Path("MISSING.DAT"));
+  SetText(frame::g_config.DirList, Path("MISSING.DAT"));
   std::string out;
   ASSERT_EQ(Expand("<%AREA_ORI_DESC%>", &out), 0);
   EXPECT_EQ(out, "<>");

@@ -1,0 +1,22 @@
+// Set-up of the program-wide records for in-process tests.
+#include "support/in_process.h"
+
+#include "areas/move_request.h"
+#include "frame/config.h"
+
+namespace karvelo_test {
+
+std::string ResetMoveState(const std::string& dir) {
+  frame::ResetConfig();
+  areas::ResetMoveRequest();
+  std::string error_log = dir + "/ERROR.LOG";
+  SetText(frame::g_config.ErrorLogFile, error_log);
+  return error_log;
+}
+
+void LendWorkBuffer(std::vector<unsigned char>* work) {
+  work->assign(areas::kWorkBuffer, 0xA5);
+  areas::g_move.work = work->data();
+}
+
+}  // namespace karvelo_test
