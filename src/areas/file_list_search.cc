@@ -88,6 +88,17 @@ std::size_t ExaminedEnd(const ListWindows& w) {
                                                                  : static_cast<std::size_t>(kExaminedLineFeeds);
 }
 
+// The position after the next examined line feed at or after from, 0 when
+// the window holds no more (a line starts at least one byte into the buffer).
+std::size_t NextLineStart(const ListWindows& w, std::size_t from) {
+  const unsigned char* work = g_move.work;
+  const std::size_t end = ExaminedEnd(w);
+  if (from >= end) return 0;
+  const void* lf = std::memchr(work + from, '\n', end - from);
+  if (!lf) return 0;
+  return static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - work) + 1;
+}
+
 std::uint32_t ListOffset(const ListWindows& w, std::size_t start) {
   return static_cast<std::uint32_t>(w.window * kWindowStep + static_cast<long>(start));
 }
@@ -106,18 +117,11 @@ bool NamesFile(const ListWindows& w, const unsigned char* work, std::size_t star
 ScanResult ScanForEntry(const ListWindows& w, const char* name, std::size_t len) {
   const unsigned char* work = g_move.work;
   const unsigned char first = static_cast<unsigned char>(name[0]);
-  const std::size_t end = ExaminedEnd(w);
-  const unsigned char* p = work;
-  const unsigned char* stop = work + end;
-  while (p < stop) {
-    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(stop - p));
-    if (!lf) break;
-    std::size_t start = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - work) + 1;
+  for (std::size_t start = NextLineStart(w, 0); start != 0; start = NextLineStart(w, start)) {
     if (work[start] == first && NamesFile(w, work, start, name, len)) {
       g_move.source_offset = ListOffset(w, start);
       return kFound;
     }
-    p = work + start;
   }
   return kGoOn;
 }
@@ -140,14 +144,7 @@ int CompareField(const unsigned char* field, const char* name) {
 
 ScanResult ScanForInsertPoint(const ListWindows& w, const char* name, int* previous) {
   const unsigned char* work = g_move.work;
-  const std::size_t end = ExaminedEnd(w);
-  const unsigned char* p = work;
-  const unsigned char* stop = work + end;
-  while (p < stop) {
-    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(stop - p));
-    if (!lf) break;
-    std::size_t start = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - work) + 1;
-    p = work + start;
+  for (std::size_t start = NextLineStart(w, 0); start != 0; start = NextLineStart(w, start)) {
     if (IsWhitespace(work[start])) continue;
     int result = CompareField(work + start, name);
     if (result + *previous == 0) {
