@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "areas/area_list.h"
 #include "areas/file_list_rewrite.h"
@@ -90,6 +91,17 @@ std::int16_t FilePathOf(std::int16_t area, char* dir, char* file) {
   std::size_t used = std::strlen(file);
   frame::CopyText(file + used, g_move.file_name, frame::kPathSize - used);
   return 0;
+}
+
+// True when both lists are one file: two records with the same list path, or
+// a Ctrl-Z in the area list that ends the text read of the list paths early.
+// Cutting the block out of a list and inserting it into the same list would
+// leave the entry there twice and the moved file in no list.
+bool SameList(const char* source_list, const char* target_list) {
+  std::string source;
+  std::string target;
+  if (!frame::HostPath(source_list, &source) || !frame::HostPath(target_list, &target)) return false;
+  return source == target;
 }
 
 // Check 7: the target file path up to its last backslash must exist; a
@@ -179,6 +191,10 @@ std::int16_t CheckMove() {
   if (CheckTargetDirectory(target_dir) != 0) return -1;
   if (CheckListWritable(g_move.source_list) != 0) return -1;
   if (CheckListWritable(g_move.target_list) != 0) return -1;
+  if (SameList(g_move.source_list, g_move.target_list)) {
+    frame::LogError(frame::Msg(kMsgCannotRead), g_move.target_list);
+    return -1;
+  }
   status = FindEntry(g_move.source_list);
   if (status == 2) {
     frame::LogUser(frame::Msg(kMsgNotInList), g_move.file_name,

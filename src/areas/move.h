@@ -19,7 +19,8 @@ enum MoveStatus : int {
 // Decides whether the move of g_move may go ahead and resolves its paths and
 // source entry offset. Returns 0, 10 to 13 (user log) or -1 (error log). A
 // file name that cannot name a list entry (a directory part, a drive, "." or
-// "..") gives 10; a target file that already exists gives -1 (message 27).
+// "..") gives 10; a target file that already exists gives -1 (message 27), and
+// so do two areas whose lists are one file (message 21 with the list path).
 // Changes nothing on disk.
 std::int16_t CheckMove();
 
