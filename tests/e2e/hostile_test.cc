@@ -297,6 +297,26 @@ TEST(HostileAreaList, ALongLineOrGarbageInPlaceOfTheRecordsStopsTheMove) {
   }
 }
 
+TEST(HostileAreaList, TwoAreasThatReadAsOneListAreRefused) {
+  // A Ctrl-Z after the first record ends the text read of the list paths, so
+  // area 2's list path reads as area 1's; the same happens with two records
+  // that name one list. The entry must not end up twice in that list.
+  for (bool ctrl_z : {true, false}) {
+    SCOPED_TRACE(ctrl_z ? "Ctrl-Z" : "shared list");
+    HostileBoard board;
+    std::string records = board.Read("C:\\BBS\\AREAS.DAT");
+    std::string second = karvelo_test::AreaRecord("c:\\bbs\\a1.lst", "C:\\FILES\\A2\\", "Graphics");
+    board.Write("C:\\BBS\\AREAS.DAT",
+                ctrl_z ? records.substr(0, 96) + "\x1a" + records.substr(96) : records.substr(0, 96) + second);
+    auto before = board.Snapshot();
+    RunResult r = board.Run({"HB2.GIF", "1", "2"});
+    EXPECT_EQ(r.status, kStatusSystemError) << r.out;
+    std::string list = ctrl_z ? kList1 : "c:\\bbs\\a1.lst";
+    EXPECT_EQ(board.Errors(), std::vector<std::string>{"Could not open " + list + " in read mode"});
+    EXPECT_EQ(Changed(before, board.Snapshot()), kNothing);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // File lists.
 
