@@ -41,13 +41,17 @@ int OpenBase(const char* path, frame::DosFile* file) {
   return kListingOk;
 }
 
-// Reads the header at offset. Returns 1 when read, 0 at the end of the file
-// (or a header cut short by it), -1 on a read error.
-int ReadHeaderAt(frame::DosFile& file, long offset, unsigned char* header) {
-  if (frame::DosSeek(file, offset, SEEK_SET) != offset) return -1;
+// Reads the header at *offset into header and *m, and moves *offset on by the
+// message's blocks. Returns 1 when read, 0 at the end of the file (or a header
+// cut short by it), -1 on a read error; the file stands after the header.
+int ReadNextHeader(frame::DosFile& file, long* offset, unsigned char* header, ListedMessage* m) {
+  if (frame::DosSeek(file, *offset, SEEK_SET) != *offset) return -1;
   long got = frame::DosRead(file, header, kBlock);
   if (got < 0) return -1;
-  return got == static_cast<long>(kBlock) ? 1 : 0;
+  if (got != static_cast<long>(kBlock)) return 0;
+  ParseHeader(header, *offset, m);
+  *offset += static_cast<long>(m->blocks) * static_cast<long>(kBlock);
+  return 1;
 }
 
 }  // namespace
@@ -65,14 +69,13 @@ int ListMessages(const char* path, std::vector<ListedMessage>* messages) {
   frame::DosFile file;
   if (OpenBase(path, &file) != kListingOk) return kListingUnreadable;
   unsigned char header[kBlock];
-  for (long offset = kBlock;;) {
-    int read = ReadHeaderAt(file, offset, header);
+  long offset = kBlock;
+  for (;;) {
+    ListedMessage m;
+    int read = ReadNextHeader(file, &offset, header, &m);
     if (read < 0) return kListingUnreadable;
     if (read == 0) return kListingOk;
-    ListedMessage m;
-    ParseHeader(header, offset, &m);
     messages->push_back(m);
-    offset += static_cast<long>(m.blocks) * static_cast<long>(kBlock);
   }
 }
 
@@ -81,14 +84,12 @@ int ReadMessage(const char* path, std::int32_t number, ListedMessage* message, s
   frame::DosFile file;
   if (OpenBase(path, &file) != kListingOk) return kListingUnreadable;
   unsigned char header[kBlock];
-  for (long offset = kBlock;;) {
-    int read = ReadHeaderAt(file, offset, header);
+  long offset = kBlock;
+  do {
+    int read = ReadNextHeader(file, &offset, header, message);
     if (read < 0) return kListingUnreadable;
     if (read == 0) return kListingNoMessage;
-    ParseHeader(header, offset, message);
-    if (message->number == number) break;
-    offset += static_cast<long>(message->blocks) * static_cast<long>(kBlock);
-  }
+  } while (message->number != number);
   std::size_t length = StoredBodyLength(header);
   std::string body(length, ' ');
   long got = length > 0 ? frame::DosRead(file, body.data(), length) : 0;
