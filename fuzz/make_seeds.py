@@ -190,6 +190,11 @@ def scans():
     users = user("JOHN DOE", 20) + user("SYSOP", 255)[:300]
     write("scan", "users_odd", scan_seed(8, msgs, users=users))
     write("scan", "tofield", scan_seed(6, msgs, fields=(b"Mover", b"10")))
+    # Bodies at and past the 12,512-byte body buffer: 98, 99 and 255 blocks.
+    for blocks in (98, 99, 255):
+        text = " " * ((blocks - 1) * 128 - 40) + "\nHB2.GIF 1 2"
+        write("scan", "blocks_%d" % blocks,
+              scan_seed(0, [("MOVER", "JOHN DOE", text, 225), msgs[0]]))
 
 
 def templates():
@@ -206,6 +211,7 @@ def templates():
     write("template", "long_name", seed(b"Name %FILE_TO_MOVE%.\r\n", name=b"", long=b"A" * 60))
     write("template", "unclosed", seed(b"Text %AREA_ORI_DESC", areas=(9, -1, 0)))
     write("template", "ctrl_z", seed(b"Before\r\n\x1aafter %FILE_TO_MOVE%\r\n"))
+    write("template", "past_the_limit", seed(b"r" * 12500 + b"%FILE_TO_MOVE%%AREA_TAR_DESC%"))
 
 
 def requests():
@@ -213,6 +219,7 @@ def requests():
     write("request", "other_area", b"BETA.ARJ 1 3")
     write("request", "odd_words", b"  ../X.ZIP 1 2\xe3C:\\A.ZIP 1 2\xe3A 99999 -3\xe3"
                                  b"AVERYLONGFILENAME.ZIP 1 2\xe3\tHB2.GIF\t+1\t2")
+    write("request", "long_line", b"a" * 10000 + b" 1 2\xe3HB2.GIF 1 2")
 
 
 if __name__ == "__main__":
