@@ -356,17 +356,26 @@ pid_t HoldLock(const std::string& path, int mode, int hold_ms) {
   return pid;
 }
 
-void EndChild(pid_t pid) {
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
+// The child of HoldLock, killed and reaped when the holder goes, also when a
+// failed check ends the test early.
+struct LockHolder {
+  LockHolder(const std::string& path, int mode, int hold_ms) : pid(HoldLock(path, mode, hold_ms)) {}
+  ~LockHolder() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  pid_t pid;
+};
 
 TEST(DosLockTest, ConflictingLockIsRetriedUntilReleased) {
   TempDir dir;
   std::string path = dir.path + "/l.lst";
   WriteFile(path, "0123456789");
-  pid_t child = HoldLock(path, frame::kReadWrite, 1500);
-  ASSERT_GT(child, 0);
+  LockHolder child(path, frame::kReadWrite, 1500);
+  ASSERT_GT(child.pid, 0);
   frame::DosFile file;
   ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kRead, 0, 0, &file), 0);
   auto start = std::chrono::steady_clock::now();
@@ -374,29 +383,27 @@ TEST(DosLockTest, ConflictingLockIsRetriedUntilReleased) {
   double waited = SecondsSince(start);
   EXPECT_GE(waited, 1.0);
   EXPECT_LT(waited, 5.0);
-  EndChild(child);
 }
 
 TEST(DosLockTest, ReadLocksOfReadingHandlesDoNotConflict) {
   TempDir dir;
   std::string path = dir.path + "/l.lst";
   WriteFile(path, "0123456789");
-  pid_t child = HoldLock(path, frame::kRead, -1);
-  ASSERT_GT(child, 0);
+  LockHolder child(path, frame::kRead, -1);
+  ASSERT_GT(child.pid, 0);
   frame::DosFile reader;
   ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kRead, 0, 0, &reader), 0);
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(frame::DosLock(reader, 0, 0), 0);
   EXPECT_LT(SecondsSince(start), 0.5);
-  EndChild(child);
 }
 
 TEST(DosLockTest, LockNeverReleasedIsGivenUpAfterTenRetries) {
   TempDir dir;
   std::string path = dir.path + "/l.lst";
   WriteFile(path, "0123456789");
-  pid_t child = HoldLock(path, frame::kReadWrite, -1);
-  ASSERT_GT(child, 0);
+  LockHolder child(path, frame::kReadWrite, -1);
+  ASSERT_GT(child.pid, 0);
   frame::DosFile file;
   ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kReadWrite, 0, 0, &file), 0);
   auto start = std::chrono::steady_clock::now();
@@ -404,21 +411,19 @@ TEST(DosLockTest, LockNeverReleasedIsGivenUpAfterTenRetries) {
   double waited = SecondsSince(start);
   EXPECT_GE(waited, 9.5);
   EXPECT_LT(waited, 13.0);
-  EndChild(child);
 }
 
 TEST(DosLockTest, WaitingLockWaitsForTheHolder) {
   TempDir dir;
   std::string path = dir.path + "/l.lst";
   WriteFile(path, "");
-  pid_t child = HoldLock(path, frame::kWrite, 700);
-  ASSERT_GT(child, 0);
+  LockHolder child(path, frame::kWrite, 700);
+  ASSERT_GT(child.pid, 0);
   frame::DosFile file;
   ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kReadWrite, 0, 0, &file), 0);
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(frame::DosLockWait(file), 0);
   EXPECT_GE(SecondsSince(start), 0.5);
-  EndChild(child);
 }
 
 // ---------------------------------------------------------------- access tests, rename, delete
