@@ -149,6 +149,19 @@ TEST_F(TemplateTest, PlaceholderThatCrossesTheLimitFails) {
   EXPECT_EQ(Expand(text + "x%FILE_TO_MOVE%", &out), -1);
 }
 
+TEST_F(TemplateTest, ReplyOfTheLongestTextIsPostedWhole) {
+  auto fixture = karvelo_test::BuildBase({});
+  WriteFile(Path("MAIN.MSG"), fixture.base);
+  WriteFile(Path("MAIN.IDX"), fixture.index);
+  const std::string fill(msgbase::kMessageText - 7, 'x');  // HB2.GIF fills the rest
+  WriteFile(Path("FULL.TPL"), "%FILE_TO_MOVE%" + fill);
+  ASSERT_EQ(requests::ReplyFromTemplate(Path("FULL.TPL").c_str()), 0);
+  auto messages = karvelo_test::ParseBase(ReadFile(Path("MAIN.MSG")));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "HB2.GIF" + fill);
+  EXPECT_EQ(static_cast<unsigned char>(messages[0].header[9]), 99);  // 98 body blocks
+}
+
 TEST_F(TemplateTest, MissingTemplatePrintsMessage21AndPostsNothing) {
   auto fixture = karvelo_test::BuildBase({karvelo_test::FixtureMessage{}});
   WriteFile(Path("MAIN.MSG"), fixture.base);
