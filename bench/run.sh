@@ -58,10 +58,10 @@ echo "KARVELO benchmarks: $(git -C "$root" describe --always --dirty 2>/dev/null
 echo "boards in $boards ($(df -T "$boards" | awk 'NR==2 {print $2}'))," \
      "$(nproc) CPUs, $(uname -r)"
 dirs=""
-for spec in "$@"; do
+for board in "$@"; do
   # shellcheck disable=SC2086
-  "$make_board" $spec >&2
-  dirs="$dirs ${spec##* }"
+  "$make_board" $board >&2
+  dirs="$dirs ${board##* }"
 done
 # shellcheck disable=SC2086
 "$runner" --reps "$reps" "$karvelo" $dirs

@@ -171,9 +171,9 @@ struct MailBoard : AreaBoard {
 // Run as a child by the test below: posts count messages from another node,
 // one every few milliseconds, as a board would. Exit status: failed postings.
 TEST(ContentionDriver, PostsFromAnotherNode) {
-  const char* spec = std::getenv(kPosterVariable);
-  if (spec == nullptr) GTEST_SKIP() << "the other poster of Contention.AScanPostsWhileAnotherNodePosts";
-  std::string text = spec;
+  const char* setting = std::getenv(kPosterVariable);
+  if (setting == nullptr) GTEST_SKIP() << "the other poster of Contention.AScanPostsWhileAnotherNodePosts";
+  std::string text = setting;
   std::size_t colon = text.rfind(':');
   karvelo_test::SetUpInProcessBase(text.substr(0, colon));
   int count = std::atoi(text.c_str() + colon + 1);
