@@ -2,8 +2,7 @@
 // and the floor (a plain copy of the same lists, a plain read of the same
 // base) in turn, restoring the board between runs outside the timed part, and
 // prints the medians, the median of the pairwise ratios and KARVELO's peak
-// resident memory (from wait4 on the child). Sections: processes, boards and
-// restores, cases, table.
+// resident memory (from wait4 on the child).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>

@@ -1,10 +1,8 @@
 // Generator of benchmark boards. "move" writes two areas whose file lists have
-// a given size, with the file to move in the middle of the source list; "scan"
-// writes a message base and index of a given number of messages, none of them
-// addressed to the board's request name; "mail" writes a board of many areas
-// with one request message per move, a user base and the reply templates.
-// Every board gets its 21-key configuration and the manifest for the runner.
-// Sections: random words and names, file lists, message base, boards, main.
+// a given size, the file to move in the middle of the source list; "scan" a
+// message base and index of a given number of messages, none addressed to the
+// request name; "mail" many areas with one request message per move, a user
+// base and the reply templates. Each gets its configuration and a manifest.
 #include <sys/stat.h>
 
 #include <algorithm>

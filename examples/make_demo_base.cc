@@ -1,7 +1,6 @@
-// Writes the message base, its index and the user base of the demo board:
-// a few move requests addressed to the demo configuration's ToField name, and
-// the users whose levels decide whether they are obeyed or forwarded.
-// Standalone (standard library only):
+// Writes the message base, its index and the user base of the demo board: a
+// few move requests addressed to the demo configuration's ToField name, and the
+// users whose levels decide whether they are obeyed or forwarded. Standalone:
 //   g++ -std=c++20 -o make_demo_base examples/make_demo_base.cc
 //   ./make_demo_base examples/board      (writes BBS/MSGS/MAIN.MSG, .IDX, BBS/USERS.DAT)
 #include <cstdint>

@@ -1,10 +1,6 @@
 // The layer over the host: DOS file services, paths, locks, time and version
 // as KARVELO relies on them, provided on a POSIX host. Every other file of the
 // program opens, tests, renames and deletes files only through this layer.
-//
-// Paths given to this layer are DOS paths ("C:\BBS\FILES.LST"): a drive letter
-// X: maps to the host directory named by KARVELO_DRIVE_X, both separators are
-// accepted, and each component is looked up case-insensitively.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +8,9 @@
 #include <memory>
 #include <string>
 
+// Paths given to this layer are DOS paths ("C:\BBS\FILES.LST"): a drive letter
+// X: maps to the host directory named by KARVELO_DRIVE_X, both separators are
+// accepted, and each component is looked up case-insensitively.
 namespace frame {
 
 // Access of an open handle.

@@ -1,4 +1,5 @@
-// Small text helpers shared by every subsystem, and the shared result buffer.
+// Small text helpers shared by every subsystem (line-end cutting, trimming,
+// upper case, bounded copies, integer reading) and the shared result buffer.
 #include "frame/text.h"
 
 #include <cstring>

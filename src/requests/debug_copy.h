@@ -1,4 +1,5 @@
-// The debug copy of processed messages, appended to "debug.msg".
+// The debug copy of processed messages: a readable record of each one,
+// appended to "debug.msg" in the current directory while debugging is on.
 #pragma once
 
 #include <cstddef>

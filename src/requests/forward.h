@@ -1,4 +1,5 @@
-// Forwarding a request of an under-privileged sender to the validating user.
+// Forwarding a request of an under-privileged sender to the validating user:
+// the catalogue's preface and the request's body, posted as one message.
 #pragma once
 
 namespace requests {

@@ -1,4 +1,5 @@
-// The user base lookup: a sender's security level from the board's user records.
+// The user base lookup: a sender's security level from the board's 400-byte
+// user records, and where the name and the level stand in a record.
 #pragma once
 
 namespace requests {

@@ -1,12 +1,8 @@
-// Fault-injection suite: each scenario (a batch move on one drive and across
-// two, with debugging off and on; a mail scan that moves a file, posts a reply
-// and forwards a request) is traced once, then run again on a fresh board for
-// every file-changing system call with that call failed (EIO, ENOSPC for
-// writes) or the process killed at it. After every run the board must be in a
-// state that the move and the postings allow: lists and files whole, old or
-// new; the base and the index before or after each posting; no success
-// reported for a failed step; nothing left behind but the ruled leftovers.
-// Sections: the boards, the checks of one run, the loop, the scenarios.
+// Fault-injection suite: each scenario (batch moves on one drive and across
+// two, debugging off and on; a mail scan that moves a file, replies and
+// forwards) is traced once, then run again on a fresh board for each
+// file-changing system call, failed (EIO, ENOSPC for writes) or killed there.
+// Sections: the boards, the base, one run, the loop, the scenarios.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -291,6 +287,10 @@ BaseVerdict CheckBase(const BaseFacts& before, const BaseFacts& after, const Bas
 }
 
 // ---------------------------------------------------------------- one run
+// After every run the board must be in a state that the move and the postings
+// allow: lists and files whole, old or new; the base and the index before or
+// after each posting; no success reported for a failed step; nothing left
+// behind but the ruled leftovers.
 
 struct Expectations {
   Scenario scenario;

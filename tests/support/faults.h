@@ -40,9 +40,14 @@ std::vector<FaultPoint> RecordFaultPoints(const std::vector<std::string>& argv,
                                           const std::string& cwd, const std::string& root,
                                           RunResult* result = nullptr);
 
+// What happens at the chosen call: it fails with EIO or ENOSPC, or the
+// process is killed by SIGKILL.
 enum class Fault { kEio, kEnospc, kKill };
+
+// The fault's name as test names and messages show it ("EIO", "ENOSPC", "SIGKILL").
 const char* FaultName(Fault fault);
 
+// A run with a fault injected: its result and whether the fault met its call.
 struct InjectedRun {
   RunResult result;
   bool hit = false;       // the injected call was the recorded one

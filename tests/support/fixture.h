@@ -21,11 +21,15 @@ struct TempDir {
   std::string path;
 };
 
+// Whole-file helpers on host paths. WriteFile throws when the file cannot be
+// written; ReadFile answers "" for a missing file; MakeDirs creates every
+// missing directory of the path; ListDir answers the sorted names in a
+// directory without "." and "..", none when it cannot be read.
 void WriteFile(const std::string& host_path, const std::string& bytes);
-std::string ReadFile(const std::string& host_path);  // "" when missing
+std::string ReadFile(const std::string& host_path);
 bool FileExists(const std::string& host_path);
 void MakeDirs(const std::string& host_path);
-std::vector<std::string> ListDir(const std::string& host_path);  // sorted names
+std::vector<std::string> ListDir(const std::string& host_path);
 
 struct RunResult {
   int status = -1;   // exit status 0 to 255, or 1000 + signal number

@@ -1,4 +1,5 @@
-// Set-up of the program-wide records for in-process tests.
+// Set-up of the program-wide records for in-process tests: the start state of
+// the configuration and the move request, and the lent work buffer.
 #include "support/in_process.h"
 
 #include "areas/move_request.h"

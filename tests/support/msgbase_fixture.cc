@@ -1,4 +1,5 @@
-// Fixture builder for message bases, index files and user bases.
+// Fixture builder for message bases, index files and user bases, their
+// readers, the in-process base set-up and the strace-driven fault runs.
 #include "support/msgbase_fixture.h"
 
 #include <cstring>

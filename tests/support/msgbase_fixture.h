@@ -51,6 +51,9 @@ struct ParsedMessage {
   std::string to, from, subject;  // trailing spaces removed
   std::string text;       // body with 227 as "\n", trailing spaces removed
 };
+
+// The messages of a base file from offset 128, stepping by their block counts;
+// a header cut short by the end of the file ends the list.
 std::vector<ParsedMessage> ParseBase(const std::string& base);
 
 // The three numbers of a base header.

@@ -1,4 +1,5 @@
-// Running a program on a pseudo-terminal in raw mode.
+// Running a program on a pseudo-terminal in raw mode: the child is started,
+// drained and waited for by the same pieces as the pipe runner.
 #include "support/terminal.h"
 
 #include <pty.h>
