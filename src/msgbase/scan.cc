@@ -184,10 +184,20 @@ int RetireIndexEntry(const unsigned char* header) {
   if (at < 0 || at + 4 > length) return 0;
 
   long offset = static_cast<long>(at);
-  unsigned char field[4];
+  unsigned char field[kIdxNumber + 4];
   if (frame::DosSeek(index, offset, SEEK_SET) != offset || frame::DosRead(index, field, 4) != 4) {
     frame::LogError(frame::Msg(39), g_index_name);
     return -1;
+  }
+  // A record that names another message is left alone: in an index cut short
+  // inside a record, the bytes there belong partly to the record that a
+  // posting appended behind the cut.
+  if (at + kIdxNumber + 4 <= length) {
+    if (frame::DosRead(index, field + 4, kIdxNumber) != kIdxNumber) {
+      frame::LogError(frame::Msg(39), g_index_name);
+      return -1;
+    }
+    if (GetInt32(field + kIdxNumber) != number) return 0;
   }
   // The stored offset becomes negative; one that is negative already stays so.
   std::int32_t value = GetInt32(field);

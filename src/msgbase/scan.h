@@ -11,8 +11,9 @@ int ScanMessages();
 // Makes the header offset of the index record of the message whose header is
 // given negative (lowest message number from the scan's start); an offset that
 // is negative already stays as it is. Returns 0, also when the record lies
-// outside the index file (nothing is written then), or -1 when the index cannot
-// be opened, read or written (logged, message 39).
+// outside the index file or names another message number (nothing is written
+// then), or -1 when the index cannot be opened, read or written (logged,
+// message 39).
 int RetireIndexEntry(const unsigned char* header);
 
 // The lowest message number read when the scan started.
