@@ -538,6 +538,28 @@ TEST(HostileBases, LowestAboveHighestAndShortIndexLeaveTheIndexAlone) {
   }
 }
 
+TEST(HostileBases, AnIndexCutInsideARecordKeepsTheRecordsPostedBehindTheCut) {
+  HostileBoard board;
+  FixtureBase files = BuildBase({Request("NOSUCH.ZIP 1 2"), Request("NOSUCH.ZIP 1 2")});
+  files.index.resize(64 + 2);  // the second record cut after 2 bytes
+  board.PutBase(files);
+  RunResult r = board.Run({});
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto all = ParseBase(board.Read(kBase));
+  ASSERT_EQ(all.size(), 4u);
+  std::string index = board.Read(kIndex);
+  ASSERT_EQ(index.size(), files.index.size() + 2 * 64);
+  EXPECT_EQ(index.substr(4, 62), files.index.substr(4, 62));
+  EXPECT_EQ(index.substr(0, 4), std::string("\x80\xFF\xFF\xFF", 4));  // -128: retired
+  // The replies' records, appended behind the cut, still point at the replies.
+  for (int i = 0; i < 2; ++i) {
+    std::string record = index.substr(66 + 64 * static_cast<std::size_t>(i), 64);
+    long offset = static_cast<unsigned char>(record[0]) | static_cast<unsigned char>(record[1]) << 8 |
+                  static_cast<unsigned char>(record[2]) << 16;
+    EXPECT_EQ(offset, all[2 + static_cast<std::size_t>(i)].offset);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // User bases.
 
