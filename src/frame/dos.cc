@@ -188,7 +188,6 @@ void ResetHandle(DosFile& file) {
   file.buffer.reset();
   file.buffer_pos = 0;
   file.buffer_len = 0;
-  file.pending_cr = false;
 }
 
 int OpenFlagsFor(int mode, int flags) {
@@ -245,7 +244,6 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
   buffer = std::move(other.buffer);
   buffer_pos = other.buffer_pos;
   buffer_len = other.buffer_len;
-  pending_cr = other.pending_cr;
   ResetHandle(other);
   return *this;
 }

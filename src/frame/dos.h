@@ -61,7 +61,6 @@ struct DosFile {
   std::unique_ptr<char[]> buffer;
   std::size_t buffer_pos = 0;            // next unread byte
   std::size_t buffer_len = 0;            // bytes held
-  bool pending_cr = false;               // not used: a CR at the end of the read-ahead is kept for the next refill
 
   DosFile() = default;
   DosFile(const DosFile&) = delete;
