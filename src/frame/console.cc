@@ -93,13 +93,13 @@ void ConsoleWrite(const char* text, std::size_t n) {
     std::fwrite(text, 1, n, stdout);
     return;
   }
-  char utf8[kChunk * kUtf8PerByte];
+  std::string utf8;
+  utf8.reserve(kChunk * kUtf8PerByte);
   while (n > 0) {
     std::size_t take = n < kChunk ? n : kChunk;
-    std::size_t len = 0;
-    for (std::size_t i = 0; i < take; ++i)
-      len += PutUtf8(Cp437ToUnicode(static_cast<unsigned char>(text[i])), utf8 + len);
-    std::fwrite(utf8, 1, len, stdout);
+    utf8.clear();
+    Cp437ToUtf8(text, take, &utf8);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     text += take;
     n -= take;
   }
