@@ -170,7 +170,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string cut = source.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(block));
   std::string want1 = source.substr(0, static_cast<std::size_t>(s)) + source.substr(static_cast<std::size_t>(s + block));
-  std::string want2 = target.substr(0, static_cast<std::size_t>(t)) + cut + target.substr(static_cast<std::size_t>(t));
+  // A CR LF keeps the block off an unended last line on either side.
+  std::string head = target.substr(0, static_cast<std::size_t>(t));
+  std::string tail = target.substr(static_cast<std::size_t>(t));
+  if (!head.empty() && tail.empty() && head.back() != '\n') head += "\r\n";
+  if (!cut.empty() && cut.back() != '\n' && !tail.empty()) cut += "\r\n";
+  std::string want2 = head + cut + tail;
   if (fuzz::ReadBytes("TEMP1.$$$") != want1) fuzz::Fail("TempFile1 bytes");
   if (fuzz::ReadBytes("TEMP2.$$$") != want2) fuzz::Fail("TempFile2 bytes");
   if (fuzz::ReadBytes("SRC.LST") != source || fuzz::ReadBytes("TGT.LST") != target) {

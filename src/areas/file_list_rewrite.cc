@@ -174,8 +174,21 @@ bool RewriteTarget(const unsigned char* block) {
     return false;
   }
 
-  long block_length = g_move.block_length;
-  std::memcpy(g_move.work, block, static_cast<std::size_t>(block_length));
+  // A block never runs into a neighbouring line: after a last line without
+  // a line end, and before the rest of the list when the block itself was the
+  // unended last line of its list, a CR LF is put between them (else the
+  // neighbour's entry would no longer start a line, and drop out of the list).
+  bool end_unended = insert > 0 && insert == c.length && g_move.work[(insert - 1) % kWindow] != '\n';
+  long length = g_move.block_length;
+  bool block_unended = length > 0 && block[length - 1] != '\n' && rest > 0;
+  long block_length = 0;
+  auto put = [&](const void* bytes, long n) {
+    std::memcpy(g_move.work + block_length, bytes, static_cast<std::size_t>(n));
+    block_length += n;
+  };
+  if (end_unended) put("\r\n", 2);
+  put(block, length);
+  if (block_unended) put("\r\n", 2);
   if (rest < kWindow - block_length) {
     if (!ReadList(c, static_cast<std::size_t>(block_length), rest)) return false;
     if (!WriteTemp(c, block_length + rest)) return false;

@@ -118,12 +118,32 @@ TEST_F(RewriteTest, BlockEndsAtTheFirstLineNotContinuingIt) {
       {"an empty line ends it", "HB2.GIF  x\r\n", "\r\n" + Entry("Q.ZIP", {"q"})},
       {"bare line feeds", "HB2.GIF  x\n more\n", "Q.ZIP  q\n"},
       {"the end of the list", "HB2.GIF  x\r\n  more\r\n", ""},
-      {"the end of a list without line break", "HB2.GIF  x\r\n  more", ""},
       {"a line feed that ends the list", "HB2.GIF\n", ""},
   };
   for (const Case& c : cases) {
     ExpectMoved(before + c.block + c.after, before.size(), target, t, c.block.size(), c.what);
   }
+}
+
+TEST_F(RewriteTest, UnendedLastLinesNeverRunIntoTheirNeighbours) {
+  // A list whose last line has no line end: the block gets a CR LF between it
+  // and that line's neighbour, so that no entry stops starting a line.
+  const std::string head = "Files\r\n" + Entry("A.ZIP", {"a"});
+  const std::string unended_block = "HB2.GIF  x\r\n  more";
+  const std::string source = head + unended_block;
+  const std::string target = "Files\r\n" + Entry("B.ZIP", {"b"}) + Entry("Z.ZIP", {"z"});
+  const std::size_t t = target.find("Z.ZIP");
+  ASSERT_EQ(Rewrite(source, head.size(), target, t), 0);
+  EXPECT_EQ(ReadFile(temp1_), head);
+  EXPECT_EQ(ReadFile(temp2_), target.substr(0, t) + unended_block + "\r\n" + target.substr(t));
+
+  const std::string unended_target = "Files\r\n" + Entry("B.ZIP", {"b"}) + "C.ZIP  c";
+  const std::string block = Entry("HB2.GIF", {"x"});
+  ASSERT_EQ(Rewrite(head + block, head.size(), unended_target, unended_target.size()), 0);
+  EXPECT_EQ(ReadFile(temp2_), unended_target + "\r\n" + block);
+  ASSERT_EQ(Rewrite(source, head.size(), unended_target, unended_target.size()), 0);
+  EXPECT_EQ(ReadFile(temp2_), unended_target + "\r\n" + unended_block);
+  EXPECT_FALSE(karvelo_test::FileExists(error_log_));
 }
 
 TEST_F(RewriteTest, InsertsAtTheStartTheEndAndIntoAnEmptyList) {
