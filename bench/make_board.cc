@@ -59,7 +59,6 @@ const char* const kWords[] = {
     "fonts",    "icons",    "Windows",  "setup",   "install",  "help",     "docs",
     "includes", "requires", "286",      "386",     "640K",     "hard",     "drive",
 };
-constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
 
 const char* const kFirstNames[] = {
     "ALAIN", "BRIGITTE", "CLAUDE", "DENISE", "ERIC", "FRANCOISE", "GERARD", "HELENE",

@@ -10,7 +10,7 @@ constexpr int kAreaRecord = 96;  // one record, read by one line read of at most
 
 enum AreaField : int {
   kListPath = 0,     // bytes 0 to 29, read in text mode
-  kDirectory = 1,    // bytes 30 to 59, read in binary mode, existence checked
+  kDirectory = 1,    // bytes 30 to 59, read in binary mode; an area past the list gives 11
   kDescription = 2,  // bytes 60 to 94, read in binary mode
 };
 
