@@ -2,8 +2,10 @@
 # Demo of KARVELO on the demo board: builds the program, copies the board
 # (examples/board, the tree of drive C:) to a fresh temporary directory, moves
 # one upload there in batch mode and shows what changed: both file lists
-# before and after, the usage-log line and the exit status. The shipped files
-# under examples/ are never changed.
+# before and after, the usage-log line and the exit status. Then it runs a
+# mail scan on the same copy and shows the message base before and after
+# (with karvelo-view), the replies and the forward, the uploads list, the new
+# log lines and debug.msg. The shipped files under examples/ are never changed.
 #
 #   bash examples/demo.sh [en|fr]     (language of the configuration, default en)
 #   KARVELO_DEMO_DEBUG=1 bash examples/demo.sh    (DebugFlag=ON: every step shown)
