@@ -90,13 +90,13 @@ echo "(the copy stays in $work; remove it with: rm -rf '$work')"
 # Mail-scan mode, on the same copy of the board. Its message base
 # C:\BBS\MSGS\MAIN.MSG (written by examples/make_demo_base.cc, like the user
 # base C:\BBS\USERS.DAT) holds three requests addressed to the ToField name
-# "File Mover" and one message to All that the scan leaves alone:
+# "FILE MOVER" and one message to All that the scan leaves alone:
 #   1 John Doe (level 60): two moves out of the uploads, both made;
 #   3 Mary Smith (level 55): a move into area 7, refused, and a file that is
 #     not in the area named, answered with the area that holds it;
 #   4 New Caller (level 10, below Security=50): forwarded to the validator
 #     (ForwardUser=SYSOP) and acknowledged.
-# Replies and the forward are appended to the base, sent from "File Mover".
+# Replies and the forward are appended to the base, sent from "FILE MOVER".
 echo
 echo "======================================================== mail-scan mode"
 base='C:\BBS\MSGS\MAIN.MSG'

@@ -26,16 +26,16 @@ struct Message {
   const char* body;  // lines end with "\n"
 };
 
-// The demo configuration addresses requests to "File Mover".
+// The demo configuration addresses requests to "FILE MOVER".
 const Message kMessages[] = {
-    {"File Mover", "John Doe", "Sorting my uploads", "03-14-94", "19:42", 14, 3, 1994,
+    {"FILE MOVER", "John Doe", "Sorting my uploads", "03-14-94", "19:42", 14, 3, 1994,
      "Hello,\nplease put my two uploads where they belong:\n\n"
      "CHESS31.ZIP 1 4\nQEDIT30.ZIP 1 5\n\nThanks, John\n"},
     {"All", "Mary Smith", "New pictures", "03-14-94", "20:03", 14, 3, 1994,
      "Has anybody seen the new star charts in the uploads?\n"},
-    {"File Mover", "Mary Smith", "Star charts", "03-14-94", "20:11", 14, 3, 1994,
+    {"FILE MOVER", "Mary Smith", "Star charts", "03-14-94", "20:11", 14, 3, 1994,
      "STARMAP.ZIP 1 7\nMANDEL.GIF 1 6\n"},
-    {"File Mover", "New Caller", "move", "03-15-94", "08:27", 15, 3, 1994,
+    {"FILE MOVER", "New Caller", "move", "03-15-94", "08:27", 15, 3, 1994,
      "LZPACK15.ZIP 1 5\n"},
 };
 

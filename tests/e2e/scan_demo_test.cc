@@ -43,7 +43,7 @@ TEST(DemoBoardScan, RequestsAreMovedRefusedAndForwarded) {
     ASSERT_EQ(messages.size(), 8u) << language;
     const char* const to[] = {"MARY SMITH", "MARY SMITH", "SYSOP", "NEW CALLER"};
     for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(messages[4 + i].from, "File Mover") << language << i;
+      EXPECT_EQ(messages[4 + i].from, "FILE MOVER") << language << i;
       EXPECT_EQ(messages[4 + i].to, to[i]) << language << i;
     }
     EXPECT_EQ(messages[6].subject, "NEW CALLER");
