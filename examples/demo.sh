@@ -65,12 +65,14 @@ set -e
 show <"$work/output"
 
 dos() { echo "C:\\${1//\//\\}"; }
-echo
-echo "== Origin list $(dos "$origin_list")"
-diff -u --label "before" --label "after" "$work/before/origin" "$board/$origin_list" | show || true
-echo
-echo "== Target list $(dos "$target_list")"
-diff -u --label "before" --label "after" "$work/before/target" "$board/$target_list" | show || true
+# The difference of a list against its copy from before, under a title.
+list_diff() {
+  echo
+  echo "== $1"
+  diff -u --label "before" --label "after" "$2" "$3" | show || true
+}
+list_diff "Origin list $(dos "$origin_list")" "$work/before/origin" "$board/$origin_list"
+list_diff "Target list $(dos "$target_list")" "$work/before/target" "$board/$target_list"
 echo
 echo "== Files: C:\\FILES\\UPLOADS\\ and C:\\FILES\\GRAPHICS\\"
 echo "uploads: $(cd "$board/FILES/UPLOADS" && echo *)"
@@ -148,9 +150,8 @@ if [ -x "$viewer" ]; then
 fi
 echo "(base: $messages_before bytes before, $(find "$board/BBS/MSGS/MAIN.MSG" -printf '%s') after)"
 
-echo
-echo "== Uploads list $(dos "$origin_list") before and after the scan"
-diff -u --label "before" --label "after" "$work/before/uploads" "$board/$origin_list" | show || true
+list_diff "Uploads list $(dos "$origin_list") before and after the scan" "$work/before/uploads" \
+  "$board/$origin_list"
 echo
 echo "== Files: uploads, games (area 4), utilities (area 5)"
 echo "uploads: $(cd "$board/FILES/UPLOADS" && echo *)"
