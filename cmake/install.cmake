@@ -8,7 +8,7 @@ find_program(KARVELO_GZIP gzip REQUIRED)
 
 # Manual pages, compressed as Debian policy asks (-9, no name or time stamp).
 set(KARVELO_MAN_PAGES)
-foreach(page IN ITEMS karvelo.1 karvelo-view.1)
+foreach(page IN ITEMS karvelo.1 karvelo-view.1 karvelo-check.1)
   set(page_source ${CMAKE_CURRENT_SOURCE_DIR}/doc/${page})
   if(NOT EXISTS ${page_source})
     continue()

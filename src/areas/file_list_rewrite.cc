@@ -93,18 +93,6 @@ bool FinishCopy(Copy& c) {
   return ok;
 }
 
-// Length of the description block at the start of the work buffer, which holds
-// held list bytes: it ends just after the first line feed followed by a byte
-// other than a space, or with the list. 0 when it is longer than kBlockLimit.
-long BlockLength(const unsigned char* work, long held) {
-  long scan = Smaller(held, kBlockLimit);
-  for (long i = 0; i < scan; ++i) {
-    if (work[i] != '\n') continue;
-    if (i + 1 >= held || work[i + 1] != ' ') return i + 1;
-  }
-  return held <= kBlockLimit ? held : 0;
-}
-
 // True when the held bytes begin with the entry line of name: the name,
 // then a space, tab, line end or the end of the list.
 bool EntryNamedAt(const unsigned char* work, long held, const char* name) {
@@ -202,6 +190,15 @@ bool RewriteTarget(const unsigned char* block) {
 }
 
 }  // namespace
+
+long BlockLength(const unsigned char* work, long held) {
+  long scan = Smaller(held, kBlockLimit);
+  for (long i = 0; i < scan; ++i) {
+    if (work[i] != '\n') continue;
+    if (i + 1 >= held || work[i + 1] != ' ') return i + 1;
+  }
+  return held <= kBlockLimit ? held : 0;
+}
 
 std::int16_t RewriteLists() {
   std::unique_ptr<unsigned char[]> block;

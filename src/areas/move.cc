@@ -56,9 +56,10 @@ void Progress(int k, Args... args) {
 
 // Checks 1 and 2: the forbidden areas, the two lists walked together over
 // the first n + 1 positions. Returns 0, 12, 13, or -1.
-std::int16_t CheckForbidden() {
+std::int16_t CheckForbidden(int* step) {
   std::int16_t n = CountAreas();
   if (n < 0) return -1;
+  *step = kStepForbidden;
   int last = n < kLastAreaEntry ? n : kLastAreaEntry;
   for (int i = 0; i <= last; ++i) {
     if (frame::g_config.NotAreaOri[i] == g_move.origin_area) {
@@ -168,15 +169,21 @@ std::int16_t CarryOutMove() {
 
 }  // namespace
 
-std::int16_t CheckMove() {
-  std::int16_t status = CheckForbidden();
+namespace {
+
+// The checks in order; *step is the one running when it returns.
+std::int16_t RunChecks(int* step) {
+  *step = kStepCountAreas;
+  std::int16_t status = CheckForbidden(step);
   if (status != 0) return status;
+  *step = kStepListPaths;
   status = ListPathOf(g_move.origin_area, g_move.source_list);
   if (status != 0) return status;
   status = ListPathOf(g_move.target_area, g_move.target_list);
   if (status != 0) return status;
   // A name with a directory part or a drive names no entry; it must never
   // reach the file paths, where it would change the directories tested.
+  *step = kStepFileName;
   if (!SafeFileName(g_move.file_name)) {
     frame::LogUser(frame::Msg(kMsgNotInList), g_move.file_name,
                    static_cast<int>(g_move.origin_area), g_move.requester);
@@ -184,17 +191,23 @@ std::int16_t CheckMove() {
   }
   char source_dir[frame::kPathSize];
   char target_dir[frame::kPathSize];
+  *step = kStepDirectories;
   status = FilePathOf(g_move.origin_area, source_dir, g_move.source_file);
   if (status != 0) return status;
   status = FilePathOf(g_move.target_area, target_dir, g_move.target_file);
   if (status != 0) return status;
+  *step = kStepTargetDir;
   if (CheckTargetDirectory(target_dir) != 0) return -1;
+  *step = kStepSourceList;
   if (CheckListWritable(g_move.source_list) != 0) return -1;
+  *step = kStepTargetList;
   if (CheckListWritable(g_move.target_list) != 0) return -1;
+  *step = kStepTwoLists;
   if (SameList(g_move.source_list, g_move.target_list)) {
     frame::LogError(frame::Msg(kMsgCannotRead), g_move.target_list);
     return -1;
   }
+  *step = kStepEntry;
   status = FindEntry(g_move.source_list);
   if (status == 2) {
     frame::LogUser(frame::Msg(kMsgNotInList), g_move.file_name,
@@ -202,16 +215,28 @@ std::int16_t CheckMove() {
     return kNotInList;
   }
   if (status != 1) return -1;
+  *step = kStepOnDisk;
   if (frame::DosAccess(g_move.source_file, frame::kMayReadWrite) != 0) {
     frame::LogError(frame::Msg(kMsgNotOnDisk), g_move.source_file);
     return -1;
   }
   // The move never writes over a file already in the target directory.
+  *step = kStepTargetFree;
   if (frame::DosAccess(g_move.target_file, frame::kExists) == 0) {
     frame::LogError(frame::Msg(kMsgCopyFailed), g_move.target_file);
     return -1;
   }
+  *step = kStepsPassed;
   return 0;
+}
+
+}  // namespace
+
+std::int16_t CheckMove(int* decided) {
+  int step = kStepCountAreas;
+  std::int16_t status = RunChecks(&step);
+  if (decided != nullptr) *decided = step;
+  return status;
 }
 
 std::int16_t RunMove() {

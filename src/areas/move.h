@@ -16,13 +16,31 @@ enum MoveStatus : int {
   kTargetForbidden = 13,
 };
 
+// The checks of CheckMove in the order in which they run.
+enum CheckStep : int {
+  kStepCountAreas = 1,  // the area list can be read
+  kStepForbidden,       // neither area is a forbidden one
+  kStepListPaths,       // the list paths of both areas
+  kStepFileName,        // the name can name a list entry
+  kStepDirectories,     // the directories of both areas (both exist)
+  kStepTargetDir,       // the target directory is there
+  kStepSourceList,      // the source list may be read and written
+  kStepTargetList,      // the target list may be read and written
+  kStepTwoLists,        // the two lists are two files
+  kStepEntry,           // the source list holds the file's entry
+  kStepOnDisk,          // the file is on disk and may be moved
+  kStepTargetFree,      // no file of that name in the target directory yet
+  kStepsPassed,         // every check passed
+};
+
 // Decides whether the move of g_move may go ahead and resolves its paths and
 // source entry offset. Returns 0, 10 to 13 (user log) or -1 (error log). A
 // file name that cannot name a list entry (a directory part, a drive, "." or
 // "..") gives 10; a target file that already exists gives -1 (message 27), and
 // so do two areas whose lists are one file (message 21 with the list path).
-// Changes nothing on disk.
-std::int16_t CheckMove();
+// Changes nothing on disk. With decided, also tells the CheckStep that gave
+// the status (kStepsPassed for 0).
+std::int16_t CheckMove(int* decided = nullptr);
 
 // Runs one complete move of g_move: checks, insertion point, rewrite, both
 // list replacements, the file move and the usage-log line. The whole run

@@ -118,53 +118,111 @@ void ClearUnsetLists(bool ori_set, bool tar_set) {
 
 }  // namespace
 
+const char* const kConfigKeyNames[kConfigKeys] = {
+    "DirList",           "MessageBase",       "UserBase",
+    "UserFileNameError", "UserAreaError",     "UserOtherAreaError",
+    "UserAreaOriForbid", "UserAreaTarForbid", "UserNeedForward",
+    "ErrorLogFile",      "UserLogFile",       "UseLogFile",
+    "TempFile1",         "TempFile2",
+    "ToField",           "ForwardUser",       "Security",
+    "NotAreaOri",        "NotAreaTar",
+    "DebugFlag",         "Language",
+};
+
 Config g_config = kInitialConfig;
 char g_config_path[kPathValue];
 char g_exe_path[kPathValue];
 
 void ResetConfig() { g_config = kInitialConfig; }
 
-int LoadConfig() {
+namespace {
+
+// Ends the load early: clears the area lists that no line set, and notes why.
+int StopLoad(ConfigDiagnostic* diagnostic, int stop, int line, bool ori_set, bool tar_set) {
+  ClearUnsetLists(ori_set, tar_set);
+  if (diagnostic != nullptr) {
+    diagnostic->stop = stop;
+    diagnostic->stop_line = line;
+  }
+  return -1;
+}
+
+// Notes what a counted line did: which key it set, or that it set nothing.
+void NoteLine(ConfigDiagnostic* diagnostic, int line, const char* key, const char* value, int set) {
+  if (diagnostic == nullptr) return;
+  if (set >= 0) {
+    diagnostic->set_line[set] = line;
+    CopyText(diagnostic->raw[set], value, kConfigLine);
+    return;
+  }
+  for (int i = 0; i < kConfigKeys; ++i) {
+    if (std::strcmp(key, kConfigKeyNames[i]) != 0) continue;
+    if (diagnostic->set_line[i] != 0 && diagnostic->repeat_line[i] == 0) diagnostic->repeat_line[i] = line;
+    return;
+  }
+  if (diagnostic->unmatched < kConfigNotes) {
+    ConfigNote& note = diagnostic->notes[diagnostic->unmatched];
+    note.line = line;
+    CopyText(note.key, key, kConfigLine);
+  }
+  ++diagnostic->unmatched;
+}
+
+}  // namespace
+
+int LoadConfig(ConfigDiagnostic* diagnostic) {
+  if (diagnostic != nullptr) *diagnostic = ConfigDiagnostic{};
   bool ori_set = false;
   bool tar_set = false;
   DosFile file;
   if (DosOpen(g_config_path, kRead, kText, kShareCompat, &file) != 0) {
-    ClearUnsetLists(ori_set, tar_set);
-    return -1;
+    return StopLoad(diagnostic, kConfigCannotOpen, 0, ori_set, tar_set);
   }
   Slot slots[kSlots];
   FillSlots(slots);
   int counted = 0;
   char line[kConfigLine];
+  // Line number in the file of the piece being read; a piece that does not
+  // end with a line feed is continued by the next read.
+  int line_number = 1;
+  int next_line = 1;
+  bool continued = false;
   for (;;) {
     int got = DosReadLine(file, line, kConfigLine);
     if (got == 0) break;
     // A file that cannot be read through is refused like one that cannot be opened.
-    if (got < 0) {
-      ClearUnsetLists(ori_set, tar_set);
-      return -1;
+    if (got < 0) return StopLoad(diagnostic, kConfigReadError, next_line, ori_set, tar_set);
+    line_number = next_line;
+    // A line of exactly 89 characters leaves only its line end for the next
+    // read; only a line with more is really taken in two.
+    bool more = !(got == 1 && line[0] == '\n');
+    if (continued && more && diagnostic != nullptr && diagnostic->piece_line == 0) {
+      diagnostic->piece_line = line_number;
     }
+    continued = line[got - 1] != '\n';
+    if (!continued) ++next_line;
     CutLineEnd(line);
     if (line[0] == '#' || std::strlen(line) < 3) continue;
     ++counted;
+    if (diagnostic != nullptr) diagnostic->counted = counted;
     char* equals = std::strchr(line + 1, '=');
-    if (equals == nullptr) {
-      ClearUnsetLists(ori_set, tar_set);
-      return -1;
-    }
+    if (equals == nullptr) return StopLoad(diagnostic, kConfigNoEquals, line_number, ori_set, tar_set);
     *equals = '\0';
     const char* key = line;
     const char* value = equals + 1;
     std::size_t key_length = static_cast<std::size_t>(equals - line);
+    int set = -1;
     for (int i = 0; i < kSlots; ++i) {
       if (!Matches(slots[i], key, key_length)) continue;
       if (Store(slots[i], value) != 0) {
-        ClearUnsetLists(ori_set, tar_set);
-        return -1;
+        if (diagnostic != nullptr) diagnostic->stop_key = i;
+        return StopLoad(diagnostic, kConfigTooLong, line_number, ori_set, tar_set);
       }
+      if (set < 0) set = i;
       if (i == kNotAreaOriSlot) ori_set = true;
       if (i == kNotAreaTarSlot) tar_set = true;
     }
+    NoteLine(diagnostic, line_number, key, value, set);
   }
   DosClose(file);
   ClearUnsetLists(ori_set, tar_set);

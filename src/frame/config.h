@@ -52,6 +52,42 @@ extern Config g_config;
 extern char g_config_path[kPathValue];
 extern char g_exe_path[kPathValue];
 
+// The key names in the order of the table above.
+extern const char* const kConfigKeyNames[kConfigKeys];
+
+// Why a load stopped before the end of the file.
+enum ConfigStop : int {
+  kConfigNotStopped = 0,
+  kConfigCannotOpen = 1,   // the file cannot be opened
+  kConfigReadError = 2,    // a read failed
+  kConfigNoEquals = 3,     // a counted line has no "=" at position 2 or later
+  kConfigTooLong = 4,      // a text value longer than its buffer allows
+};
+
+// Lines whose key names no value that a diagnostic remembers.
+constexpr int kConfigNotes = 16;
+
+// A line of the file as the diagnostic remembers it.
+struct ConfigNote {
+  int line;               // line number in the file, from 1
+  char key[kConfigLine];  // the key as written (before the "=")
+};
+
+// What a load saw, for the board check: line numbers are those of the file
+// (a line over 89 characters counts once, although it is read in pieces).
+struct ConfigDiagnostic {
+  int stop = kConfigNotStopped;    // why the load stopped early
+  int stop_line = 0;               // the line that stopped it
+  int stop_key = -1;               // the key whose value was too long
+  int counted = 0;                 // lines counted towards the 21
+  int piece_line = 0;              // first line read in pieces, 0 none
+  int set_line[kConfigKeys] = {};  // line that set each key, 0 none
+  int repeat_line[kConfigKeys] = {};  // first later line naming it again, 0 none
+  char raw[kConfigKeys][kConfigLine] = {};  // each value as written
+  int unmatched = 0;               // lines whose key sets nothing
+  ConfigNote notes[kConfigNotes] = {};  // the first kConfigNotes of them
+};
+
 // Puts every value back to its key name, as at program start (the area lists
 // too, so that they match their keys; for tests).
 void ResetConfig();
@@ -60,8 +96,9 @@ void ResetConfig();
 // counted, -1 otherwise (also when the file cannot be opened or read through,
 // a counted line has no "=" or a text value is longer than its buffer allows;
 // in those cases the load stops there and no language is selected). An area
-// list that no line sets is left empty (all entries 0).
-int LoadConfig();
+// list that no line sets is left empty (all entries 0). With a diagnostic, also
+// records in it what each line did; the load itself is the same.
+int LoadConfig(ConfigDiagnostic* diagnostic = nullptr);
 
 // True when the debugging switch is on.
 inline bool DebugOn() { return g_config.DebugFlag[0] == 1; }

@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -472,6 +473,35 @@ int DosLockWait(DosFile& file) {
     if (fcntl(file.fd, F_OFD_SETLKW, &region) == 0) return 0;
     if (errno != EINTR) return -1;
   }
+}
+
+bool DosLockHeld(const char* dos_path) {
+  DosFile file;
+  if (DosOpen(dos_path, kRead, kBinary, kShareCompat, &file) != 0) return false;
+  struct flock region = {};
+  region.l_type = F_WRLCK;
+  region.l_whence = SEEK_SET;
+  if (fcntl(file.fd, F_OFD_GETLK, &region) != 0) return false;
+  return region.l_type != F_UNLCK;
+}
+
+int DosListDir(const char* dos_path, std::vector<std::string>* names) {
+  names->clear();
+  std::string host;
+  if (!HostPath(dos_path, &host)) return -1;
+  DIR* dir = opendir(host.empty() ? "." : host.c_str());
+  if (dir == nullptr) return -1;
+  errno = 0;
+  while (struct dirent* entry = readdir(dir)) {
+    struct stat st;
+    if (stat(Join(host, entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      names->push_back(entry->d_name);
+    }
+  }
+  bool listed = errno == 0;
+  closedir(dir);
+  std::sort(names->begin(), names->end());
+  return listed ? 0 : -1;
 }
 
 int DosAccess(const char* dos_path, int what) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Paths given to this layer are DOS paths ("C:\BBS\FILES.LST"): a drive letter
 // X: maps to the host directory named by KARVELO_DRIVE_X, both separators are
@@ -127,6 +128,15 @@ int DosLock(DosFile& file, long offset, long length);
 // Exclusive whole-file lock that waits as long as another process holds it.
 // Released when the handle closes. Returns 0 or -1.
 int DosLockWait(DosFile& file);
+
+// True when another handle holds a region lock on part of the file at the
+// path; only asks, takes no lock and creates nothing. False also when the
+// file cannot be opened for reading.
+bool DosLockHeld(const char* dos_path);
+
+// The names of the regular files in the directory at the path, sorted in
+// byte order. Returns 0, or -1 when the directory cannot be read.
+int DosListDir(const char* dos_path, std::vector<std::string>* names);
 
 // Access test. Returns 0 when it passes, -1 otherwise.
 int DosAccess(const char* dos_path, int what);

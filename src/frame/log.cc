@@ -21,6 +21,7 @@ namespace {
 constexpr std::size_t kLogLine = 2 + kSharedBuffer + 3 + kEventText + 3;
 
 void WriteLogLine(const char* path, bool echo, const char* format, va_list args) {
+  if (g_logs_silent) return;
   char event[kEventText];
   if (std::vsnprintf(event, sizeof event, format, args) < 0) event[0] = '\0';
   std::uint32_t now = DosTime();
@@ -37,6 +38,8 @@ void WriteLogLine(const char* path, bool echo, const char* format, va_list args)
 }
 
 }  // namespace
+
+bool g_logs_silent = false;
 
 void LogError(const char* format, ...) {
   va_list args;

@@ -10,6 +10,10 @@ namespace frame {
 // Capacity of an event text (255 characters and the terminator); longer texts are cut.
 constexpr std::size_t kEventText = 256;
 
+// When set, the three logs write and echo nothing. Only the read-only board
+// check sets it, so that the operations it shares with a move leave no line.
+extern bool g_logs_silent;
+
 // Each formats the event with a catalogue message as format, appends the line
 // to its log and echoes it: LogError always, LogUser and LogUsage only with
 // debugging on. Nothing is written or echoed when the log cannot be opened.

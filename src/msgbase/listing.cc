@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/dos.h"
 #include "msgbase/mbf.h"
 
 namespace msgbase {
@@ -32,28 +31,6 @@ void ParseHeader(const unsigned char* h, long offset, ListedMessage* m) {
   m->retired = h[kHdrActive] == kRetired;
 }
 
-int OpenBase(const char* path, frame::DosFile* file) {
-  if (frame::DosOpen(path, frame::kRead, frame::kBinary, frame::kShareDenyNone, file) != 0)
-    return kListingUnreadable;
-  unsigned char base_header[kBlock];
-  if (frame::DosRead(*file, base_header, kBlock) != static_cast<long>(kBlock))
-    return kListingUnreadable;
-  return kListingOk;
-}
-
-// Reads the header at *offset into header and *m, and moves *offset on by the
-// message's blocks. Returns 1 when read, 0 at the end of the file (or a header
-// cut short by it), -1 on a read error; the file stands after the header.
-int ReadNextHeader(frame::DosFile& file, long* offset, unsigned char* header, ListedMessage* m) {
-  if (frame::DosSeek(file, *offset, SEEK_SET) != *offset) return -1;
-  long got = frame::DosRead(file, header, kBlock);
-  if (got < 0) return -1;
-  if (got != static_cast<long>(kBlock)) return 0;
-  ParseHeader(header, *offset, m);
-  *offset += static_cast<long>(m->blocks) * static_cast<long>(kBlock);
-  return 1;
-}
-
 }  // namespace
 
 std::string BodyText(const char* body, std::size_t n) {
@@ -64,15 +41,34 @@ std::string BodyText(const char* body, std::size_t n) {
   return text;
 }
 
+int OpenBaseWalk(const char* path, BaseWalk* walk) {
+  if (frame::DosOpen(path, frame::kRead, frame::kBinary, frame::kShareDenyNone, &walk->file) != 0)
+    return kListingUnreadable;
+  walk->length = frame::DosLength(walk->file);
+  if (frame::DosRead(walk->file, walk->base_header, kBlock) != static_cast<long>(kBlock))
+    return kListingUnreadable;
+  walk->offset = static_cast<long>(kBlock);
+  return kListingOk;
+}
+
+int NextMessage(BaseWalk& walk, unsigned char* header, ListedMessage* m) {
+  if (frame::DosSeek(walk.file, walk.offset, SEEK_SET) != walk.offset) return -1;
+  long got = frame::DosRead(walk.file, header, kBlock);
+  if (got < 0) return -1;
+  if (got != static_cast<long>(kBlock)) return 0;
+  ParseHeader(header, walk.offset, m);
+  walk.offset += static_cast<long>(m->blocks) * static_cast<long>(kBlock);
+  return 1;
+}
+
 int ListMessages(const char* path, std::vector<ListedMessage>* messages) {
   messages->clear();
-  frame::DosFile file;
-  if (OpenBase(path, &file) != kListingOk) return kListingUnreadable;
+  BaseWalk walk;
+  if (OpenBaseWalk(path, &walk) != kListingOk) return kListingUnreadable;
   unsigned char header[kBlock];
-  long offset = kBlock;
   for (;;) {
     ListedMessage m;
-    int read = ReadNextHeader(file, &offset, header, &m);
+    int read = NextMessage(walk, header, &m);
     if (read < 0) return kListingUnreadable;
     if (read == 0) return kListingOk;
     messages->push_back(m);
@@ -81,18 +77,17 @@ int ListMessages(const char* path, std::vector<ListedMessage>* messages) {
 
 int ReadMessage(const char* path, std::int32_t number, ListedMessage* message, std::string* text) {
   text->clear();
-  frame::DosFile file;
-  if (OpenBase(path, &file) != kListingOk) return kListingUnreadable;
+  BaseWalk walk;
+  if (OpenBaseWalk(path, &walk) != kListingOk) return kListingUnreadable;
   unsigned char header[kBlock];
-  long offset = kBlock;
   do {
-    int read = ReadNextHeader(file, &offset, header, message);
+    int read = NextMessage(walk, header, message);
     if (read < 0) return kListingUnreadable;
     if (read == 0) return kListingNoMessage;
   } while (message->number != number);
   std::size_t length = StoredBodyLength(header);
   std::string body(length, ' ');
-  long got = length > 0 ? frame::DosRead(file, body.data(), length) : 0;
+  long got = length > 0 ? frame::DosRead(walk.file, body.data(), length) : 0;
   if (got < 0) return kListingUnreadable;
   *text = BodyText(body.data(), static_cast<std::size_t>(got));
   return kListingOk;

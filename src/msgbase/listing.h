@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/dos.h"
 #include "msgbase/formats.h"
 
 namespace msgbase {
@@ -30,6 +31,24 @@ enum ListingStatus : int {
   kListingNoMessage = 1,     // no message has the number asked for
   kListingUnreadable = -1,   // the base cannot be opened or has no base header
 };
+
+// A walk over the headers of a base, one message at a time, so that a base
+// of any size is read in the same memory.
+struct BaseWalk {
+  frame::DosFile file;
+  long offset = static_cast<long>(kBlock);  // header offset of the next message
+  long length = 0;                          // of the file when it was opened
+  unsigned char base_header[kBlock] = {};
+};
+
+// Opens the base at path for reading, shared, and reads its base header.
+// Returns kListingOk or kListingUnreadable.
+int OpenBaseWalk(const char* path, BaseWalk* walk);
+
+// Reads the next message's header into header and *message and moves on by
+// its block count. Returns 1, 0 at the end of the file or at a header cut
+// short by it, -1 on a read error.
+int NextMessage(BaseWalk& walk, unsigned char* header, ListedMessage* message);
 
 // Reads the header of every message of the base at path (a DOS path or a host
 // path). Stops at the end of the file or at a header cut short by it. Returns

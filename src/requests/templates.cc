@@ -38,6 +38,7 @@ struct TemplateStream {
   char buffer[kTemplateStream];
   long length = 0;
   long pos = 0;
+  int line = 1;  // line of the next character
 
   // The next character, or -1 at the end of the file (a read error ends it too).
   int Next() {
@@ -49,7 +50,9 @@ struct TemplateStream {
         return -1;
       }
     }
-    return static_cast<unsigned char>(buffer[pos++]);
+    char c = buffer[pos++];
+    if (c == '\n') ++line;
+    return static_cast<unsigned char>(c);
   }
 };
 
@@ -66,7 +69,8 @@ void AreaDescription(std::int16_t area, char* value) {
 }
 
 // The value of a placeholder name; names that are no placeholder give "".
-void PlaceholderValue(const char* name, char* value) {
+// Returns false for a name that is no placeholder.
+bool PlaceholderValue(const char* name, char* value) {
   const areas::MoveRequest& move = areas::g_move;
   value[0] = '\0';
   if (std::strcmp(name, "FILE_TO_MOVE") == 0) {
@@ -91,15 +95,20 @@ void PlaceholderValue(const char* name, char* value) {
     frame::CopyText(value, frame::g_config.Security, kValueSize);
   } else if (std::strcmp(name, "FORWARD_USER") == 0) {
     frame::CopyText(value, frame::g_config.ForwardUser, kValueSize);
+  } else {
+    return false;
   }
+  return true;
 }
 
 // Reads a placeholder name up to the closing '%' or the end of the file. A
 // name too long for any placeholder is read to its end and comes back empty.
-void ReadName(TemplateStream& stream, char* name) {
+// Returns false when the end of the file came before a closing '%'.
+bool ReadName(TemplateStream& stream, char* name) {
   std::size_t n = 0;
   bool too_long = false;
-  for (int c = stream.Next(); c != -1 && c != '%'; c = stream.Next()) {
+  int c = stream.Next();
+  for (; c != -1 && c != '%'; c = stream.Next()) {
     if (n + 1 < kNameLimit) {
       name[n++] = static_cast<char>(c);
     } else {
@@ -107,11 +116,24 @@ void ReadName(TemplateStream& stream, char* name) {
     }
   }
   name[too_long ? 0 : n] = '\0';
+  return c == '%';
+}
+
+// Notes a name that is no placeholder, or a '%' that nothing closes.
+void NoteName(TemplateDiagnostic* diagnostic, const char* name, int line, bool closed, bool known) {
+  if (diagnostic == nullptr) return;
+  if (!closed && diagnostic->unclosed_line == 0) diagnostic->unclosed_line = line;
+  if (known || (!closed && name[0] == '\0')) return;
+  if (diagnostic->unknown++ == 0) {
+    diagnostic->unknown_line = line;
+    frame::CopyText(diagnostic->unknown_name, name, sizeof diagnostic->unknown_name);
+  }
 }
 
 }  // namespace
 
-int ExpandTemplate(const char* path, char* out) {
+int ExpandTemplate(const char* path, char* out, TemplateDiagnostic* diagnostic) {
+  if (diagnostic != nullptr) *diagnostic = TemplateDiagnostic{};
   TemplateStream stream;
   if (frame::DosOpen(path, frame::kRead, frame::kText, frame::kShareCompat, &stream.file) != 0) {
     frame::ConsolePrintf(frame::Msg(21), path);
@@ -124,13 +146,19 @@ int ExpandTemplate(const char* path, char* out) {
     const char* piece = value;
     std::size_t length = 1;
     if (c == '%') {
-      ReadName(stream, name);
-      PlaceholderValue(name, value);
+      int line = stream.line;
+      bool closed = ReadName(stream, name);
+      bool known = PlaceholderValue(name, value);
+      NoteName(diagnostic, name, line, closed, known);
       length = std::strlen(value);
     } else {
       value[0] = static_cast<char>(c);
     }
     if (count + length > kTextLimit) {
+      if (diagnostic != nullptr) {
+        diagnostic->length = static_cast<long>(count);
+        diagnostic->too_long = true;
+      }
       frame::LogError(frame::Msg(40));
       return -1;
     }
@@ -138,6 +166,7 @@ int ExpandTemplate(const char* path, char* out) {
     count += length;
   }
   out[count] = '\0';
+  if (diagnostic != nullptr) diagnostic->length = static_cast<long>(count);
   return 0;
 }
 

@@ -6,10 +6,21 @@ namespace requests {
 
 constexpr int kTemplateStream = 5280;  // stream buffer of a template read
 
+// What an expansion met, for the board check.
+struct TemplateDiagnostic {
+  int unknown = 0;             // names between two '%' that are no placeholder
+  int unknown_line = 0;        // line of the first of them, from 1
+  char unknown_name[16] = {};  // the first of them (cut to 15 characters)
+  int unclosed_line = 0;       // line of a '%' that no second '%' closes, 0 none
+  long length = 0;             // characters written (up to the limit when too long)
+  bool too_long = false;       // the text went past 12,512 characters
+};
+
 // Expands the template at path into out (kMessageText + 1 bytes, zero-filled by
 // the caller). Returns 0, or -1 when it cannot be opened (message 21 on the
 // console) or the text exceeds 12,512 characters (message 40 in the error log).
-int ExpandTemplate(const char* path, char* out);
+// With a diagnostic, also records in it what the expansion met.
+int ExpandTemplate(const char* path, char* out, TemplateDiagnostic* diagnostic = nullptr);
 
 // Expands the template and posts it to the requester. Returns what PostMessage
 // answers, or -1 when no reply could be built.

@@ -1,0 +1,127 @@
+// Checks of the templates (placeholders, expanded length), of files left on
+// the board (temporary files, helper files of a copy, a held move lock) and
+// the one-spelling test of a path.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "areas/move_request.h"
+#include "areas/transfer.h"
+#include "check/checks.h"
+#include "check/report.h"
+#include "frame/config.h"
+#include "frame/dos.h"
+#include "frame/text.h"
+#include "msgbase/formats.h"
+#include "requests/templates.h"
+
+namespace check {
+
+namespace {
+
+// The lock of a move transaction sits beside TempFile1 under this suffix.
+constexpr char kLockSuffix[] = ".LCK";
+
+// A file name as long as a request can give, for the expansion of the templates.
+constexpr char kLongestName[] = "XXXXXXXX.XXX";
+
+bool SameIgnoringCase(const std::string& a, const char* b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
+    char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+void CheckTemplate(const char* key, const char* path) {
+  if (frame::DosAccess(path, frame::kMayRead) != 0) return;  // reported with the paths
+  // The expansion reads the area descriptions of the request's areas: the
+  // first area stands for them, and the file name is as long as one can be.
+  areas::MoveRequest saved = areas::g_move;
+  frame::CopyText(areas::g_move.file_name, kLongestName, areas::kFileName);
+  areas::g_move.origin_area = 1;
+  areas::g_move.target_area = 1;
+  areas::g_move.good_area = 1;
+  std::unique_ptr<char[]> text(new char[msgbase::kMessageText + 1]());
+  requests::TemplateDiagnostic d;
+  requests::ExpandTemplate(path, text.get(), &d);
+  areas::g_move = saved;
+  if (d.unknown > 0) {
+    Problem(kWarning, path, kAtLine, d.unknown_line, kTemplateUnknown, kDoTemplateUnknown, d.unknown_name,
+            d.unknown);
+  }
+  if (d.unclosed_line != 0) {
+    Problem(kWarning, path, kAtLine, d.unclosed_line, kTemplateUnclosed, kDoTemplateUnclosed);
+  }
+  if (d.too_long) {
+    Problem(kError, path, kWholeFile, 0, kTemplateTooLong, kDoTemplateTooLong, key);
+  }
+}
+
+void CheckLeftover(const char* path, int what) {
+  if (frame::DosAccess(path, frame::kExists) == 0)
+    Problem(kWarning, path, kWholeFile, 0, what, kDoLeftover);
+}
+
+// Joins a directory (ending with a separator or not) and a name.
+void InDirectory(const char* dir, const char* name, char* out, std::size_t size) {
+  std::size_t n = std::strlen(dir);
+  bool separated = n > 0 && (dir[n - 1] == '\\' || dir[n - 1] == '/' || dir[n - 1] == ':');
+  std::snprintf(out, size, "%s%s%s", dir, separated || n == 0 ? "" : "\\", name);
+}
+
+}  // namespace
+
+bool TwoSpellings(const char* dos_path, char* names, std::size_t size) {
+  char dir[frame::kPathSize];
+  DirectoryOf(dos_path, dir, sizeof dir);
+  const char* name = dos_path;
+  for (const char* p = dos_path; *p != '\0'; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+  if (*name == '\0') return false;
+  std::vector<std::string> files;
+  if (frame::DosListDir(dir, &files) != 0) return false;
+  std::string found;
+  int matches = 0;
+  for (const std::string& file : files) {
+    if (!SameIgnoringCase(file, name)) continue;
+    found += (matches++ == 0 ? "" : ", ") + file;
+  }
+  if (matches < 2) return false;
+  frame::CopyText(names, found.c_str(), size);
+  return true;
+}
+
+void CheckTemplates() {
+  const frame::Config& c = frame::g_config;
+  const char* const paths[] = {c.UserFileNameError, c.UserAreaError,     c.UserOtherAreaError,
+                               c.UserAreaOriForbid, c.UserAreaTarForbid, c.UserNeedForward};
+  constexpr int kFirstTemplateKey = 3;
+  for (int i = 0; i < 6; ++i) CheckTemplate(frame::kConfigKeyNames[kFirstTemplateKey + i], paths[i]);
+}
+
+void CheckLeftovers(const std::vector<AreaPaths>& all) {
+  CheckLeftover(frame::g_config.TempFile1, kLeftTemporary);
+  CheckLeftover(frame::g_config.TempFile2, kLeftTemporary);
+  char path[areas::kHelperPath + frame::kPathSize];
+  std::snprintf(path, sizeof path, "%s%s", frame::g_config.TempFile1, kLockSuffix);
+  if (frame::DosLockHeld(path)) Problem(kWarning, path, kWholeFile, 0, kLeftLock, kDoLeftLock);
+  for (const AreaPaths& area : all) {
+    if (area.directory_usable) {
+      InDirectory(area.directory, areas::kMoveHelper, path, sizeof path);
+      CheckLeftover(path, kLeftHelper);
+    }
+    if (area.list_usable && area.same_list_as == 0) {
+      char dir[frame::kPathSize];
+      DirectoryOf(area.list, dir, sizeof dir);
+      InDirectory(dir, areas::kListHelper, path, sizeof path);
+      CheckLeftover(path, kLeftHelper);
+    }
+  }
+}
+
+}  // namespace check

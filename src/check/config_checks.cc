@@ -1,0 +1,292 @@
+// Checks of the configuration: the line that makes it invalid, keys that set
+// nothing or are set twice or never, values that do not mean what they look
+// like, and every configured path (drive mapped, file there, access, one
+// spelling).
+#include <cstdlib>
+#include <cstring>
+
+#include "check/checks.h"
+#include "check/report.h"
+#include "frame/config.h"
+#include "frame/dos.h"
+#include "frame/text.h"
+#include "msgbase/formats.h"
+
+namespace check {
+
+namespace {
+
+// Slots of the configuration keys (order of frame::kConfigKeyNames).
+constexpr int kDirListKey = 0;
+constexpr int kMessageBaseKey = 1;
+constexpr int kFirstLogKey = 9;  // the three logs and the two temporary files follow
+constexpr int kTempFile2Key = 13;
+constexpr int kToFieldKey = 14;
+constexpr int kSecurityKey = 16;
+constexpr int kNotAreaOriKey = 17;
+constexpr int kNotAreaTarKey = 18;
+constexpr int kDebugFlagKey = 19;
+constexpr int kLanguageKey = 20;
+
+// Highest security level a user record can hold.
+constexpr long kTopLevel = 255;
+// Highest area number a one-byte list entry can name.
+constexpr long kTopListedArea = 127;
+
+// How a run uses the file at a path.
+enum PathUse : int {
+  kReadIt = 0,       // must exist and be readable
+  kReadWriteIt = 1,  // must exist, be readable and writable
+  kCreateIt = 2,     // its directory must exist; the file, when there, writable
+};
+
+const char* Cfg() { return frame::g_config_path; }
+
+const char* ValueOf(int key) {
+  const frame::Config& c = frame::g_config;
+  const char* const values[] = {
+      c.DirList,         c.MessageBase,       c.UserBase,         c.UserFileNameError,
+      c.UserAreaError,   c.UserOtherAreaError, c.UserAreaOriForbid, c.UserAreaTarForbid,
+      c.UserNeedForward, c.ErrorLogFile,      c.UserLogFile,      c.UseLogFile,
+      c.TempFile1,       c.TempFile2,         c.ToField,          c.ForwardUser,
+      c.Security};
+  return values[key];
+}
+
+bool EqualIgnoringCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
+    char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
+bool AllDigits(const char* text) {
+  if (*text == '\0') return false;
+  for (; *text != '\0'; ++text)
+    if (*text < '0' || *text > '9') return false;
+  return true;
+}
+
+// The drive letter of a DOS path, or 0 for a host path.
+char DriveOf(const char* path) {
+  char letter = path[0] >= 'a' && path[0] <= 'z' ? static_cast<char>(path[0] - 32) : path[0];
+  return letter >= 'A' && letter <= 'Z' && path[1] == ':' ? letter : 0;
+}
+
+// Drives already reported as unmapped, so that each is named once.
+bool g_unmapped[26];
+
+void CheckOnePath(const char* key, const char* path, int use) {
+  if (!DriveMapped(key, path)) return;
+  if (frame::DosAccess(path, frame::kExists) != 0) {
+    if (use != kCreateIt) {
+      Problem(kError, Cfg(), kWholeFile, 0, kPathMissing, kDoPathMissing, key, path);
+      return;
+    }
+    char dir[frame::kPathSize];
+    DirectoryOf(path, dir, sizeof dir);
+    if (frame::DosAccess(dir, frame::kExists) != 0) {
+      Problem(kError, Cfg(), kWholeFile, 0, kPathNoDirectory, kDoPathNoDirectory, key, path);
+    }
+    return;
+  }
+  if (frame::DosAccess(path, frame::kMayRead) != 0) {
+    Problem(kError, Cfg(), kWholeFile, 0, kPathUnreadable, kDoPathUnreadable, key, path);
+    return;
+  }
+  if (use != kReadIt && frame::DosAccess(path, frame::kMayReadWrite) != 0) {
+    Problem(kError, Cfg(), kWholeFile, 0, kPathReadOnly, kDoPathReadOnly, key, path);
+    return;
+  }
+  char other[frame::kPathSize * 2];
+  if (TwoSpellings(path, other, sizeof other)) {
+    Problem(kWarning, Cfg(), kWholeFile, 0, kPathSpellings, kDoPathSpellings, key, path, other);
+  }
+}
+
+// The numbers of an area list value, as the loader reads them, against what
+// they were meant to say and the areas that exist.
+void CheckAreaNumbers(const frame::ConfigDiagnostic& d, int key, int area_count) {
+  const char* raw = d.raw[key];
+  int line = d.set_line[key];
+  int entries = 0;
+  for (const char* p = raw; *p != '\0';) {
+    if (*p == ' ') {
+      ++p;
+      continue;
+    }
+    const char* end = std::strchr(p, ' ');
+    std::size_t length = end != nullptr ? static_cast<std::size_t>(end - p) : std::strlen(p);
+    char token[frame::kConfigLine];
+    frame::CopyText(token, p, length + 1 < sizeof token ? length + 1 : sizeof token);
+    p += length;
+    // The loader skips everything up to a digit, then reads to the next space.
+    const char* digits = token;
+    while (*digits != '\0' && (*digits < '0' || *digits > '9')) ++digits;
+    if (*digits == '\0') {
+      Problem(kWarning, Cfg(), kAtLine, line, kCfgAreaIgnored, kDoCfgAreaToken,
+              frame::kConfigKeyNames[key], token);
+      continue;
+    }
+    long number = frame::ReadInteger(digits);
+    ++entries;
+    if (!AllDigits(token)) {
+      Problem(kWarning, Cfg(), kAtLine, line, kCfgAreaToken, kDoCfgAreaToken,
+              frame::kConfigKeyNames[key], token, number);
+    }
+    if (number > kTopListedArea || number == 0) {
+      Problem(kWarning, Cfg(), kAtLine, line, kCfgAreaUnnamable, kDoCfgAreaUnnamable,
+              frame::kConfigKeyNames[key], number);
+    } else if (area_count >= 0 && number > area_count) {
+      Problem(kWarning, Cfg(), kAtLine, line, kCfgAreaNone, kDoCfgAreaNone, frame::kConfigKeyNames[key],
+              number, area_count);
+    }
+  }
+  if (entries > static_cast<int>(frame::kAreaListValue)) {
+    Problem(kWarning, Cfg(), kAtLine, line, kCfgAreaTooMany, kDoCfgAreaTooMany,
+            frame::kConfigKeyNames[key], entries);
+  }
+}
+
+}  // namespace
+
+bool DriveMapped(const char* what, const char* path) {
+  char drive = DriveOf(path);
+  if (drive == 0) return true;
+  char name[] = "KARVELO_DRIVE_X";
+  name[sizeof name - 2] = drive;
+  const char* root = std::getenv(name);
+  if (root != nullptr && root[0] != '\0') return true;
+  if (!g_unmapped[drive - 'A']) {
+    g_unmapped[drive - 'A'] = true;
+    Problem(kError, Cfg(), kWholeFile, 0, kPathUnmapped, kDoPathUnmapped, static_cast<int>(drive), what,
+            path);
+  }
+  return false;
+}
+
+void DirectoryOf(const char* path, char* dir, std::size_t size) {
+  frame::CopyText(dir, path, size);
+  char* cut = std::strrchr(dir, '\\');
+  char* slash = std::strrchr(dir, '/');
+  if (slash != nullptr && (cut == nullptr || slash > cut)) cut = slash;
+  if (cut != nullptr) {
+    cut[cut == dir ? 1 : 0] = '\0';
+    return;
+  }
+  if (DriveOf(dir) != 0) {
+    dir[2] = '\0';
+    return;
+  }
+  frame::CopyText(dir, ".", size);
+}
+
+void CheckConfigLines(const frame::ConfigDiagnostic& d) {
+  switch (d.stop) {
+    case frame::kConfigCannotOpen:
+      Problem(kError, Cfg(), kWholeFile, 0, kCfgCannotOpen, kDoCfgCannotOpen);
+      return;
+    case frame::kConfigReadError:
+      Problem(kError, Cfg(), kAtLine, d.stop_line, kCfgReadError, kDoCfgCannotOpen);
+      return;
+    case frame::kConfigNoEquals:
+      Problem(kError, Cfg(), kAtLine, d.stop_line, kCfgNoEquals, kDoCfgNoEquals);
+      break;
+    case frame::kConfigTooLong: {
+      int key = d.stop_key;
+      const char* name = key >= 0 ? frame::kConfigKeyNames[key] : "?";
+      int limit = 79;
+      if (key == kToFieldKey || key == kToFieldKey + 1) limit = 29;
+      if (key == kSecurityKey) limit = 9;
+      if (key == kLanguageKey) limit = 11;
+      Problem(kError, Cfg(), kAtLine, d.stop_line, kCfgTooLong, kDoCfgTooLong, name, limit);
+      break;
+    }
+    default:
+      break;
+  }
+  if (d.piece_line != 0) {
+    Problem(d.stop == frame::kConfigNotStopped && d.counted == frame::kConfigKeys ? kWarning : kError,
+            Cfg(), kAtLine, d.piece_line, kCfgPieces, kDoCfgPieces);
+  }
+  for (int i = 0; i < d.unmatched && i < frame::kConfigNotes; ++i) {
+    Problem(kWarning, Cfg(), kAtLine, d.notes[i].line, kCfgNoSuchKey, kDoCfgNoSuchKey, d.notes[i].key);
+  }
+  if (d.unmatched > frame::kConfigNotes) {
+    Problem(kWarning, Cfg(), kWholeFile, 0, kCfgMoreKeys, kDoCfgNoSuchKey,
+            d.unmatched - frame::kConfigNotes);
+  }
+  for (int key = 0; key < frame::kConfigKeys; ++key) {
+    if (d.repeat_line[key] != 0) {
+      Problem(kWarning, Cfg(), kAtLine, d.repeat_line[key], kCfgRepeated, kDoCfgRepeated,
+              frame::kConfigKeyNames[key], d.set_line[key]);
+    }
+  }
+  if (d.stop != frame::kConfigNotStopped) return;
+  for (int key = 0; key < frame::kConfigKeys; ++key) {
+    if (d.set_line[key] == 0) {
+      Problem(kError, Cfg(), kWholeFile, 0, kCfgMissing, kDoCfgMissing, frame::kConfigKeyNames[key]);
+    }
+  }
+  if (d.counted != frame::kConfigKeys) {
+    Problem(kError, Cfg(), kWholeFile, 0, kCfgCount, kDoCfgCount, d.counted);
+  }
+}
+
+void CheckConfigValues(const frame::ConfigDiagnostic& d, int area_count) {
+  if (d.set_line[kToFieldKey] != 0) {
+    char upper[frame::kNameValue];
+    frame::CopyText(upper, frame::g_config.ToField, sizeof upper);
+    frame::UpperCase(upper);
+    if (std::strcmp(upper, frame::g_config.ToField) != 0) {
+      Problem(kError, Cfg(), kAtLine, d.set_line[kToFieldKey], kCfgToFieldCase, kDoCfgToFieldCase,
+              frame::g_config.ToField);
+    }
+  }
+  if (d.set_line[kSecurityKey] != 0) {
+    const char* security = frame::g_config.Security;
+    long level = frame::ReadInteger(security);
+    if (!AllDigits(security)) {
+      Problem(kWarning, Cfg(), kAtLine, d.set_line[kSecurityKey], kCfgSecurity, kDoCfgSecurity, security,
+              level);
+    } else if (level > kTopLevel) {
+      Problem(kWarning, Cfg(), kAtLine, d.set_line[kSecurityKey], kCfgSecurityHigh, kDoCfgSecurity,
+              security);
+    }
+  }
+  if (d.set_line[kDebugFlagKey] != 0) {
+    const char* raw = d.raw[kDebugFlagKey];
+    if (!EqualIgnoringCase(raw, "ON") && !EqualIgnoringCase(raw, "OFF")) {
+      Problem(kWarning, Cfg(), kAtLine, d.set_line[kDebugFlagKey], kCfgDebugFlag, kDoCfgDebugFlag, raw);
+    }
+  }
+  if (d.set_line[kLanguageKey] != 0) {
+    const char* raw = d.raw[kLanguageKey];
+    if (!EqualIgnoringCase(raw, "FRENCH") && !EqualIgnoringCase(raw, "ENGLISH")) {
+      Problem(kWarning, Cfg(), kAtLine, d.set_line[kLanguageKey], kCfgLanguage, kDoCfgLanguage, raw);
+    }
+  }
+  for (int key : {kNotAreaOriKey, kNotAreaTarKey}) {
+    if (d.set_line[key] != 0) CheckAreaNumbers(d, key, area_count);
+  }
+}
+
+void CheckConfigPaths(const frame::ConfigDiagnostic& d) {
+  for (int key = kDirListKey; key <= kTempFile2Key; ++key) {
+    if (d.set_line[key] == 0) continue;  // reported as missing
+    int use = kReadIt;
+    if (key == kMessageBaseKey) use = kReadWriteIt;
+    if (key >= kFirstLogKey) use = kCreateIt;
+    CheckOnePath(frame::kConfigKeyNames[key], ValueOf(key), use);
+  }
+  // The index is named after the base: it is checked with it.
+  if (d.set_line[kMessageBaseKey] == 0) return;
+  char drive = DriveOf(frame::g_config.MessageBase);
+  if (drive != 0 && g_unmapped[drive - 'A']) return;
+  msgbase::IndexFileName();
+  CheckOnePath(frame::kConfigKeyNames[kMessageBaseKey], msgbase::g_index_name, kReadWriteIt);
+}
+
+}  // namespace check

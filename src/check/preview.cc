@@ -1,0 +1,276 @@
+// The move preview: karvelo's own start-up rules for a batch move, then the
+// move's own checks and searches (CheckMove, FindInsertPoint, the block
+// length of the rewrite) run with the logs silenced; each check is shown with
+// its outcome, and the status is the one the real move would end with.
+// Nothing is written, locked or created.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "areas/area_list.h"
+#include "areas/file_list_rewrite.h"
+#include "areas/file_list_search.h"
+#include "areas/move.h"
+#include "areas/move_request.h"
+#include "check/checks.h"
+#include "check/report.h"
+#include "frame/config.h"
+#include "frame/dos.h"
+#include "frame/log.h"
+#include "frame/text.h"
+
+namespace check {
+
+namespace {
+
+// The lock of a move transaction sits beside TempFile1 under this suffix.
+constexpr char kLockSuffix[] = ".LCK";
+// Characters of a list line shown.
+constexpr std::size_t kShownLine = 72;
+// Bytes looked at before an insertion point for the entry in front of it.
+constexpr long kLookBack = 4096;
+constexpr std::size_t kReason = 512;
+
+int Finish(int status) {
+  Say(kPvStatus, status & 0xFF);
+  return status & 0xFF;
+}
+
+// The line of a list that starts at offset, without its line end, cut to
+// kShownLine characters.
+void LineAt(const char* list, long offset, char* line) {
+  line[0] = '\0';
+  frame::DosFile file;
+  if (frame::DosOpen(list, frame::kRead, frame::kBinary, frame::kShareDenyNone, &file) != 0) return;
+  if (frame::DosSeek(file, offset, SEEK_SET) != offset) return;
+  long got = frame::DosRead(file, line, kShownLine);
+  if (got < 0) got = 0;
+  line[got] = '\0';
+  frame::CutLineEnd(line);
+}
+
+// The offset of the last line before offset that the insertion search takes
+// as an entry (a line start whose first byte is not white space), or -1.
+long EntryBefore(const char* list, long offset) {
+  frame::DosFile file;
+  if (offset <= 0 || frame::DosOpen(list, frame::kRead, frame::kBinary, frame::kShareDenyNone, &file) != 0)
+    return -1;
+  long from = offset > kLookBack ? offset - kLookBack : 0;
+  std::string bytes(static_cast<std::size_t>(offset - from), '\0');
+  if (frame::DosSeek(file, from, SEEK_SET) != from ||
+      frame::DosRead(file, bytes.data(), bytes.size()) != static_cast<long>(bytes.size()))
+    return -1;
+  for (long i = static_cast<long>(bytes.size()) - 2; i >= 0; --i) {
+    if (bytes[static_cast<std::size_t>(i)] != '\n') continue;
+    unsigned char c = static_cast<unsigned char>(bytes[static_cast<std::size_t>(i) + 1]);
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f') return from + i + 1;
+  }
+  return -1;
+}
+
+// The length of the description block at offset as the rewrite takes it.
+long BlockAt(const char* list, long offset) {
+  frame::DosFile file;
+  if (frame::DosOpen(list, frame::kRead, frame::kBinary, frame::kShareDenyNone, &file) != 0) return 0;
+  unsigned char bytes[areas::kBlockLimit + 1];
+  if (frame::DosSeek(file, offset, SEEK_SET) != offset) return 0;
+  long got = frame::DosRead(file, bytes, sizeof bytes);
+  return got > 0 ? areas::BlockLength(bytes, got) : 0;
+}
+
+long ListLength(const char* list) {
+  frame::DosFile file;
+  if (frame::DosOpen(list, frame::kRead, frame::kBinary, frame::kShareDenyNone, &file) != 0) return -1;
+  return frame::DosLength(file);
+}
+
+// A file that a run creates or empties: there and writable, or its directory there.
+bool MayCreate(const char* path) {
+  if (frame::DosAccess(path, frame::kExists) == 0) return frame::DosAccess(path, frame::kMayReadWrite) == 0;
+  char dir[frame::kPathSize];
+  DirectoryOf(path, dir, sizeof dir);
+  return frame::DosAccess(dir, frame::kExists) == 0;
+}
+
+void Reason(char* out, int text, ...) {
+  va_list args;
+  va_start(args, text);
+  std::vsnprintf(out, kReason, Text(text), args);
+  va_end(args);
+}
+
+// The step that decided a refusal or a failure, with why and what to do.
+void ShowDecision(int step, int status) {
+  const areas::MoveRequest& m = areas::g_move;
+  char why[kReason] = {};
+  char target_dir[frame::kPathSize];
+  frame::CopyText(target_dir, m.target_file, sizeof target_dir);
+  if (char* cut = std::strrchr(target_dir, '\\')) *cut = '\0';
+  int records = areas::CountAreas() - 1;
+  int todo = kDoPvAreaList;
+  switch (step) {
+    case areas::kStepForbidden:
+      Reason(why, status == 12 ? kPvWhyOrigin : kPvWhyTarget, status == 12 ? m.origin_area : m.target_area);
+      todo = status == 12 ? kDoPvOrigin : kDoPvTarget;
+      break;
+    case areas::kStepFileName:
+      Reason(why, kPvWhyBadName, m.file_name);
+      todo = kDoPvBadName;
+      break;
+    case areas::kStepDirectories:
+      if (status == 11) {
+        int area = m.origin_area < 1 || m.origin_area > records ? m.origin_area : m.target_area;
+        Reason(why, kPvWhyNoArea, area, records);
+        todo = kDoPvNoArea;
+      } else {
+        Reason(why, kPvWhyAreaList, frame::g_config.DirList);
+      }
+      break;
+    case areas::kStepTargetDir:
+      Reason(why, kPvWhyTargetDir, target_dir);
+      todo = kDoPvTargetDir;
+      break;
+    case areas::kStepSourceList:
+    case areas::kStepTargetList: {
+      const char* list = step == areas::kStepSourceList ? m.source_list : m.target_list;
+      Reason(why, kPvWhyListAccess, list);
+      todo = kDoPvListAccess;
+      break;
+    }
+    case areas::kStepTwoLists:
+      Reason(why, kPvWhyTwoLists, m.target_list);
+      todo = kDoPvTwoLists;
+      break;
+    case areas::kStepEntry:
+      if (status == 10) {
+        Reason(why, kPvWhyNotListed, m.file_name, static_cast<int>(m.origin_area), m.source_list);
+        todo = kDoPvNotListed;
+      } else {
+        Reason(why, kPvWhyListAccess, m.source_list);
+        todo = kDoPvListAccess;
+      }
+      break;
+    case areas::kStepOnDisk:
+      Reason(why, kPvWhyNotOnDisk, m.source_file);
+      todo = kDoPvNotOnDisk;
+      break;
+    case areas::kStepTargetFree:
+      Reason(why, kPvWhyTargetExists, m.target_file);
+      todo = kDoPvTargetExists;
+      break;
+    default:
+      Reason(why, kPvWhyAreaList, frame::g_config.DirList);
+      break;
+  }
+  Say(status > 0 ? kPvRefused : kPvFailed, Text(kPvStepCountAreas + step - 1), why);
+  switch (todo) {
+    case kDoPvOrigin: Say(todo, static_cast<int>(m.origin_area)); break;
+    case kDoPvTarget: Say(todo, static_cast<int>(m.target_area)); break;
+    case kDoPvNoArea: Say(todo, records); break;
+    case kDoPvTargetDir: Say(todo, target_dir); break;
+    case kDoPvListAccess: Say(todo, step == areas::kStepTargetList ? m.target_list : m.source_list); break;
+    case kDoPvNotOnDisk: Say(todo, m.source_file); break;
+    case kDoPvTargetExists: Say(todo, m.target_file); break;
+    default: Say(todo); break;
+  }
+}
+
+// What the move would do once its checks passed: the entry, the insertion
+// point with its neighbours, the file's two paths. Answers the status.
+int ShowMove() {
+  areas::MoveRequest& m = areas::g_move;
+  if (areas::FindInsertPoint(m.target_list) != 0) {
+    Say(kPvNoInsertPoint, m.target_list);
+    return -1;
+  }
+  char line[kShownLine + 1];
+  LineAt(m.source_list, static_cast<long>(m.source_offset), line);
+  Say(kPvEntry, static_cast<unsigned long>(m.source_offset), m.source_list, line);
+  long block = BlockAt(m.source_list, static_cast<long>(m.source_offset));
+  if (block == 0) {
+    Say(kPvBlockTooLong, m.file_name);
+    return -1;
+  }
+  Say(kPvInsert, block, static_cast<unsigned long>(m.insert_offset), m.target_list);
+  long before = EntryBefore(m.target_list, static_cast<long>(m.insert_offset));
+  if (before >= 0) {
+    LineAt(m.target_list, before, line);
+    Say(kPvAfter, line);
+  }
+  if (static_cast<long>(m.insert_offset) < ListLength(m.target_list)) {
+    LineAt(m.target_list, static_cast<long>(m.insert_offset), line);
+    Say(kPvBefore, line);
+  } else {
+    Say(kPvAtEnd);
+  }
+  for (const char* temp : {frame::g_config.TempFile1, frame::g_config.TempFile2}) {
+    if (!MayCreate(temp)) {
+      Say(kPvNoTemporary, temp);
+      return -1;
+    }
+  }
+  bool rename = m.source_file[0] == m.target_file[0];
+  Say(kPvFiles, m.source_file, m.target_file, Text(rename ? kPvRenamed : kPvCopied));
+  return 0;
+}
+
+}  // namespace
+
+int PreviewMove(const char* config_path, const char* file, const char* origin, const char* target) {
+  ResetReport();
+  frame::g_logs_silent = true;
+  UseFrench(false);
+  // The start-up rules of karvelo's batch mode, in its order.
+  if (std::strlen(config_path) >= frame::kPathValue || std::strlen(file) >= areas::kFileName) {
+    Say(kPvArguments);
+    return Finish(-1);
+  }
+  char upper[frame::kPathValue];
+  frame::CopyText(upper, config_path, sizeof upper);
+  frame::UpperCase(upper);
+  if (frame::DosAccess(upper, frame::kMayRead) != 0) {
+    Say(kPvNoConfig, upper);
+    return Finish(-1);
+  }
+  frame::ConfigDiagnostic diagnostic;
+  if (LoadBoardConfig(config_path, &diagnostic) != 0) {
+    Say(kPvBadConfig, frame::g_config_path, frame::g_config_path);
+    return Finish(-1);
+  }
+  areas::ResetMoveRequest();
+  areas::MoveRequest& m = areas::g_move;
+  frame::CopyText(m.file_name, file, areas::kFileName);
+  frame::UpperCase(m.file_name);
+  char number[frame::kPathValue];
+  frame::CopyText(number, origin, sizeof number);
+  m.origin_area = static_cast<std::int16_t>(frame::ReadInteger(number));
+  frame::CopyText(number, target, sizeof number);
+  m.target_area = static_cast<std::int16_t>(frame::ReadInteger(number));
+  frame::CopyText(m.requester, "LOCAL", areas::kUserName);
+  Say(kPvTitle, m.file_name, static_cast<int>(m.origin_area), static_cast<int>(m.target_area));
+  if (m.origin_area == m.target_area) {
+    Say(kPvSameArea);
+    return Finish(-1);
+  }
+  areas::WorkBuffer work;
+  if (!work.Ok()) return Finish(-1);
+  char lock[frame::kPathSize + sizeof kLockSuffix];
+  std::snprintf(lock, sizeof lock, "%s%s", frame::g_config.TempFile1, kLockSuffix);
+  if (!MayCreate(lock)) {
+    Say(kPvNoLock, lock);
+    return Finish(-1);
+  }
+  if (frame::DosLockHeld(lock)) Say(kPvLockHeld, lock);
+  int decided = areas::kStepCountAreas;
+  int status = areas::CheckMove(&decided);
+  int last = decided < areas::kStepsPassed ? decided : areas::kStepsPassed;
+  for (int step = areas::kStepCountAreas; step < last; ++step) Say(kPvPassed, Text(kPvStepCountAreas + step - 1));
+  if (status != 0) {
+    ShowDecision(decided, status);
+    return Finish(status);
+  }
+  return Finish(ShowMove());
+}
+
+}  // namespace check

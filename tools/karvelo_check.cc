@@ -1,0 +1,26 @@
+// karvelo-check: read-only diagnosis of a board for the sysop. With the
+// configuration alone it checks the whole board and reports every problem
+// with where it is and what to do; with a file and two areas it previews that
+// batch move. It never writes a byte: no file, no log line, no lock.
+#include <cstdio>
+#include <cstring>
+
+#include "check/checks.h"
+#include "check/report.h"
+#include "check/texts.h"
+#include "frame/console.h"
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    frame::ConsolePuts(check::Text(check::kUsage));
+    frame::ConsoleFlush();
+    return 0;
+  }
+  if ((argc != 2 && argc != 5) || argv[1][0] == '\0') {
+    std::fputs(check::Text(check::kUsage), stderr);
+    return check::kExitUsage;
+  }
+  int status = argc == 2 ? check::CheckBoard(argv[1]) : check::PreviewMove(argv[1], argv[2], argv[3], argv[4]);
+  frame::ConsoleFlush();
+  return status;
+}
