@@ -208,8 +208,8 @@ void CheckConfigLines(const frame::ConfigDiagnostic& d) {
       break;
   }
   if (d.piece_line != 0) {
-    Problem(d.stop == frame::kConfigNotStopped && d.counted == frame::kConfigKeys ? kWarning : kError,
-            Cfg(), kAtLine, d.piece_line, kCfgPieces, kDoCfgPieces);
+    // The first piece's value is cut, the second piece is a line of its own.
+    Problem(kError, Cfg(), kAtLine, d.piece_line, kCfgPieces, kDoCfgPieces);
   }
   for (int i = 0; i < d.unmatched && i < frame::kConfigNotes; ++i) {
     Problem(kWarning, Cfg(), kAtLine, d.notes[i].line, kCfgNoSuchKey, kDoCfgNoSuchKey, d.notes[i].key);

@@ -50,16 +50,16 @@ void CheckRecord(int record, const char* bytes, int n, bool last) {
     }
     return;
   }
-  int limit = n < kDescriptionEnd ? n : kDescriptionEnd;
-  for (int i = 0; i < limit; ++i) {
+  if (n != areas::kAreaRecord) {
+    Problem(last ? kWarning : kError, DirList(), kAtRecord, record, kAreaShort, kDoAreaRecord, n);
+    return;
+  }
+  for (int i = 0; i < kDescriptionEnd; ++i) {
     if (bytes[i] != '\r' && bytes[i] != '\n') continue;
     int field = i < kListPathEnd ? kFieldList : i < kDirectoryEnd ? kFieldDirectory : kFieldDescription;
     Problem(field == kFieldDescription ? kWarning : kError, DirList(), kAtRecord, record, kAreaLineEnd,
             kDoAreaRecord, Text(field), n);
     return;
-  }
-  if (n != areas::kAreaRecord) {
-    Problem(last ? kWarning : kError, DirList(), kAtRecord, record, kAreaShort, kDoAreaRecord, n);
   }
 }
 

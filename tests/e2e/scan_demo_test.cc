@@ -15,25 +15,11 @@ using karvelo_test::LogEvents;
 using karvelo_test::ParseBase;
 using karvelo_test::ReadFile;
 using karvelo_test::TempDir;
-using karvelo_test::WriteFile;
-
-void CopyTree(const std::string& from, const std::string& to) {
-  for (const auto& [rel, bytes] : karvelo_test::TreeSnapshot(from)) {
-    std::string path = to + rel;
-    karvelo_test::MakeDirs(path.substr(0, path.rfind('/')));
-    WriteFile(path, bytes);
-  }
-}
 
 TEST(DemoBoardScan, RequestsAreMovedRefusedAndForwarded) {
-  const std::string examples = std::string(KARVELO_SOURCE_DIR) + "/examples";
   for (const char* language : {"en", "fr"}) {
     TempDir dir;
-    const std::string c = dir.path + "/c";
-    CopyTree(examples + "/board", c);
-    CopyTree(examples + "/templates/" + language, c + "/KARVELO/TPL");
-    WriteFile(c + "/KARVELO/KARVELO.CFG", ReadFile(examples + "/karvelo-" + language + ".cfg"));
-    karvelo_test::MakeDirs(dir.path + "/run");
+    const std::string c = karvelo_test::CopyDemoBoard(dir.path, language);
     auto r = karvelo_test::RunProgram({karvelo_test::KarveloExe(), "C:\\KARVELO\\KARVELO.CFG"},
                                       {"KARVELO_DRIVE_C=" + c}, dir.path + "/run");
     EXPECT_EQ(r.status, 0) << language << r.out;

@@ -166,6 +166,26 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std
 
 std::string KarveloExe() { return KARVELO_EXE; }
 
+std::string KarveloCheckExe() { return KARVELO_CHECK_EXE; }
+
+void CopyTree(const std::string& from, const std::string& to) {
+  for (const auto& [rel, bytes] : TreeSnapshot(from)) {
+    std::string path = to + rel;
+    MakeDirs(path.substr(0, path.rfind('/')));
+    WriteFile(path, bytes);
+  }
+}
+
+std::string CopyDemoBoard(const std::string& dir, const std::string& language) {
+  const std::string examples = std::string(KARVELO_SOURCE_DIR) + "/examples";
+  const std::string c = dir + "/c";
+  CopyTree(examples + "/board", c);
+  CopyTree(examples + "/templates/" + language, c + "/KARVELO/TPL");
+  WriteFile(c + "/KARVELO/KARVELO.CFG", ReadFile(examples + "/karvelo-" + language + ".cfg"));
+  MakeDirs(dir + "/run");
+  return c;
+}
+
 std::string AreaRecord(const std::string& list, const std::string& dir, const std::string& desc) {
   auto field = [](const std::string& text, std::size_t width) {
     std::string f = text.substr(0, width);

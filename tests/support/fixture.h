@@ -45,6 +45,18 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std
 // The path of the built karvelo executable.
 std::string KarveloExe();
 
+// The path of the built karvelo-check executable.
+std::string KarveloCheckExe();
+
+// Copies the tree under host directory from into to.
+void CopyTree(const std::string& from, const std::string& to);
+
+// A copy of the demo board in dir: examples/board as drive C: (dir/c), the
+// shipped configuration of the language ("en" or "fr") as
+// C:\KARVELO\KARVELO.CFG, its templates in C:\KARVELO\TPL, and dir/run as the
+// directory of runs. Answers dir/c.
+std::string CopyDemoBoard(const std::string& dir, const std::string& language);
+
 // One 96-byte area list record: list path, directory, description, CR LF.
 std::string AreaRecord(const std::string& list, const std::string& dir, const std::string& desc);
 

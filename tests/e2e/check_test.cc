@@ -1,0 +1,350 @@
+// karvelo-check end to end on copies of the demo board: the clean board gives
+// only the summary line; each broken copy (one planted fault) is named with
+// its file and place and the right status; a preview ends with the status of
+// the real move run afterwards. No run changes a byte of the board.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/fixture.h"
+#include "support/msgbase_fixture.h"
+
+namespace {
+
+using karvelo_test::ReadFile;
+using karvelo_test::RunResult;
+using karvelo_test::TempDir;
+using karvelo_test::WriteFile;
+
+constexpr char kConfig[] = "C:\\KARVELO\\KARVELO.CFG";
+
+struct DemoCopy {
+  TempDir dir;
+  std::string c = karvelo_test::CopyDemoBoard(dir.path, "en");
+
+  std::string Path(const std::string& rel) const { return c + "/" + rel; }
+  std::string Read(const std::string& rel) const { return ReadFile(Path(rel)); }
+  void Write(const std::string& rel, const std::string& bytes) const { WriteFile(Path(rel), bytes); }
+  void Replace(const std::string& rel, const std::string& from, const std::string& to) const {
+    std::string text = Read(rel);
+    std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << rel << ": " << from;
+    Write(rel, text.replace(at, from.size(), to));
+  }
+  RunResult Run(const std::string& exe, const std::vector<std::string>& args,
+                std::vector<std::string> env = {}) const {
+    std::vector<std::string> argv = {exe, kConfig};
+    argv.insert(argv.end(), args.begin(), args.end());
+    env.push_back("KARVELO_DRIVE_C=" + c);
+    return karvelo_test::RunProgram(argv, env, dir.path + "/run");
+  }
+  RunResult Check(const std::vector<std::string>& args = {}) const {
+    return Run(karvelo_test::KarveloCheckExe(), args);
+  }
+};
+
+// Runs karvelo-check and expects the board (and the run directory) unchanged.
+RunResult CheckUnchanged(const DemoCopy& board, const std::vector<std::string>& args = {}) {
+  auto before = karvelo_test::TreeSnapshot(board.dir.path);
+  RunResult r = board.Check(args);
+  EXPECT_TRUE(before == karvelo_test::TreeSnapshot(board.dir.path)) << "the board changed\n" << r.out;
+  return r;
+}
+
+TEST(Check, CleanDemoBoardGivesOnlyTheSummary) {
+  for (const char* language : {"en", "fr"}) {
+    TempDir dir;
+    std::string c = karvelo_test::CopyDemoBoard(dir.path, language);
+    auto before = karvelo_test::TreeSnapshot(dir.path);
+    auto r = karvelo_test::RunProgram({karvelo_test::KarveloCheckExe(), kConfig}, {"KARVELO_DRIVE_C=" + c},
+                                      dir.path + "/run");
+    EXPECT_EQ(r.status, 0) << language << r.out;
+    std::string summary = std::string(language) == "fr"
+                              ? "karvelo-check : 0 erreur(s), 0 avertissement(s) pour le BBS de "
+                              : "karvelo-check: 0 error(s), 0 warning(s) in the board of ";
+    EXPECT_EQ(r.out, summary + kConfig + "\n") << language;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(before == karvelo_test::TreeSnapshot(dir.path)) << language;
+  }
+}
+
+// One planted fault: what it does to the copy, the status, and the place
+// that the report must name (file and line, record, message or offset).
+struct Fault {
+  const char* name;
+  void (*plant)(const DemoCopy&);
+  int status;
+  const char* where;
+  const char* what;  // a piece of the text of the problem
+};
+
+const std::string kUploads = "BBS/LISTS/UPLOADS.LST";
+
+void AppendTo(const DemoCopy& b, const std::string& rel, const std::string& bytes) {
+  b.Write(rel, b.Read(rel) + bytes);
+}
+
+const Fault kFaults[] = {
+    {"LineWithoutEquals", [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "Security=50", "Security 50"); },
+     2, "C:\\KARVELO\\KARVELO.CFG, line 21", "no \"=\""},
+    {"MisspeltKey", [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "DirList=", "Dirlist="); }, 2,
+     "C:\\KARVELO\\KARVELO.CFG, line 5", "\"Dirlist\" is no key"},
+    {"SpacesAroundEquals",
+     [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "DebugFlag=OFF", "DebugFlag = OFF"); }, 2,
+     "C:\\KARVELO\\KARVELO.CFG, line 24", "\"DebugFlag \" is no key"},
+    {"ValueTooLong",
+     [](const DemoCopy& b) {
+       b.Replace("KARVELO/KARVELO.CFG", "ToField=FILE MOVER", "ToField=" + std::string(30, 'T'));
+     },
+     2, "C:\\KARVELO\\KARVELO.CFG, line 19", "longer than 29"},
+    {"KeySetTwice", [](const DemoCopy& b) { AppendTo(b, "KARVELO/KARVELO.CFG", "Security=10\r\n"); }, 2,
+     "C:\\KARVELO\\KARVELO.CFG, line 26", "Security is set again"},
+    {"LineReadAsTwo",
+     [](const DemoCopy& b) {
+       b.Replace("KARVELO/KARVELO.CFG", "# Exactly 21", "#" + std::string(95, '-') + "\r\n# Exactly 21");
+     },
+     2, "C:\\KARVELO\\KARVELO.CFG, line 2", "longer than 89"},
+    {"MixedCaseToField",
+     [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "ToField=FILE MOVER", "ToField=File Mover"); }, 2,
+     "C:\\KARVELO\\KARVELO.CFG, line 19", "not in upper case"},
+    {"ForbiddenAreaThatDoesNotExist",
+     [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "NotAreaTar=1 7", "NotAreaTar=1 7 99"); }, 1,
+     "C:\\KARVELO\\KARVELO.CFG, line 23", "names area 99"},
+    {"LanguageMisspelt",
+     [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "Language=ENGLISH", "Language=FRANCAIS"); }, 1,
+     "C:\\KARVELO\\KARVELO.CFG, line 25", "anything but FRENCH"},
+    {"UnmappedDrive",
+     [](const DemoCopy& b) {
+       b.Replace("KARVELO/KARVELO.CFG", "ErrorLogFile=C:\\KARVELO\\ERROR.LOG", "ErrorLogFile=D:\\ERROR.LOG");
+     },
+     2, "C:\\KARVELO\\KARVELO.CFG: drive D: is not mapped", "KARVELO_DRIVE_D"},
+    {"AreaRecordCutShort",
+     [](const DemoCopy& b) { b.Replace("BBS/AREAS.DAT", "GIF and PCX pictures    ", "GIF and PCX pictures"); }, 2,
+     "C:\\BBS\\AREAS.DAT, record 3", "not 96"},
+    {"CtrlZInTheAreaList",
+     [](const DemoCopy& b) { b.Replace("BBS/AREAS.DAT", "Archivers and", "Archivers\x1A" "and"); }, 2,
+     "C:\\BBS\\AREAS.DAT, record 2", "Ctrl-Z"},
+    {"AreaDirectoryMissing",
+     [](const DemoCopy& b) {
+       for (const char* f : {"MODEMFAQ.TXT", "RULES.TXT", "NEWUSER.TXT"}) std::remove(b.Path(std::string("FILES/TEXTS/") + f).c_str());
+       rmdir(b.Path("FILES/TEXTS").c_str());
+     },
+     2, "C:\\BBS\\AREAS.DAT, record 6", "C:\\FILES\\TEXTS\\ does not exist"},
+    {"TwoAreasShareAList",
+     [](const DemoCopy& b) {
+       b.Replace("BBS/AREAS.DAT", "C:\\BBS\\LISTS\\TEXTS.LST  ", "C:\\BBS\\LISTS\\UPLOADS.LST");
+     },
+     2, "C:\\BBS\\AREAS.DAT, record 6", "is the list of area 1 too"},
+    {"ListedFileMissing", [](const DemoCopy& b) { std::remove(b.Path("FILES/UPLOADS/STARMAP.ZIP").c_str()); }, 2,
+     "C:\\BBS\\LISTS\\UPLOADS.LST, line 9", "STARMAP.ZIP is listed"},
+    {"FileInNoEntry", [](const DemoCopy& b) { b.Write("FILES/UPLOADS/EXTRA.ZIP", "x"); }, 1,
+     "C:\\FILES\\UPLOADS\\", "EXTRA.ZIP is in the directory"},
+    {"EntryOutOfOrder",
+     [](const DemoCopy& b) {
+       AppendTo(b, kUploads, "ARJ241.ZIP   Archiver\r\n");
+       b.Write("FILES/UPLOADS/ARJ241.ZIP", "x");
+     },
+     1, "C:\\BBS\\LISTS\\UPLOADS.LST, line 10", "sorts before line 9"},
+    {"DescriptionOver2000Bytes",
+     [](const DemoCopy& b) {
+       std::string more;
+       for (int i = 0; i < 30; ++i) more += "             " + std::string(70, 'd') + "\r\n";
+       AppendTo(b, kUploads, more);
+     },
+     2, "C:\\BBS\\LISTS\\UPLOADS.LST, line 9", "over 2,000"},
+    {"LastLineWithoutLineEnd",
+     [](const DemoCopy& b) {
+       std::string list = b.Read(kUploads);
+       b.Write(kUploads, list.substr(0, list.size() - 2));
+     },
+     1, "C:\\BBS\\LISTS\\UPLOADS.LST, line 9", "no line end"},
+    {"NulByteInAList",
+     [](const DemoCopy& b) { b.Replace(kUploads, "640x480", std::string("640\0" "480", 7)); }, 2,
+     "C:\\BBS\\LISTS\\UPLOADS.LST, line 5", "NUL byte"},
+    {"UnknownPlaceholder",
+     [](const DemoCopy& b) { AppendTo(b, "KARVELO/TPL/OTHER.TPL", "%AREA_TARGET%\r\n"); }, 1,
+     "C:\\KARVELO\\TPL\\OTHER.TPL, line 10", "%AREA_TARGET% is no placeholder"},
+    {"TemplateTooLong",
+     [](const DemoCopy& b) { b.Write("KARVELO/TPL/NOFILE.TPL", std::string(12600, 'x')); }, 2,
+     "C:\\KARVELO\\TPL\\NOFILE.TPL", "past 12,512"},
+    {"TemplateMissing", [](const DemoCopy& b) { std::remove(b.Path("KARVELO/TPL/NOAREA.TPL").c_str()); }, 2,
+     "C:\\KARVELO\\KARVELO.CFG", "UserAreaError names C:\\KARVELO\\TPL\\NOAREA.TPL, which does not exist"},
+    {"TrailingPieceInTheBase", [](const DemoCopy& b) { AppendTo(b, "BBS/MSGS/MAIN.MSG", std::string(50, ' ')); },
+     2, "C:\\BBS\\MSGS\\MAIN.MSG, offset 1152", "piece of 50 bytes"},
+    {"BlockCountPastTheEnd",
+     [](const DemoCopy& b) {
+       std::string base = b.Read("BBS/MSGS/MAIN.MSG");
+       auto messages = karvelo_test::ParseBase(base);
+       base[static_cast<std::size_t>(messages.back().offset) + 9] = 20;
+       b.Write("BBS/MSGS/MAIN.MSG", base);
+     },
+     2, "C:\\BBS\\MSGS\\MAIN.MSG, message 4", "runs past the end"},
+    {"BaseHeaderCount",
+     [](const DemoCopy& b) {
+       std::string base = b.Read("BBS/MSGS/MAIN.MSG");
+       base[8 + 3] = static_cast<char>(base[8 + 3] + 1);  // the MBF exponent: the count doubles
+       b.Write("BBS/MSGS/MAIN.MSG", base);
+     },
+     1, "C:\\BBS\\MSGS\\MAIN.MSG", "counts 8 messages, the base holds 4"},
+    {"IndexPointsElsewhere",
+     [](const DemoCopy& b) {
+       std::string index = b.Read("BBS/MSGS/MAIN.IDX");
+       index[64] = static_cast<char>(index[64] + 1);
+       b.Write("BBS/MSGS/MAIN.IDX", index);
+     },
+     2, "C:\\BBS\\MSGS\\MAIN.IDX, record 2", "the index record of message 2 points at"},
+    {"MessageWithoutIndexRecord",
+     [](const DemoCopy& b) {
+       std::string index = b.Read("BBS/MSGS/MAIN.IDX");
+       b.Write("BBS/MSGS/MAIN.IDX", index.substr(0, index.size() - 64));
+     },
+     1, "C:\\BBS\\MSGS\\MAIN.MSG, message 4", "no record in the index"},
+    {"RetireMarksDisagree",
+     [](const DemoCopy& b) {
+       std::string base = b.Read("BBS/MSGS/MAIN.MSG");
+       auto messages = karvelo_test::ParseBase(base);
+       base[static_cast<std::size_t>(messages[1].offset) + 120] = static_cast<char>(226);
+       b.Write("BBS/MSGS/MAIN.MSG", base);
+     },
+     1, "C:\\BBS\\MSGS\\MAIN.MSG, message 2", "retired in its header but not in its index record"},
+    {"UserBaseSize", [](const DemoCopy& b) { AppendTo(b, "BBS/USERS.DAT", std::string(10, '\0')); }, 1,
+     "C:\\BBS\\USERS.DAT", "not a multiple of 400"},
+    {"ValidatorNotAUser",
+     [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "ForwardUser=SYSOP", "ForwardUser=NOBODY"); }, 2,
+     "C:\\BBS\\USERS.DAT", "ForwardUser NOBODY is not in the user base"},
+    {"SenderNotAUser",
+     [](const DemoCopy& b) {
+       std::string base = b.Read("BBS/MSGS/MAIN.MSG");
+       auto messages = karvelo_test::ParseBase(base);
+       base.replace(static_cast<std::size_t>(messages[0].offset) + 58, 8, "Jon Doe ");
+       b.Write("BBS/MSGS/MAIN.MSG", base);
+     },
+     1, "C:\\BBS\\MSGS\\MAIN.MSG, message 1", "JON DOE is not in the user base"},
+    {"TemporaryFileLeft", [](const DemoCopy& b) { b.Write("KARVELO/TEMP1.$$$", "old"); }, 1,
+     "C:\\KARVELO\\TEMP1.$$$", "interrupted move"},
+    {"CopyHelperLeft", [](const DemoCopy& b) { b.Write("FILES/GAMES/KARVELO+.MOV", "half"); }, 1,
+     "C:\\FILES\\GAMES\\KARVELO+.MOV", "interrupted copy"},
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
+class BrokenBoard : public testing::TestWithParam<Fault> {};
+
+TEST_P(BrokenBoard, IsNamedWithItsPlaceAndStatus) {
+  const Fault& fault = GetParam();
+  DemoCopy board;
+  fault.plant(board);
+  RunResult r = CheckUnchanged(board);
+  EXPECT_EQ(r.status, fault.status) << r.out;
+  EXPECT_NE(r.out.find(fault.where), std::string::npos) << fault.where << "\n" << r.out;
+  EXPECT_NE(r.out.find(fault.what), std::string::npos) << fault.what << "\n" << r.out;
+  EXPECT_NE(r.out.find("What to do: "), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(OnePlantedFault, BrokenBoard, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
+
+TEST(Check, FrenchConfigurationGivesFrenchTextsAndAnUnreadableOneEnglish) {
+  TempDir dir;
+  std::string c = karvelo_test::CopyDemoBoard(dir.path, "fr");
+  WriteFile(c + "/FILES/UPLOADS/EXTRA.ZIP", "x");
+  auto r = karvelo_test::RunProgram({karvelo_test::KarveloCheckExe(), kConfig}, {"KARVELO_DRIVE_C=" + c},
+                                    dir.path + "/run");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("AVERTISSEMENT : C:\\FILES\\UPLOADS\\ : EXTRA.ZIP est dans le r\x82pertoire"),
+            std::string::npos)
+      << r.out;
+  r = karvelo_test::RunProgram({karvelo_test::KarveloCheckExe(), "C:\\NONE.CFG"}, {"KARVELO_DRIVE_C=" + c},
+                               dir.path + "/run");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("ERROR: C:\\NONE.CFG: the configuration file cannot be read."), std::string::npos) << r.out;
+}
+
+TEST(Check, WrongArgumentsGiveStatus3) {
+  for (std::vector<std::string> args :
+       std::vector<std::vector<std::string>>{{}, {"A.CFG", "B"}, {"A.CFG", "B", "1"}, {"A", "B", "1", "2", "3"}}) {
+    std::vector<std::string> argv = {karvelo_test::KarveloCheckExe()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto r = karvelo_test::RunProgram(argv, {}, "");
+    EXPECT_EQ(r.status, 3) << args.size();
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("usage: karvelo-check"), std::string::npos);
+  }
+}
+
+// A move: what is planted first, the batch arguments.
+struct Move {
+  const char* name;
+  void (*plant)(const DemoCopy&);
+  std::vector<std::string> args;
+  int status;  // what karvelo answers on the demo board
+};
+
+void Nothing(const DemoCopy&) {}
+
+const Move kMoves[] = {
+    {"DoneWithARename", Nothing, {"HB2.GIF", "1", "3"}, 0},
+    {"LowerCaseArguments", Nothing, {"hb2.gif", "1", "3"}, 0},
+    {"OriginForbidden", Nothing, {"BACKUP.ZIP", "7", "3"}, 12},
+    {"TargetForbidden", Nothing, {"HB2.GIF", "3", "1"}, 13},
+    {"AreaDoesNotExist", Nothing, {"HB2.GIF", "1", "9"}, 11},
+    {"FileInNoList", Nothing, {"NOPE.ZIP", "1", "3"}, 10},
+    {"FileNotOnDisk", [](const DemoCopy& b) { std::remove(b.Path("FILES/UPLOADS/STARMAP.ZIP").c_str()); },
+     {"STARMAP.ZIP", "1", "3"}, 255},
+    {"TargetExists", [](const DemoCopy& b) { b.Write("FILES/GRAPHICS/HB2.GIF", "other"); }, {"HB2.GIF", "1", "3"},
+     255},
+    {"SameArea", Nothing, {"HB2.GIF", "1", "1"}, 255},
+    {"InvalidConfiguration",
+     [](const DemoCopy& b) { AppendTo(b, "KARVELO/KARVELO.CFG", "Security=10\r\n"); }, {"HB2.GIF", "1", "3"}, 255},
+    {"BlockTooLong",
+     [](const DemoCopy& b) {
+       std::string more;
+       for (int i = 0; i < 30; ++i) more += "             " + std::string(70, 'd') + "\r\n";
+       AppendTo(b, kUploads, more);
+     },
+     {"STARMAP.ZIP", "1", "3"}, 255},
+};
+
+void PrintTo(const Move& move, std::ostream* out) { *out << move.name; }
+
+class Preview : public testing::TestWithParam<Move> {};
+
+TEST_P(Preview, EndsWithTheStatusOfTheRealMove) {
+  const Move& move = GetParam();
+  DemoCopy board;
+  move.plant(board);
+  RunResult preview = CheckUnchanged(board, move.args);
+  RunResult real = board.Run(karvelo_test::KarveloExe(), move.args);
+  EXPECT_EQ(real.status, move.status) << real.out;
+  EXPECT_EQ(preview.status, real.status) << preview.out;
+  EXPECT_NE(preview.out.find("karvelo would end with status " + std::to_string(real.status) + "."),
+            std::string::npos)
+      << preview.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoBoard, Preview, testing::ValuesIn(kMoves),
+                         [](const testing::TestParamInfo<Move>& info) { return info.param.name; });
+
+TEST(Preview, ShowsTheEntryTheInsertionPointAndTheFiles) {
+  DemoCopy board;
+  RunResult r = CheckUnchanged(board, {"HB2.GIF", "1", "3"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Entry at offset 164 of C:\\BBS\\LISTS\\UPLOADS.LST: \"HB2.GIF      Galaxy"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  after   \"FRACTAL.GIF"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  before  \"MANDEL.GIF"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("The file: C:\\FILES\\UPLOADS\\HB2.GIF -> C:\\FILES\\GRAPHICS\\HB2.GIF (renamed)"),
+            std::string::npos)
+      << r.out;
+  r = CheckUnchanged(board, {"BACKUP.ZIP", "7", "3"});
+  EXPECT_NE(r.out.find("  REFUSED  forbidden areas (NotAreaOri, NotAreaTar): moves out of area 7"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("What to do: move the file out of another area"), std::string::npos) << r.out;
+}
+
+}  // namespace
