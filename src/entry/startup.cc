@@ -33,9 +33,6 @@ constexpr std::uint32_t kBuildTime = KARVELO_BUILD_TIME;
 constexpr int kScanArguments = 2;
 constexpr int kBatchArguments = 5;
 
-// The program's own file, read back by the self-check.
-constexpr char kOwnExecutable[] = "/proc/self/exe";
-
 // Arguments that do not fit their fields are refused like a wrong count.
 bool ArgumentsFit(int argc, char** argv) {
   if (std::strlen(argv[1]) >= frame::kPathValue) return false;
@@ -64,7 +61,7 @@ int StartUp(int argc, char** argv, int dos_major) {
     return -1;
   }
   frame::CopyText(frame::g_exe_path, argc >= 1 && argv[0] != nullptr ? argv[0] : "", frame::kPathValue);
-  int seal = frame::VerifySeal(kOwnExecutable);
+  int seal = frame::VerifySeal(frame::OwnExecutablePath().c_str());
   if (seal != 0) {
     frame::ConsolePrintf(frame::Msg(seal == 14 ? 14 : 15), frame::g_exe_path);
     return -1;
