@@ -80,23 +80,23 @@ bool g_unmapped[26];
 
 void CheckOnePath(const char* key, const char* path, int use) {
   if (!DriveMapped(key, path)) return;
+  if (use == kCreateIt) {
+    // Logs and temporary files are opened with the host's own rule.
+    if (frame::DosAccess(path, frame::kMayOpenToWrite) == 0) return;
+    bool there = frame::DosAccess(path, frame::kExists) == 0;
+    Problem(kError, Cfg(), kWholeFile, 0, there ? kPathReadOnly : kPathNoDirectory,
+            there ? kDoPathReadOnly : kDoPathNoDirectory, key, path);
+    return;
+  }
   if (frame::DosAccess(path, frame::kExists) != 0) {
-    if (use != kCreateIt) {
-      Problem(kError, Cfg(), kWholeFile, 0, kPathMissing, kDoPathMissing, key, path);
-      return;
-    }
-    char dir[frame::kPathSize];
-    DirectoryOf(path, dir, sizeof dir);
-    if (frame::DosAccess(dir, frame::kExists) != 0) {
-      Problem(kError, Cfg(), kWholeFile, 0, kPathNoDirectory, kDoPathNoDirectory, key, path);
-    }
+    Problem(kError, Cfg(), kWholeFile, 0, kPathMissing, kDoPathMissing, key, path);
     return;
   }
   if (frame::DosAccess(path, frame::kMayRead) != 0) {
     Problem(kError, Cfg(), kWholeFile, 0, kPathUnreadable, kDoPathUnreadable, key, path);
     return;
   }
-  if (use != kReadIt && frame::DosAccess(path, frame::kMayReadWrite) != 0) {
+  if (use == kReadWriteIt && frame::DosAccess(path, frame::kMayOpenToWrite) != 0) {
     Problem(kError, Cfg(), kWholeFile, 0, kPathReadOnly, kDoPathReadOnly, key, path);
     return;
   }

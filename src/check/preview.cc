@@ -85,14 +85,6 @@ long ListLength(const char* list) {
   return frame::DosLength(file);
 }
 
-// A file that a run creates or empties: there and writable, or its directory there.
-bool MayCreate(const char* path) {
-  if (frame::DosAccess(path, frame::kExists) == 0) return frame::DosAccess(path, frame::kMayReadWrite) == 0;
-  char dir[frame::kPathSize];
-  DirectoryOf(path, dir, sizeof dir);
-  return frame::DosAccess(dir, frame::kExists) == 0;
-}
-
 void Reason(char* out, int text, ...) {
   va_list args;
   va_start(args, text);
@@ -205,7 +197,7 @@ int ShowMove() {
     Say(kPvAtEnd);
   }
   for (const char* temp : {frame::g_config.TempFile1, frame::g_config.TempFile2}) {
-    if (!MayCreate(temp)) {
+    if (frame::DosAccess(temp, frame::kMayOpenToWrite) != 0) {
       Say(kPvNoTemporary, temp);
       return -1;
     }
@@ -257,7 +249,7 @@ int PreviewMove(const char* config_path, const char* file, const char* origin, c
   if (!work.Ok()) return Finish(-1);
   char lock[frame::kPathSize + sizeof kLockSuffix];
   std::snprintf(lock, sizeof lock, "%s%s", frame::g_config.TempFile1, kLockSuffix);
-  if (!MayCreate(lock)) {
+  if (frame::DosAccess(lock, frame::kMayOpenToWrite) != 0) {
     Say(kPvNoLock, lock);
     return Finish(-1);
   }

@@ -172,8 +172,8 @@ constexpr CheckText kTexts[] = {
     {"create the file, or correct %s.",
      "cr\x82" "ez le fichier, ou corrigez %s."},
     // kPathNoDirectory
-    {"%s names %s, whose directory does not exist: the file cannot be created.",
-     "%s d\x82signe %s, dont le r\x82pertoire n'existe pas : le fichier ne peut pas \x88tre cr\x82\x82."},
+    {"%s names %s, which cannot be created: its directory is missing or takes no new file.",
+     "%s d\x82signe %s, qui ne peut pas \x88tre cr\x82\x82 : son r\x82pertoire manque ou n'accepte pas de nouveau fichier."},
     // kDoPathNoDirectory
     {"create the directory, or correct %s.",
      "cr\x82" "ez le r\x82pertoire, ou corrigez %s."},

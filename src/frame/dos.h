@@ -50,6 +50,9 @@ enum Access : int {
   kMayRead = 4,
   kMayReadWrite = 6,  // fails for a read-only file: the owner write bit clear (also
                       // for root), or the read-only attribute set
+  kMayOpenToWrite = 2,  // an open for writing that creates a missing file would
+                        // succeed: the file may be written as the host rules it
+                        // (root may), or it is missing and its directory takes files
 };
 
 // Size of the read-ahead of a text-mode handle.

@@ -358,6 +358,12 @@ int DosAccess(const char* dos_path, int what) {
       // The owner write bit is the DOS read-only attribute: it counts even for root.
       if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return -1;
       return access(host.c_str(), R_OK | W_OK) == 0 ? 0 : -1;
+    case kMayOpenToWrite: {
+      if (stat(host.c_str(), &st) == 0) return S_ISREG(st.st_mode) && access(host.c_str(), W_OK) == 0 ? 0 : -1;
+      std::size_t slash = host.rfind('/');
+      std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+      return access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : -1;
+    }
     default: return -1;
   }
 }
