@@ -2,6 +2,7 @@
 // only the summary line; each broken copy (one planted fault) is named with
 // its file and place and the right status; a preview ends with the status of
 // the real move run afterwards. No run changes a byte of the board.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -261,6 +262,27 @@ TEST(Check, FrenchConfigurationGivesFrenchTextsAndAnUnreadableOneEnglish) {
                                dir.path + "/run");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("ERROR: C:\\NONE.CFG: the configuration file cannot be read."), std::string::npos) << r.out;
+}
+
+TEST(Check, ALockHeldByARunningMoveIsReportedNotWaitedFor) {
+  DemoCopy board;
+  const std::string lock = board.Path("KARVELO/TEMP1.$$$.LCK");
+  board.Write("KARVELO/TEMP1.$$$.LCK", "");
+  int fd = open(lock.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  struct flock region = {};
+  region.l_type = F_WRLCK;
+  region.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &region), 0);
+  RunResult r = CheckUnchanged(board);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("WARNING: C:\\KARVELO\\TEMP1.$$$.LCK: a running move holds this lock"), std::string::npos)
+      << r.out;
+  r = CheckUnchanged(board, {"HB2.GIF", "1", "3"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("karvelo would wait for it to end first"), std::string::npos) << r.out;
+  close(fd);
+  EXPECT_EQ(CheckUnchanged(board).status, 0);
 }
 
 TEST(Check, WrongArgumentsGiveStatus3) {

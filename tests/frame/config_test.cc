@@ -228,6 +228,84 @@ TEST_F(LoadConfigTest, DebugSwitchFollowsTheFirstByte) {
   EXPECT_FALSE(frame::DebugOn());
 }
 
+// What the diagnostic tells of a file: why and where the load stopped, the
+// counted lines, the first line read in pieces, which line set a key or named
+// it again, and the lines whose key sets nothing. Line numbers are the file's.
+struct DiagnosticCase {
+  const char* name;
+  std::string text;
+  int stop;
+  int stop_line;
+  int counted;
+  int piece_line;
+  std::vector<std::pair<int, int>> set;      // key slot, line that set it
+  std::vector<std::pair<int, int>> repeats;  // key slot, line that named it again
+  std::vector<std::pair<int, std::string>> unmatched;  // line, key as written
+};
+
+std::vector<DiagnosticCase> DiagnosticCases() {
+  // StandardLines: Language (slot 20) on line 1, DirList (0) on 2, Security (16) on 18.
+  const std::string comment = "#" + std::string(95, '-');
+  return {
+      {"standard file", Text(StandardLines()), frame::kConfigNotStopped, 0, 21, 0,
+       {{20, 1}, {0, 2}, {16, 18}}, {}, {}},
+      {"a repeated key and a misspelt one",
+       Text(Edit("DirList", "Dirlist=X", {"Security=9", "DebugFlag = ON"})), frame::kConfigNotStopped, 0,
+       23, 0, {{0, 0}, {16, 18}}, {{16, 22}}, {{2, "Dirlist"}, {23, "DebugFlag "}}},
+      {"comments and short lines keep their line numbers",
+       Text({"# one", "", "ab"}) + Text(StandardLines()), frame::kConfigNotStopped, 0, 21, 0, {{20, 4}},
+       {}, {}},
+      {"a line without =", Text({"DirList=A", "# c", "abc"}), frame::kConfigNoEquals, 3, 2, 0, {{0, 1}}, {},
+       {}},
+      {"a value too long", Text({"DirList=A", "ToField=" + std::string(30, 'T')}), frame::kConfigTooLong, 2,
+       2, 0, {{0, 1}}, {}, {}},
+      {"a long comment is read in pieces and counts once as a line",
+       Text({comment, "DirList=A"}), frame::kConfigNoEquals, 1, 1, 1, {}, {}, {}},
+      {"a line of exactly 89 characters is not read in pieces",
+       Text({"DirList=" + std::string(81, 'D'), "Security=1"}), frame::kConfigTooLong, 1, 1, 0, {}, {}, {}},
+      {"missing file", "", frame::kConfigNotStopped, 0, 0, 0, {}, {}, {}},
+  };
+}
+
+TEST_F(LoadConfigTest, DiagnosticTellsWhatEachLineDid) {
+  for (const DiagnosticCase& c : DiagnosticCases()) {
+    SCOPED_TRACE(c.name);
+    frame::ResetConfig();
+    WriteFile(path_, c.text);
+    frame::ConfigDiagnostic d;
+    int status = frame::LoadConfig(&d);
+    EXPECT_EQ(d.stop, c.stop);
+    EXPECT_EQ(d.stop_line, c.stop_line);
+    EXPECT_EQ(d.counted, c.counted);
+    EXPECT_EQ(d.piece_line, c.piece_line);
+    for (const auto& [slot, line] : c.set) EXPECT_EQ(d.set_line[slot], line) << slot;
+    for (const auto& [slot, line] : c.repeats) EXPECT_EQ(d.repeat_line[slot], line) << slot;
+    ASSERT_EQ(d.unmatched, static_cast<int>(c.unmatched.size()));
+    for (std::size_t i = 0; i < c.unmatched.size(); ++i) {
+      EXPECT_EQ(d.notes[i].line, c.unmatched[i].first);
+      EXPECT_EQ(d.notes[i].key, c.unmatched[i].second);
+    }
+    // The load itself is the same with and without a diagnostic.
+    frame::Config with = frame::g_config;
+    frame::ResetConfig();
+    EXPECT_EQ(frame::LoadConfig(), status);
+    EXPECT_EQ(std::memcmp(&with, &frame::g_config, sizeof with), 0);
+  }
+  frame::ConfigDiagnostic d;
+  frame::CopyText(frame::g_config_path, (dir_.path + "/NONE.CFG").c_str(), frame::kPathValue);
+  EXPECT_EQ(frame::LoadConfig(&d), -1);
+  EXPECT_EQ(d.stop, frame::kConfigCannotOpen);
+}
+
+TEST_F(LoadConfigTest, DiagnosticKeepsTheValuesAsWritten) {
+  WriteFile(path_, Text(Edit("DebugFlag", "DebugFlag=yes ")));
+  frame::ConfigDiagnostic d;
+  ASSERT_EQ(frame::LoadConfig(&d), 0);
+  EXPECT_STREQ(d.raw[19], "yes ");
+  EXPECT_STREQ(d.raw[18], "7");
+  EXPECT_STREQ(frame::kConfigKeyNames[19], "DebugFlag");
+}
+
 TEST(ResetConfigTest, EveryBufferHoldsItsKeyName) {
   frame::g_config.DirList[0] = 'x';
   frame::g_config.NotAreaTar[0] = 5;

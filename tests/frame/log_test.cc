@@ -206,4 +206,16 @@ TEST_F(LogTest, ALogThatCannotBeOpenedGetsNothingAndEchoesNothing) {
   EXPECT_FALSE(karvelo_test::FileExists(dir_.path + "/NO"));
 }
 
+TEST_F(LogTest, SilencedLogsWriteAndEchoNothing) {
+  frame::g_config.DebugFlag[0] = 1;
+  frame::g_logs_silent = true;
+  CaptureStdout capture(dir_.path + "/stdout");
+  frame::LogError("%s", "quiet");
+  frame::LogUser("%s", "quiet");
+  frame::LogUsage("%s", "quiet");
+  frame::g_logs_silent = false;
+  EXPECT_EQ(capture.Stop(), "");
+  EXPECT_EQ(karvelo_test::ListDir(dir_.path), std::vector<std::string>{"stdout"});
+}
+
 }  // namespace
