@@ -43,7 +43,7 @@ int CheckBoard(const char* config_path) {
     CheckUserBase();
     CheckLeftovers(areas);
   }
-  Say(kSummary, g_report.errors, g_report.warnings, frame::g_config_path);
+  EndReport(frame::g_config_path);
   return ReportStatus();
 }
 

@@ -106,6 +106,17 @@ void CheckOnePath(const char* key, const char* path, int use) {
   }
 }
 
+// The key that a written key was meant to be: the same but for case and the
+// spaces around it; nullptr when there is none.
+const char* NearKey(const char* written) {
+  char key[frame::kConfigLine];
+  frame::CopyText(key, written, sizeof key);
+  frame::TrimBlanks(key);
+  for (const char* name : frame::kConfigKeyNames)
+    if (EqualIgnoringCase(key, name)) return name;
+  return nullptr;
+}
+
 // The numbers of an area list value, as the loader reads them, against what
 // they were meant to say and the areas that exist.
 void CheckAreaNumbers(const frame::ConfigDiagnostic& d, int key, int area_count) {
@@ -212,7 +223,12 @@ void CheckConfigLines(const frame::ConfigDiagnostic& d) {
     Problem(kError, Cfg(), kAtLine, d.piece_line, kCfgPieces, kDoCfgPieces);
   }
   for (int i = 0; i < d.unmatched && i < frame::kConfigNotes; ++i) {
-    Problem(kWarning, Cfg(), kAtLine, d.notes[i].line, kCfgNoSuchKey, kDoCfgNoSuchKey, d.notes[i].key);
+    const char* near = NearKey(d.notes[i].key);
+    if (near != nullptr) {
+      Problem(kWarning, Cfg(), kAtLine, d.notes[i].line, kCfgNearKey, kDoCfgNearKey, near, d.notes[i].key);
+    } else {
+      Problem(kWarning, Cfg(), kAtLine, d.notes[i].line, kCfgNoSuchKey, kDoCfgNoSuchKey, d.notes[i].key);
+    }
   }
   if (d.unmatched > frame::kConfigNotes) {
     Problem(kWarning, Cfg(), kWholeFile, 0, kCfgMoreKeys, kDoCfgNoSuchKey,

@@ -17,6 +17,15 @@ namespace {
 // Longest line of the report; longer ones are cut.
 constexpr std::size_t kReportLine = 1024;
 
+// Problems of one kind shown before the rest are only counted: a broken
+// index or a directory of thousands of unlisted files gives a report that
+// can still be read.
+constexpr int kShownOfAKind = 10;
+
+// Problems of each kind so far, and those counted without being shown.
+int g_of_kind[kCheckTexts];
+int g_hidden = 0;
+
 void Show(std::string text) {
   for (char& c : text) {
     unsigned char b = static_cast<unsigned char>(c);
@@ -40,11 +49,21 @@ std::string Where(const char* file, int place, long number) {
 
 Report g_report;
 
-void ResetReport() { g_report = Report{}; }
+void ResetReport() {
+  g_report = Report{};
+  for (int& n : g_of_kind) n = 0;
+  g_hidden = 0;
+}
 
 void Problem(int severity, const char* file, int place, long number, int what, int todo, ...) {
   if (severity == kError) ++g_report.errors;
   else ++g_report.warnings;
+  int seen = what >= 0 && what < kCheckTexts ? ++g_of_kind[what] : 0;
+  if (seen > kShownOfAKind) {
+    if (seen == kShownOfAKind + 1) Say(kRepeatsHidden);
+    ++g_hidden;
+    return;
+  }
   char what_text[kReportLine];
   char todo_text[kReportLine];
   va_list args;
@@ -69,6 +88,11 @@ void Say(int text, ...) {
   std::vsnprintf(line, sizeof line, Text(text), args);
   va_end(args);
   Show(std::string(line) + "\n");
+}
+
+void EndReport(const char* config_path) {
+  if (g_hidden > 0) Say(kRepeatsCounted, g_hidden);
+  Say(kSummary, g_report.errors, g_report.warnings, config_path);
 }
 
 int ReportStatus() {

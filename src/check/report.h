@@ -41,6 +41,10 @@ void Problem(int severity, const char* file, int place, long number, int what, i
 // Prints a text of the table filled with the arguments, then a line end.
 void Say(int text, ...);
 
+// Ends the report: how many problems were counted without being shown, and
+// the summary line.
+void EndReport(const char* config_path);
+
 // The exit status of a board check: 0 nothing found, 1 warnings only, 2 errors.
 int ReportStatus();
 

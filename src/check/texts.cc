@@ -36,6 +36,12 @@ constexpr CheckText kTexts[] = {
     // kSummary
     {"karvelo-check: %d error(s), %d warning(s) in the board of %s",
      "karvelo-check : %d erreur(s), %d avertissement(s) pour le BBS de %s"},
+    // kRepeatsHidden
+    {"   (more problems of this kind are counted, not shown)",
+     "   (les autres probl\x8Ames de ce genre sont compt\x82s, pas affich\x82s)"},
+    // kRepeatsCounted
+    {"%d problems of the kinds above were counted but not shown.",
+     "%d probl\x8Ames des genres ci-dessus ont \x82t\x82 compt\x82s sans \x88tre affich\x82s."},
     // kNotChecked
     {"The rest of the board is not checked: the configuration could not be read through.",
      "Le reste du BBS n'est pas v\x82rifi\x82 : la configuration n'a pas pu \x88tre lue jusqu'au bout."},
@@ -84,6 +90,12 @@ constexpr CheckText kTexts[] = {
     // kDoCfgNoSuchKey
     {"write the key exactly as listed in the manual: keys are case-sensitive, and spaces around \"=\" belong to the key.",
      "\x82" "crivez la cl\x82 exactement comme dans le manuel : la casse compte, et les espaces autour de \"=\" font partie de la cl\x82."},
+    // kCfgNearKey
+    {"the key %s is written \"%s\" here: this line sets nothing.",
+     "la cl\x82 %s est \x82" "crite \"%s\" ici : cette ligne ne r\x8Agle rien."},
+    // kDoCfgNearKey
+    {"write it exactly %s: keys are case-sensitive, and spaces around \"=\" belong to the key.",
+     "\x82" "crivez-la exactement %s : la casse compte, et les espaces autour de \"=\" font partie de la cl\x82."},
     // kCfgMoreKeys
     {"%d more lines set nothing.",
      "%d autres lignes ne r\x8Aglent rien."},

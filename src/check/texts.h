@@ -8,11 +8,11 @@ namespace check {
 enum CheckTextId : int {
   // Labels and frame of the report.
   kLabelError, kLabelWarning, kLabelTodo, kPlaceLine, kPlaceRecord, kPlaceMessage, kPlaceOffset,
-  kSummary, kNotChecked, kUsage,
+  kSummary, kRepeatsHidden, kRepeatsCounted, kNotChecked, kUsage,
   kFieldList, kFieldDirectory, kFieldDescription,
   // Configuration.
   kCfgCannotOpen, kDoCfgCannotOpen, kCfgReadError, kCfgNoEquals, kDoCfgNoEquals, kCfgTooLong,
-  kDoCfgTooLong, kCfgPieces, kDoCfgPieces, kCfgNoSuchKey, kDoCfgNoSuchKey, kCfgMoreKeys, kCfgRepeated,
+  kDoCfgTooLong, kCfgPieces, kDoCfgPieces, kCfgNoSuchKey, kDoCfgNoSuchKey, kCfgNearKey, kDoCfgNearKey, kCfgMoreKeys, kCfgRepeated,
   kDoCfgRepeated, kCfgMissing, kDoCfgMissing, kCfgCount, kDoCfgCount, kCfgToFieldCase, kDoCfgToFieldCase,
   kCfgSecurity, kCfgSecurityHigh, kDoCfgSecurity, kCfgDebugFlag, kDoCfgDebugFlag, kCfgLanguage,
   kDoCfgLanguage, kCfgAreaIgnored, kCfgAreaToken, kDoCfgAreaToken, kCfgAreaUnnamable, kDoCfgAreaUnnamable,

@@ -92,10 +92,12 @@ const Fault kFaults[] = {
     {"LineWithoutEquals", [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "Security=50", "Security 50"); },
      2, "C:\\KARVELO\\KARVELO.CFG, line 21", "no \"=\""},
     {"MisspeltKey", [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "DirList=", "Dirlist="); }, 2,
-     "C:\\KARVELO\\KARVELO.CFG, line 5", "\"Dirlist\" is no key"},
+     "C:\\KARVELO\\KARVELO.CFG, line 5", "the key DirList is written \"Dirlist\" here"},
+    {"UnknownKey", [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "Security=50", "Securty=50"); }, 2,
+     "C:\\KARVELO\\KARVELO.CFG, line 21", "\"Securty\" is no key"},
     {"SpacesAroundEquals",
      [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "DebugFlag=OFF", "DebugFlag = OFF"); }, 2,
-     "C:\\KARVELO\\KARVELO.CFG, line 24", "\"DebugFlag \" is no key"},
+     "C:\\KARVELO\\KARVELO.CFG, line 24", "the key DebugFlag is written \"DebugFlag \" here"},
     {"ValueTooLong",
      [](const DemoCopy& b) {
        b.Replace("KARVELO/KARVELO.CFG", "ToField=FILE MOVER", "ToField=" + std::string(30, 'T'));
@@ -283,6 +285,22 @@ TEST(Check, ALockHeldByARunningMoveIsReportedNotWaitedFor) {
   EXPECT_NE(r.out.find("karvelo would wait for it to end first"), std::string::npos) << r.out;
   close(fd);
   EXPECT_EQ(CheckUnchanged(board).status, 0);
+}
+
+TEST(Check, ManyProblemsOfOneKindAreCountedButTenShown) {
+  DemoCopy board;
+  for (int i = 0; i < 12; ++i) board.Write("FILES/GAMES/EXTRA" + std::to_string(i) + ".ZIP", "x");
+  RunResult r = CheckUnchanged(board);
+  EXPECT_EQ(r.status, 1);
+  std::size_t shown = 0;
+  for (std::size_t at = r.out.find("is in the directory"); at != std::string::npos;
+       at = r.out.find("is in the directory", at + 1))
+    ++shown;
+  EXPECT_EQ(shown, 10u) << r.out;
+  EXPECT_NE(r.out.find("2 problems of the kinds above were counted but not shown.\n"
+                       "karvelo-check: 0 error(s), 12 warning(s)"),
+            std::string::npos)
+      << r.out;
 }
 
 TEST(Check, WrongArgumentsGiveStatus3) {
