@@ -241,10 +241,13 @@ void CheckConfigLines(const frame::ConfigDiagnostic& d) {
     }
   }
   if (d.stop != frame::kConfigNotStopped) return;
+  // Without a path, a name or the level, a run works on files named after the
+  // keys; without the area lists, the switch or the language, it works, with
+  // nothing forbidden, debugging off, in English.
   for (int key = 0; key < frame::kConfigKeys; ++key) {
-    if (d.set_line[key] == 0) {
-      Problem(kError, Cfg(), kWholeFile, 0, kCfgMissing, kDoCfgMissing, frame::kConfigKeyNames[key]);
-    }
+    if (d.set_line[key] != 0) continue;
+    Problem(key < kNotAreaOriKey ? kError : kWarning, Cfg(), kWholeFile, 0, kCfgMissing, kDoCfgMissing,
+            frame::kConfigKeyNames[key]);
   }
   if (d.counted != frame::kConfigKeys) {
     Problem(kError, Cfg(), kWholeFile, 0, kCfgCount, kDoCfgCount, d.counted);
