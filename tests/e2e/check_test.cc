@@ -96,7 +96,7 @@ const Fault kFaults[] = {
     {"UnknownKey", [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "Security=50", "Securty=50"); }, 2,
      "C:\\KARVELO\\KARVELO.CFG, line 21", "\"Securty\" is no key"},
     {"SpacesAroundEquals",
-     [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "DebugFlag=OFF", "DebugFlag = OFF"); }, 2,
+     [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "DebugFlag=OFF", "DebugFlag = OFF"); }, 1,
      "C:\\KARVELO\\KARVELO.CFG, line 24", "the key DebugFlag is written \"DebugFlag \" here"},
     {"ValueTooLong",
      [](const DemoCopy& b) {
