@@ -181,8 +181,14 @@ std::vector<std::string> KarveloEnv(const Board& b) {
 
 std::vector<std::string> PlainEnv() { return {"PATH=/usr/bin:/bin", "LC_ALL=C"}; }
 
+// The program a board runs: karvelo, or the one its manifest names beside it.
+std::string ProgramOf(const std::string& exe, const Board& b) {
+  std::string program = b.Key("program");
+  return program.empty() ? exe : (fs::path(exe).parent_path() / program).string();
+}
+
 Run RunKarvelo(const std::string& exe, const Board& b) {
-  std::vector<std::string> argv = {exe, bench::kConfigDos};
+  std::vector<std::string> argv = {ProgramOf(exe, b), bench::kConfigDos};
   std::istringstream args(b.Key("args"));
   for (std::string a; args >> a;) argv.push_back(a);
   return Spawn(argv, KarveloEnv(b), b.Host(bench::kWorkDir), b.dir + "/karvelo.out",
@@ -191,7 +197,9 @@ Run RunKarvelo(const std::string& exe, const Board& b) {
 
 // What a run left behind that shows it did its work; "" when it did.
 std::string CheckRun(const Board& b, const Run& run, long lists_before) {
-  if (run.status != 0) {
+  // A board check ends with 0, 1 or 2 whatever it found; 3 or a signal is a failure.
+  bool checked = b.Key("kind") == "check" && run.status >= 0 && run.status <= 2;
+  if (run.status != 0 && !checked) {
     return "exit status " + std::to_string(run.status) + "; stdout: " +
            Head(b.dir + "/karvelo.out", 300) + " stderr: " + Head(b.dir + "/karvelo.err", 300) +
            " error log: " + Head(b.Host(bench::kErrorLogHost), 300);
@@ -221,7 +229,8 @@ Result RunBoard(const std::string& exe, const Board& b, int reps, bool sync_floo
   Result r;
   r.kind = b.Key("kind");
   r.reps = reps;
-  bool restore = r.kind != "scan";  // a scan that selects nothing changes nothing
+  // A scan that selects nothing and a board check change nothing.
+  bool restore = r.kind != "scan" && r.kind != "check";
   std::string floor_dir = b.dir + "/floor";
   char label[96];
   if (r.kind == "move") {
@@ -232,6 +241,10 @@ Result RunBoard(const std::string& exe, const Board& b, int reps, bool sync_floo
     r.size = std::atof(b.Key("messages").c_str());
     std::snprintf(label, sizeof label, "scan, %.0f messages, none selected", r.size);
     if (r.size >= 100000) r.target = kScanTarget;
+  } else if (r.kind == "check") {
+    r.size = std::atof(b.Key("list_bytes").c_str()) / kMiB;
+    std::snprintf(label, sizeof label, "karvelo-check, lists of %.0f MB, %s messages", r.size,
+                  b.Key("messages").c_str());
   } else {
     r.per = std::atoi(b.Key("requests").c_str());
     r.size = r.per;
@@ -283,6 +296,12 @@ Result RunBoard(const std::string& exe, const Board& b, int reps, bool sync_floo
     } else if (r.kind == "scan") {
       Run f = Spawn({"cat", b.Host(b.Key("base"))}, PlainEnv(), b.dir, "/dev/null",
                     b.dir + "/floor.err");
+      r.floor.push_back(f.seconds);
+    } else if (r.kind == "check") {
+      // The floor reads what the check reads: both lists, the base, the index.
+      Run f = Spawn({"cat", b.Host(b.Key("source_list")), b.Host(b.Key("target_list")),
+                     b.Host(b.Key("base")), b.Host(b.Key("index"))},
+                    PlainEnv(), b.dir, "/dev/null", b.dir + "/floor.err");
       r.floor.push_back(f.seconds);
     }
   }
@@ -352,7 +371,7 @@ void PrintTable(const std::vector<Result>& results, bool sync_floor) {
     }
   }
   // Peak RSS from the smallest to the largest board of each kind.
-  for (const char* kind : {"move", "scan"}) {
+  for (const char* kind : {"move", "scan", "check"}) {
     const Result* lo = nullptr;
     const Result* hi = nullptr;
     for (const Result& r : results) {

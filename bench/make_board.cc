@@ -2,7 +2,8 @@
 // a given size, the file to move in the middle of the source list; "scan" a
 // message base and index of a given number of messages, none addressed to the
 // request name; "mail" many areas with one request message per move, a user
-// base and the reply templates. Each gets its configuration and a manifest.
+// base and the reply templates; "check" the lists of "move" with the base of
+// "scan", for karvelo-check. Each gets its configuration and a manifest.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -573,11 +574,32 @@ int MakeMailBoard(const std::string& root, int requests, int areas, int entries,
   return 0;
 }
 
+// The two lists of a move board and the base of a scan board in one board,
+// for the board check: the lists' entries name files that are not on disk
+// (only the moved one is), which the check counts.
+int MakeCheckBoard(const std::string& root, std::uint64_t list_bytes, long count) {
+  if (MakeMoveBoard(root, list_bytes) != 0) return 1;
+  Rng rng{0x434845434Bull + static_cast<std::uint64_t>(count)};
+  {
+    BaseWriter writer(root, 1);
+    for (long i = 0; i < count; ++i) writer.Add(RandomMessage(rng, i));
+    writer.Finish();
+  }
+  WriteManifest(root, {"kind=check", "program=karvelo-check", "args=",
+                       "list_bytes=" + std::to_string(list_bytes), "messages=" + std::to_string(count),
+                       "source_list=" + AreaListHost(1), "target_list=" + AreaListHost(2),
+                       "base=" + std::string(bench::kBaseHost), "index=" + std::string(bench::kIndexHost)});
+  std::printf("check board: lists of %llu bytes, %ld messages\n",
+              static_cast<unsigned long long>(list_bytes), count);
+  return 0;
+}
+
 void Usage() {
   std::fprintf(stderr,
                "usage: karvelo_make_board move MEGABYTES DIR\n"
                "       karvelo_make_board scan MESSAGES DIR\n"
-               "       karvelo_make_board mail REQUESTS AREAS ENTRIES_PER_AREA [USERS] DIR\n");
+               "       karvelo_make_board mail REQUESTS AREAS ENTRIES_PER_AREA [USERS] DIR\n"
+               "       karvelo_make_board check MEGABYTES MESSAGES DIR\n");
 }
 
 }  // namespace
@@ -597,6 +619,12 @@ int main(int argc, char** argv) {
     long count = std::atol(argv[2]);
     if (count < 0 || count > 16000000) return Usage(), 2;
     return MakeScanBoard(argv[3], count);
+  }
+  if (kind == "check" && argc == 5) {
+    double megabytes = std::atof(argv[2]);
+    long count = std::atol(argv[3]);
+    if (megabytes <= 0 || count < 0 || count > 16000000) return Usage(), 2;
+    return MakeCheckBoard(argv[4], static_cast<std::uint64_t>(megabytes * 1024 * 1024), count);
   }
   if (kind == "mail" && (argc == 6 || argc == 7)) {
     int requests = std::atoi(argv[2]);

@@ -24,7 +24,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-targets="karvelo karvelo_make_board karvelo_bench_runner"
+targets="karvelo karvelo_check karvelo_make_board karvelo_bench_runner"
 if [ -z "$build_dir" ]; then
   build_dir="$root/build"
   (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default --target $targets >/dev/null)
@@ -43,13 +43,14 @@ fi
 
 if [ "$quick" = 1 ]; then
   : "${reps:=1}"
-  set -- "move 1 $boards/move-1" "scan 10000 $boards/scan-10k" "mail 200 50 300 $boards/mail-200"
+  set -- "move 1 $boards/move-1" "scan 10000 $boards/scan-10k" "mail 200 50 300 $boards/mail-200" \
+         "check 1 10000 $boards/check-1"
 else
   : "${reps:=11}"
   set -- "move 1 $boards/move-1" "move 10 $boards/move-10" "move 100 $boards/move-100" \
          "scan 10000 $boards/scan-10k" "scan 100000 $boards/scan-100k" \
          "scan 1000000 $boards/scan-1m" "mail 200 50 300 $boards/mail-200" \
-         "mail 200 50 300 3000 $boards/mail-200-3000u"
+         "mail 200 50 300 3000 $boards/mail-200-3000u" "check 100 1000000 $boards/check-100"
 fi
 
 echo "KARVELO benchmarks: $(git -C "$root" describe --always --dirty 2>/dev/null || echo unknown)," \

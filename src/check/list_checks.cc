@@ -267,7 +267,11 @@ void EntryLine(ListWalk& w) {
     ++n;
   }
   word[n] = '\0';
-  if (!DosName(word)) return;
+  // Prose headers ("Files of this area") begin with a word that could be a
+  // name too: an entry's name has an extension, or stands in its column,
+  // followed by two spaces, a tab or the line end.
+  bool spaced = n + 1 >= w.head_length || w.head[n] != ' ' || w.head[n + 1] == ' ';
+  if (!DosName(word) || (std::strchr(word, '.') == nullptr && !spaced)) return;
   if (w.line == 1) {
     Problem(kError, w.list, kAtLine, w.line, kListFirstLine, kDoListFirstLine, word);
   } else {
