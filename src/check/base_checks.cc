@@ -54,15 +54,6 @@ const unsigned char* IndexRecordAt(IndexReader& index, long long offset) {
   return index.window.data() + (offset - index.start);
 }
 
-bool SameIgnoringCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
-    char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
 // A sender of a pending request, with the first message from them.
 struct Sender {
   std::string name;

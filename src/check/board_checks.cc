@@ -27,16 +27,6 @@ constexpr char kLockSuffix[] = ".LCK";
 // A file name as long as a request can give, for the expansion of the templates.
 constexpr char kLongestName[] = "XXXXXXXX.XXX";
 
-bool SameIgnoringCase(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
-    char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
-
 void CheckTemplate(const char* key, const char* path) {
   if (frame::DosAccess(path, frame::kMayRead) != 0) return;  // reported with the paths
   // The expansion reads the area descriptions of the request's areas: the
@@ -88,7 +78,7 @@ bool TwoSpellings(const char* dos_path, char* names, std::size_t size) {
   std::string found;
   int matches = 0;
   for (const std::string& file : files) {
-    if (!SameIgnoringCase(file, name)) continue;
+    if (!SameIgnoringCase(file.c_str(), name)) continue;
     found += (matches++ == 0 ? "" : ", ") + file;
   }
   if (matches < 2) return false;
@@ -101,7 +91,7 @@ void CheckTemplates() {
   const char* const paths[] = {c.UserFileNameError, c.UserAreaError,     c.UserOtherAreaError,
                                c.UserAreaOriForbid, c.UserAreaTarForbid, c.UserNeedForward};
   constexpr int kFirstTemplateKey = 3;
-  for (int i = 0; i < 6; ++i) CheckTemplate(frame::kConfigKeyNames[kFirstTemplateKey + i], paths[i]);
+  for (int i = 0; i < 6; ++i) CheckTemplate(frame::ConfigKeyName(kFirstTemplateKey + i), paths[i]);
 }
 
 void CheckLeftovers(const std::vector<AreaPaths>& all) {

@@ -35,6 +35,10 @@ struct AreaPaths {
   int same_list_as = 0;      // an earlier area with the same list, 0 none
 };
 
+// True when two texts differ at most in the case of ASCII letters
+// (config_checks.cc).
+bool SameIgnoringCase(const char* a, const char* b);
+
 // True when the drive of the path is mapped or the path has none; reports the
 // first path on each unmapped drive, naming what it is (config_checks.cc).
 bool DriveMapped(const char* what, const char* path);

@@ -16,7 +16,7 @@ namespace check {
 
 namespace {
 
-// Slots of the configuration keys (order of frame::kConfigKeyNames).
+// Slots of the configuration keys (order of frame::ConfigKeyName).
 constexpr int kDirListKey = 0;
 constexpr int kMessageBaseKey = 1;
 constexpr int kFirstLogKey = 9;  // the three logs and the two temporary files follow
@@ -51,15 +51,6 @@ const char* ValueOf(int key) {
       c.TempFile1,       c.TempFile2,         c.ToField,          c.ForwardUser,
       c.Security};
   return values[key];
-}
-
-bool EqualIgnoringCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
-    char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
 }
 
 bool AllDigits(const char* text) {
@@ -112,8 +103,8 @@ const char* NearKey(const char* written) {
   char key[frame::kConfigLine];
   frame::CopyText(key, written, sizeof key);
   frame::TrimBlanks(key);
-  for (const char* name : frame::kConfigKeyNames)
-    if (EqualIgnoringCase(key, name)) return name;
+  for (int k = 0; k < frame::kConfigKeys; ++k)
+    if (SameIgnoringCase(key, frame::ConfigKeyName(k))) return frame::ConfigKeyName(k);
   return nullptr;
 }
 
@@ -138,30 +129,39 @@ void CheckAreaNumbers(const frame::ConfigDiagnostic& d, int key, int area_count)
     while (*digits != '\0' && (*digits < '0' || *digits > '9')) ++digits;
     if (*digits == '\0') {
       Problem(kWarning, Cfg(), kAtLine, line, kCfgAreaIgnored, kDoCfgAreaToken,
-              frame::kConfigKeyNames[key], token);
+              frame::ConfigKeyName(key), token);
       continue;
     }
     long number = frame::ReadInteger(digits);
     ++entries;
     if (!AllDigits(token)) {
       Problem(kWarning, Cfg(), kAtLine, line, kCfgAreaToken, kDoCfgAreaToken,
-              frame::kConfigKeyNames[key], token, number);
+              frame::ConfigKeyName(key), token, number);
     }
     if (number > kTopListedArea || number == 0) {
       Problem(kWarning, Cfg(), kAtLine, line, kCfgAreaUnnamable, kDoCfgAreaUnnamable,
-              frame::kConfigKeyNames[key], number);
+              frame::ConfigKeyName(key), number);
     } else if (area_count >= 0 && number > area_count) {
-      Problem(kWarning, Cfg(), kAtLine, line, kCfgAreaNone, kDoCfgAreaNone, frame::kConfigKeyNames[key],
+      Problem(kWarning, Cfg(), kAtLine, line, kCfgAreaNone, kDoCfgAreaNone, frame::ConfigKeyName(key),
               number, area_count);
     }
   }
   if (entries > static_cast<int>(frame::kAreaListValue)) {
     Problem(kWarning, Cfg(), kAtLine, line, kCfgAreaTooMany, kDoCfgAreaTooMany,
-            frame::kConfigKeyNames[key], entries);
+            frame::ConfigKeyName(key), entries);
   }
 }
 
 }  // namespace
+
+bool SameIgnoringCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
+    char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
 
 bool DriveMapped(const char* what, const char* path) {
   char drive = DriveOf(path);
@@ -207,7 +207,7 @@ void CheckConfigLines(const frame::ConfigDiagnostic& d) {
       break;
     case frame::kConfigTooLong: {
       int key = d.stop_key;
-      const char* name = key >= 0 ? frame::kConfigKeyNames[key] : "?";
+      const char* name = key >= 0 ? frame::ConfigKeyName(key) : "?";
       int limit = 79;
       if (key == kToFieldKey || key == kToFieldKey + 1) limit = 29;
       if (key == kSecurityKey) limit = 9;
@@ -237,7 +237,7 @@ void CheckConfigLines(const frame::ConfigDiagnostic& d) {
   for (int key = 0; key < frame::kConfigKeys; ++key) {
     if (d.repeat_line[key] != 0) {
       Problem(kWarning, Cfg(), kAtLine, d.repeat_line[key], kCfgRepeated, kDoCfgRepeated,
-              frame::kConfigKeyNames[key], d.set_line[key]);
+              frame::ConfigKeyName(key), d.set_line[key]);
     }
   }
   if (d.stop != frame::kConfigNotStopped) return;
@@ -247,7 +247,7 @@ void CheckConfigLines(const frame::ConfigDiagnostic& d) {
   for (int key = 0; key < frame::kConfigKeys; ++key) {
     if (d.set_line[key] != 0) continue;
     Problem(key < kNotAreaOriKey ? kError : kWarning, Cfg(), kWholeFile, 0, kCfgMissing, kDoCfgMissing,
-            frame::kConfigKeyNames[key]);
+            frame::ConfigKeyName(key));
   }
   if (d.counted != frame::kConfigKeys) {
     Problem(kError, Cfg(), kWholeFile, 0, kCfgCount, kDoCfgCount, d.counted);
@@ -277,13 +277,13 @@ void CheckConfigValues(const frame::ConfigDiagnostic& d, int area_count) {
   }
   if (d.set_line[kDebugFlagKey] != 0) {
     const char* raw = d.raw[kDebugFlagKey];
-    if (!EqualIgnoringCase(raw, "ON") && !EqualIgnoringCase(raw, "OFF")) {
+    if (!SameIgnoringCase(raw, "ON") && !SameIgnoringCase(raw, "OFF")) {
       Problem(kWarning, Cfg(), kAtLine, d.set_line[kDebugFlagKey], kCfgDebugFlag, kDoCfgDebugFlag, raw);
     }
   }
   if (d.set_line[kLanguageKey] != 0) {
     const char* raw = d.raw[kLanguageKey];
-    if (!EqualIgnoringCase(raw, "FRENCH") && !EqualIgnoringCase(raw, "ENGLISH")) {
+    if (!SameIgnoringCase(raw, "FRENCH") && !SameIgnoringCase(raw, "ENGLISH")) {
       Problem(kWarning, Cfg(), kAtLine, d.set_line[kLanguageKey], kCfgLanguage, kDoCfgLanguage, raw);
     }
   }
@@ -298,14 +298,14 @@ void CheckConfigPaths(const frame::ConfigDiagnostic& d) {
     int use = kReadIt;
     if (key == kMessageBaseKey) use = kReadWriteIt;
     if (key >= kFirstLogKey) use = kCreateIt;
-    CheckOnePath(frame::kConfigKeyNames[key], ValueOf(key), use);
+    CheckOnePath(frame::ConfigKeyName(key), ValueOf(key), use);
   }
   // The index is named after the base: it is checked with it.
   if (d.set_line[kMessageBaseKey] == 0) return;
   char drive = DriveOf(frame::g_config.MessageBase);
   if (drive != 0 && g_unmapped[drive - 'A']) return;
   msgbase::IndexFileName();
-  CheckOnePath(frame::kConfigKeyNames[kMessageBaseKey], msgbase::g_index_name, kReadWriteIt);
+  CheckOnePath(frame::ConfigKeyName(kMessageBaseKey), msgbase::g_index_name, kReadWriteIt);
 }
 
 }  // namespace check

@@ -159,6 +159,12 @@ bool DosName(const char* word) {
   return alnum;
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return text;
+}
+
 bool Whitespace(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -188,12 +194,7 @@ void ReadDirectory(const char* dir, DirectoryFiles* files) {
   if (frame::DosListDir(dir, &names) != 0) return;
   files->known = true;
   std::vector<std::pair<std::string, std::string>> both;
-  for (const std::string& name : names) {
-    std::string key = name;
-    for (char& c : key)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    both.emplace_back(key, name);
-  }
+  for (const std::string& name : names) both.emplace_back(Upper(name), name);
   std::sort(both.begin(), both.end());
   for (std::size_t i = 0; i < both.size(); ++i) {
     if (i > 0 && both[i].first == both[i - 1].first) {
@@ -209,9 +210,7 @@ void ReadDirectory(const char* dir, DirectoryFiles* files) {
 
 // Marks the file named by an entry; false when the directory has no such file.
 bool MarkNamed(DirectoryFiles* files, const char* name) {
-  std::string key = name;
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  std::string key = Upper(name);
   auto it = std::lower_bound(files->keys.begin(), files->keys.end(), key);
   if (it == files->keys.end() || *it != key) return false;
   for (auto at = it; at != files->keys.end() && *at == key; ++at)
@@ -342,15 +341,11 @@ void ReportUnlisted(const AreaPaths& area, const DirectoryFiles& files) {
     if (*p == '\\' || *p == '/' || *p == ':') list_name = p + 1;
   char backup[frame::kPathSize + 8];
   areas::BackupName(list_name, backup, sizeof backup);
+  const std::string upper_list = Upper(list_name);
+  const std::string upper_backup = Upper(backup);
   for (std::size_t i = 0; i < files.keys.size(); ++i) {
     if (files.named[i]) continue;
     const std::string& key = files.keys[i];
-    std::string upper_list = list_name;
-    std::string upper_backup = backup;
-    for (char& c : upper_list)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    for (char& c : upper_backup)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     if (key == upper_list || key == upper_backup || key == areas::kMoveHelper || key == areas::kListHelper)
       continue;
     Problem(kWarning, area.directory, kWholeFile, 0, kListUnlisted, kDoListUnlisted,

@@ -44,8 +44,7 @@ constexpr int kSlots = kConfigKeys;
 constexpr int kNotAreaOriSlot = 17;
 constexpr int kNotAreaTarSlot = 18;
 
-void FillSlots(Slot* slots) {
-  Config& c = g_config;
+void FillSlots(Config& c, Slot* slots) {
   char* paths[] = {c.DirList,           c.MessageBase,       c.UserBase,
                    c.UserFileNameError, c.UserAreaError,     c.UserOtherAreaError,
                    c.UserAreaOriForbid, c.UserAreaTarForbid, c.UserNeedForward,
@@ -118,22 +117,20 @@ void ClearUnsetLists(bool ori_set, bool tar_set) {
 
 }  // namespace
 
-const char* const kConfigKeyNames[kConfigKeys] = {
-    "DirList",           "MessageBase",       "UserBase",
-    "UserFileNameError", "UserAreaError",     "UserOtherAreaError",
-    "UserAreaOriForbid", "UserAreaTarForbid", "UserNeedForward",
-    "ErrorLogFile",      "UserLogFile",       "UseLogFile",
-    "TempFile1",         "TempFile2",
-    "ToField",           "ForwardUser",       "Security",
-    "NotAreaOri",        "NotAreaTar",
-    "DebugFlag",         "Language",
-};
 
 Config g_config = kInitialConfig;
 char g_config_path[kPathValue];
 char g_exe_path[kPathValue];
 
 void ResetConfig() { g_config = kInitialConfig; }
+
+const char* ConfigKeyName(int key) {
+  // The buffers of the start state hold the names, in the order of the slots.
+  static Config names = kInitialConfig;
+  static Slot slots[kSlots];
+  if (slots[0].buffer == nullptr) FillSlots(names, slots);
+  return key >= 0 && key < kSlots ? slots[key].buffer : "";
+}
 
 namespace {
 
@@ -156,7 +153,7 @@ void NoteLine(ConfigDiagnostic* diagnostic, int line, const char* key, const cha
     return;
   }
   for (int i = 0; i < kConfigKeys; ++i) {
-    if (std::strcmp(key, kConfigKeyNames[i]) != 0) continue;
+    if (std::strcmp(key, ConfigKeyName(i)) != 0) continue;
     if (diagnostic->set_line[i] != 0 && diagnostic->repeat_line[i] == 0) diagnostic->repeat_line[i] = line;
     return;
   }
@@ -179,7 +176,7 @@ int LoadConfig(ConfigDiagnostic* diagnostic) {
     return StopLoad(diagnostic, kConfigCannotOpen, 0, ori_set, tar_set);
   }
   Slot slots[kSlots];
-  FillSlots(slots);
+  FillSlots(g_config, slots);
   int counted = 0;
   char line[kConfigLine];
   // Line number in the file of the piece being read; a piece that does not

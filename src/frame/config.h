@@ -52,8 +52,8 @@ extern Config g_config;
 extern char g_config_path[kPathValue];
 extern char g_exe_path[kPathValue];
 
-// The key names in the order of the table above.
-extern const char* const kConfigKeyNames[kConfigKeys];
+// The name of key 0 to 20, in the order of the table above.
+const char* ConfigKeyName(int key);
 
 // Why a load stopped before the end of the file.
 enum ConfigStop : int {

@@ -303,7 +303,7 @@ TEST_F(LoadConfigTest, DiagnosticKeepsTheValuesAsWritten) {
   ASSERT_EQ(frame::LoadConfig(&d), 0);
   EXPECT_STREQ(d.raw[19], "yes ");
   EXPECT_STREQ(d.raw[18], "7");
-  EXPECT_STREQ(frame::kConfigKeyNames[19], "DebugFlag");
+  EXPECT_STREQ(frame::ConfigKeyName(19), "DebugFlag");
 }
 
 TEST(ResetConfigTest, EveryBufferHoldsItsKeyName) {
