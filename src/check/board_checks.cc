@@ -52,7 +52,11 @@ void CheckTemplate(const char* key, const char* path) {
   }
 }
 
-void CheckLeftover(const char* path, int what) {
+// Reports a leftover once, although several areas may share its directory.
+void CheckLeftover(const char* path, int what, std::vector<std::string>* seen) {
+  for (const std::string& done : *seen)
+    if (SameIgnoringCase(done.c_str(), path)) return;
+  seen->push_back(path);
   if (frame::DosAccess(path, frame::kExists) == 0)
     Problem(kWarning, path, kWholeFile, 0, what, kDoLeftover);
 }
@@ -95,21 +99,22 @@ void CheckTemplates() {
 }
 
 void CheckLeftovers(const std::vector<AreaPaths>& all) {
-  CheckLeftover(frame::g_config.TempFile1, kLeftTemporary);
-  CheckLeftover(frame::g_config.TempFile2, kLeftTemporary);
+  std::vector<std::string> seen;
+  CheckLeftover(frame::g_config.TempFile1, kLeftTemporary, &seen);
+  CheckLeftover(frame::g_config.TempFile2, kLeftTemporary, &seen);
   char path[areas::kHelperPath + frame::kPathSize];
   std::snprintf(path, sizeof path, "%s%s", frame::g_config.TempFile1, kLockSuffix);
   if (frame::DosLockHeld(path)) Problem(kWarning, path, kWholeFile, 0, kLeftLock, kDoLeftLock);
   for (const AreaPaths& area : all) {
     if (area.directory_usable) {
       InDirectory(area.directory, areas::kMoveHelper, path, sizeof path);
-      CheckLeftover(path, kLeftHelper);
+      CheckLeftover(path, kLeftHelper, &seen);
     }
     if (area.list_usable && area.same_list_as == 0) {
       char dir[frame::kPathSize];
       DirectoryOf(area.list, dir, sizeof dir);
       InDirectory(dir, areas::kListHelper, path, sizeof path);
-      CheckLeftover(path, kLeftHelper);
+      CheckLeftover(path, kLeftHelper, &seen);
     }
   }
 }

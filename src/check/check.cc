@@ -27,6 +27,12 @@ int LoadBoardConfig(const char* config_path, frame::ConfigDiagnostic* diagnostic
 
 int CheckBoard(const char* config_path) {
   ResetReport();
+  // karvelo refuses such a path like a wrong argument; cut, it would name another file.
+  if (std::strlen(config_path) >= frame::kPathValue) {
+    UseFrench(false);
+    Say(kConfigPathTooLong);
+    return kExitUsage;
+  }
   frame::ConfigDiagnostic diagnostic;
   LoadBoardConfig(config_path, &diagnostic);
   CheckConfigLines(diagnostic);

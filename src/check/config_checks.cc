@@ -197,7 +197,7 @@ void DirectoryOf(const char* path, char* dir, std::size_t size) {
 void CheckConfigLines(const frame::ConfigDiagnostic& d) {
   switch (d.stop) {
     case frame::kConfigCannotOpen:
-      Problem(kError, Cfg(), kWholeFile, 0, kCfgCannotOpen, kDoCfgCannotOpen);
+      if (DriveMapped("CONFIG", Cfg())) Problem(kError, Cfg(), kWholeFile, 0, kCfgCannotOpen, kDoCfgCannotOpen);
       return;
     case frame::kConfigReadError:
       Problem(kError, Cfg(), kAtLine, d.stop_line, kCfgReadError, kDoCfgCannotOpen);
@@ -255,7 +255,9 @@ void CheckConfigLines(const frame::ConfigDiagnostic& d) {
 }
 
 void CheckConfigValues(const frame::ConfigDiagnostic& d, int area_count) {
-  if (d.set_line[kToFieldKey] != 0) {
+  if (d.set_line[kToFieldKey] != 0 && frame::g_config.ToField[0] == '\0') {
+    Problem(kError, Cfg(), kAtLine, d.set_line[kToFieldKey], kCfgToFieldEmpty, kDoCfgToFieldEmpty);
+  } else if (d.set_line[kToFieldKey] != 0) {
     char upper[frame::kNameValue];
     frame::CopyText(upper, frame::g_config.ToField, sizeof upper);
     frame::UpperCase(upper);

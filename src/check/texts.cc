@@ -45,6 +45,9 @@ constexpr CheckText kTexts[] = {
     // kNotChecked
     {"The rest of the board is not checked: the configuration could not be read through.",
      "Le reste du BBS n'est pas v\x82rifi\x82 : la configuration n'a pas pu \x88tre lue jusqu'au bout."},
+    // kConfigPathTooLong
+    {"the configuration path holds at most 79 characters: karvelo refuses this one.",
+     "le chemin de la configuration a au plus 79 caract\x8Ares : karvelo refuse celui-ci."},
     // kUsage
     {"usage: karvelo-check CONFIG                        check the whole board\n       karvelo-check CONFIG FILE ORIGIN TARGET    preview that batch move\n       karvelo-check -h                           show this help\nNothing is changed: no file is written, no log line, no lock.\nExit status of a check: 0 nothing found, 1 warnings only, 2 errors, 3 wrong\narguments. A preview ends with the status that karvelo would end with.\n",
      "usage : karvelo-check CONFIG                        v\x82rifie tout le BBS\n        karvelo-check CONFIG FICHIER ORIGINE CIBLE  montre ce move sans le faire\n        karvelo-check -h                            affiche cette aide\nRien n'est modifi\x82 : aucun fichier \x82" "crit, aucune ligne de log, aucun verrou.\nStatut d'une v\x82rification : 0 rien trouv\x82, 1 avertissements, 2 erreurs,\n3 arguments incorrects. Un aper\x87u finit avec le statut que donnerait karvelo.\n"},
@@ -123,6 +126,12 @@ constexpr CheckText kTexts[] = {
     // kDoCfgToFieldCase
     {"write ToField in upper case, as the board stores names.",
      "\x82" "crivez ToField en majuscules, comme le BBS enregistre les noms."},
+    // kCfgToFieldEmpty
+    {"ToField is empty: every active message of the base is taken as a request and retired.",
+     "ToField est vide : chaque message actif de la base est pris comme une demande et retir\x82."},
+    // kDoCfgToFieldEmpty
+    {"write the name to which the requests are addressed, in upper case.",
+     "\x82" "crivez le nom auquel les demandes sont adress\x82" "es, en majuscules."},
     // kCfgSecurity
     {"Security is \"%s\", which reads as %ld.",
      "Security vaut \"%s\", ce qui se lit %ld."},

@@ -8,12 +8,12 @@ namespace check {
 enum CheckTextId : int {
   // Labels and frame of the report.
   kLabelError, kLabelWarning, kLabelTodo, kPlaceLine, kPlaceRecord, kPlaceMessage, kPlaceOffset,
-  kSummary, kRepeatsHidden, kRepeatsCounted, kNotChecked, kUsage,
+  kSummary, kRepeatsHidden, kRepeatsCounted, kNotChecked, kConfigPathTooLong, kUsage,
   kFieldList, kFieldDirectory, kFieldDescription,
   // Configuration.
   kCfgCannotOpen, kDoCfgCannotOpen, kCfgReadError, kCfgNoEquals, kDoCfgNoEquals, kCfgTooLong,
   kDoCfgTooLong, kCfgPieces, kDoCfgPieces, kCfgNoSuchKey, kDoCfgNoSuchKey, kCfgNearKey, kDoCfgNearKey, kCfgMoreKeys, kCfgRepeated,
-  kDoCfgRepeated, kCfgMissing, kDoCfgMissing, kCfgCount, kDoCfgCount, kCfgToFieldCase, kDoCfgToFieldCase,
+  kDoCfgRepeated, kCfgMissing, kDoCfgMissing, kCfgCount, kDoCfgCount, kCfgToFieldCase, kDoCfgToFieldCase, kCfgToFieldEmpty, kDoCfgToFieldEmpty,
   kCfgSecurity, kCfgSecurityHigh, kDoCfgSecurity, kCfgDebugFlag, kDoCfgDebugFlag, kCfgLanguage,
   kDoCfgLanguage, kCfgAreaIgnored, kCfgAreaToken, kDoCfgAreaToken, kCfgAreaUnnamable, kDoCfgAreaUnnamable,
   kCfgAreaNone, kDoCfgAreaNone, kCfgAreaTooMany, kDoCfgAreaTooMany,

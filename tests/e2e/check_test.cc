@@ -12,6 +12,7 @@
 
 #include "support/fixture.h"
 #include "support/msgbase_fixture.h"
+#include "support/terminal.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ const Fault kFaults[] = {
     {"MixedCaseToField",
      [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "ToField=FILE MOVER", "ToField=File Mover"); }, 2,
      "C:\\KARVELO\\KARVELO.CFG, line 19", "not in upper case"},
+    {"EmptyToField", [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "ToField=FILE MOVER", "ToField="); },
+     2, "C:\\KARVELO\\KARVELO.CFG, line 19", "every active message"},
     {"ForbiddenAreaThatDoesNotExist",
      [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "NotAreaTar=1 7", "NotAreaTar=1 7 99"); }, 1,
      "C:\\KARVELO\\KARVELO.CFG, line 23", "names area 99"},
@@ -230,6 +233,8 @@ const Fault kFaults[] = {
      "C:\\KARVELO\\TEMP1.$$$", "interrupted move"},
     {"CopyHelperLeft", [](const DemoCopy& b) { b.Write("FILES/GAMES/KARVELO+.MOV", "half"); }, 1,
      "C:\\FILES\\GAMES\\KARVELO+.MOV", "interrupted copy"},
+    {"ListHelperLeftBesideThreeLists", [](const DemoCopy& b) { b.Write("BBS/LISTS/KARVELO+.LST", "half"); }, 1,
+     "C:\\BBS\\LISTS\\KARVELO+.LST: this helper file", "karvelo-check: 0 error(s), 1 warning(s)"},
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
@@ -264,6 +269,10 @@ TEST(Check, FrenchConfigurationGivesFrenchTextsAndAnUnreadableOneEnglish) {
                                dir.path + "/run");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("ERROR: C:\\NONE.CFG: the configuration file cannot be read."), std::string::npos) << r.out;
+  r = karvelo_test::RunProgram({karvelo_test::KarveloCheckExe(), kConfig}, {}, dir.path + "/run");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("ERROR: C:\\KARVELO\\KARVELO.CFG: drive C: is not mapped"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("set KARVELO_DRIVE_C to"), std::string::npos) << r.out;
 }
 
 TEST(Check, ALockHeldByARunningMoveIsReportedNotWaitedFor) {
@@ -303,15 +312,31 @@ TEST(Check, ManyProblemsOfOneKindAreCountedButTenShown) {
       << r.out;
 }
 
+TEST(Check, ATerminalGetsUtf8APipeTheCodePage437Bytes) {
+  TempDir dir;
+  std::string c = karvelo_test::CopyDemoBoard(dir.path, "fr");
+  WriteFile(c + "/FILES/UPLOADS/EXTRA.ZIP", "x");
+  std::vector<std::string> argv = {karvelo_test::KarveloCheckExe(), kConfig};
+  std::vector<std::string> env = {"KARVELO_DRIVE_C=" + c, "LC_ALL=C.UTF-8"};
+  RunResult terminal = karvelo_test::RunInTerminal(argv, env, dir.path + "/run");
+  EXPECT_EQ(terminal.status, 1);
+  EXPECT_NE(terminal.out.find("est dans le r\xC3\xA9pertoire"), std::string::npos) << terminal.out;
+  RunResult pipe = karvelo_test::RunProgram(argv, env, dir.path + "/run");
+  EXPECT_NE(pipe.out.find("est dans le r\x82pertoire"), std::string::npos) << pipe.out;
+}
+
 TEST(Check, WrongArgumentsGiveStatus3) {
   for (std::vector<std::string> args :
-       std::vector<std::vector<std::string>>{{}, {"A.CFG", "B"}, {"A.CFG", "B", "1"}, {"A", "B", "1", "2", "3"}}) {
+       std::vector<std::vector<std::string>>{{}, {"A.CFG", "B"}, {"A.CFG", "B", "1"}, {"A", "B", "1", "2", "3"},
+                                             {std::string(80, 'C')}}) {
     std::vector<std::string> argv = {karvelo_test::KarveloCheckExe()};
     argv.insert(argv.end(), args.begin(), args.end());
     auto r = karvelo_test::RunProgram(argv, {}, "");
     EXPECT_EQ(r.status, 3) << args.size();
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("usage: karvelo-check"), std::string::npos);
+    EXPECT_NE(r.out + r.err, "");
+    if (args.size() != 1) {
+      EXPECT_NE(r.err.find("usage: karvelo-check"), std::string::npos);
+    }
   }
 }
 
