@@ -13,6 +13,7 @@
 #include "areas/file_list_search.h"
 #include "areas/move.h"
 #include "areas/move_request.h"
+#include "areas/transfer.h"
 #include "check/checks.h"
 #include "check/report.h"
 #include "frame/config.h"
@@ -83,6 +84,16 @@ long ListLength(const char* list) {
   frame::DosFile file;
   if (frame::DosOpen(list, frame::kRead, frame::kBinary, frame::kShareDenyNone, &file) != 0) return -1;
   return frame::DosLength(file);
+}
+
+// True when the directory of the file at path takes new files and renames:
+// probed with the name of a helper file that a move would write there.
+bool DirectoryTakesFiles(const char* path) {
+  char dir[frame::kPathSize];
+  DirectoryOf(path, dir, sizeof dir);
+  char probe[frame::kPathSize + sizeof areas::kListHelper + 1];
+  std::snprintf(probe, sizeof probe, "%s\\%s", dir, areas::kListHelper);
+  return frame::DosAccess(probe, frame::kMayOpenToWrite) == 0;
 }
 
 void Reason(char* out, int text, ...) {
@@ -202,7 +213,25 @@ int ShowMove() {
       return -1;
     }
   }
+  // What the replacement of the lists and the file move need; these fail
+  // only once the first list has been replaced.
+  for (const char* list : {m.source_list, m.target_list}) {
+    if (!DirectoryTakesFiles(list)) {
+      Say(kPvNoListDirectory, list);
+      return -1;
+    }
+  }
+  if (frame::DosAccess(m.target_file, frame::kMayOpenToWrite) != 0) {
+    Say(kPvNoTargetFile, m.target_file);
+    return -1;
+  }
   bool rename = m.source_file[0] == m.target_file[0];
+  // A rename takes the file out of its directory; after a copy to another
+  // drive a source that cannot be deleted is only logged.
+  if (rename && !DirectoryTakesFiles(m.source_file)) {
+    Say(kPvNoSourceChange, m.source_file);
+    return -1;
+  }
   Say(kPvFiles, m.source_file, m.target_file, Text(rename ? kPvRenamed : kPvCopied));
   return 0;
 }

@@ -621,6 +621,15 @@ constexpr CheckText kTexts[] = {
     // kPvNoTemporary
     {"the temporary file %s cannot be created: its directory is missing or it is read-only.",
      "le fichier temporaire %s ne peut pas \x88tre cr\x82\x82 : son r\x82pertoire manque ou il est en lecture seule."},
+    // kPvNoListDirectory
+    {"the directory of %s takes no new file: the new list cannot be put in its place.",
+     "le r\x82pertoire de %s n'accepte pas de nouveau fichier : la nouvelle liste ne peut pas prendre sa place."},
+    // kPvNoTargetFile
+    {"%s cannot be created: the target directory takes no new file.",
+     "%s ne peut pas \x88tre cr\x82\x82 : le r\x82pertoire cible n'accepte pas de nouveau fichier."},
+    // kPvNoSourceChange
+    {"%s cannot be renamed out of its directory, which takes no change.",
+     "%s ne peut pas \x88tre renomm\x82 hors de son r\x82pertoire, qui n'accepte pas de modification."},
     // kPvNoInsertPoint
     {"the target list %s cannot be read.",
      "la liste cible %s ne peut pas \x88tre lue."},

@@ -54,7 +54,7 @@ enum CheckTextId : int {
   kDoPvTwoLists, kDoPvNotListed, kDoPvNotOnDisk, kDoPvTargetExists,
   kPvEntry, kPvInsert, kPvAfter, kPvBefore, kPvAtEnd, kPvFiles, kPvRenamed, kPvCopied, kPvStatus,
   kPvArguments, kPvNoConfig, kPvBadConfig, kPvSameArea, kPvNoLock, kPvLockHeld, kPvBlockTooLong,
-  kPvNoTemporary, kPvNoInsertPoint,
+  kPvNoTemporary, kPvNoListDirectory, kPvNoTargetFile, kPvNoSourceChange, kPvNoInsertPoint,
   kCheckTexts,
 };
 

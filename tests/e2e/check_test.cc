@@ -3,6 +3,7 @@
 // its file and place and the right status; a preview ends with the status of
 // the real move run afterwards. No run changes a byte of the board.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -392,6 +393,19 @@ TEST_P(Preview, EndsWithTheStatusOfTheRealMove) {
 
 INSTANTIATE_TEST_SUITE_P(DemoBoard, Preview, testing::ValuesIn(kMoves),
                          [](const testing::TestParamInfo<Move>& info) { return info.param.name; });
+
+TEST(Preview, ADirectoryThatTakesNoFileFailsLikeTheRealMove) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
+  for (const char* dir : {"FILES/GRAPHICS", "BBS/LISTS", "FILES/UPLOADS"}) {
+    DemoCopy board;
+    ASSERT_EQ(chmod(board.Path(dir).c_str(), 0555), 0);
+    RunResult preview = CheckUnchanged(board, {"HB2.GIF", "1", "3"});
+    RunResult real = board.Run(karvelo_test::KarveloExe(), {"HB2.GIF", "1", "3"});
+    chmod(board.Path(dir).c_str(), 0755);
+    EXPECT_EQ(real.status, 255) << dir << real.out;
+    EXPECT_EQ(preview.status, real.status) << dir << preview.out;
+  }
+}
 
 TEST(Preview, ShowsTheEntryTheInsertionPointAndTheFiles) {
   DemoCopy board;
