@@ -545,6 +545,13 @@ DosDateTime DosLocalTime(std::uint32_t time) {
 
 int DosVersionMajor() { return 5; }
 
+// The kernel's link to the file this process runs, which stays valid when the
+// file is renamed or the program was started through PATH or a symlink.
+int DosOwnExecutable(std::string* path) {
+  *path = "/proc/self/exe";
+  return 0;
+}
+
 void ResetDriveHints() {
   for (bool& reported : drive_reported) reported = false;
 }

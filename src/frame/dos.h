@@ -170,6 +170,10 @@ DosDateTime DosLocalTime(std::uint32_t time);
 // The major version of the DOS services; at least 3 on a POSIX host.
 int DosVersionMajor();
 
+// The host path of the running program's own executable file, for its
+// self-check. Returns 0 with the path in *path, or -1.
+int DosOwnExecutable(std::string* path);
+
 // Forgets which unmapped drives were already reported (for tests).
 void ResetDriveHints();
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "areas/move.h"
 #include "areas/move_request.h"
@@ -32,9 +33,6 @@ constexpr std::uint32_t kBuildTime = KARVELO_BUILD_TIME;
 // Argument counts (argument 0 included) of the two run modes.
 constexpr int kScanArguments = 2;
 constexpr int kBatchArguments = 5;
-
-// The program's own file, read back by the self-check.
-constexpr char kOwnExecutable[] = "/proc/self/exe";
 
 // Arguments that do not fit their fields are refused like a wrong count.
 bool ArgumentsFit(int argc, char** argv) {
@@ -64,7 +62,8 @@ int StartUp(int argc, char** argv, int dos_major) {
     return -1;
   }
   CopyText(g_exe_path, argc >= 1 && argv[0] != nullptr ? argv[0] : "", kPathValue);
-  int seal = VerifySeal(kOwnExecutable);
+  std::string own;
+  int seal = DosOwnExecutable(&own) == 0 ? VerifySeal(own.c_str()) : 14;
   if (seal != 0) {
     ConsolePrintf(Msg(seal == 14 ? 14 : 15), g_exe_path);
     return -1;
