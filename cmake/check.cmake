@@ -1,9 +1,8 @@
 # karvelo-check: the read-only board check and move preview, built from the
-# core library and installed with its manual page beside karvelo.
+# core library (installed and packaged by install.cmake with its manual page).
 add_executable(karvelo_check tools/karvelo_check.cc)
 target_link_libraries(karvelo_check PRIVATE karvelo_core)
 set_target_properties(karvelo_check PROPERTIES OUTPUT_NAME karvelo-check)
-install(TARGETS karvelo_check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The test targets are made after this file is read: let every test build
 # and find the check program.
