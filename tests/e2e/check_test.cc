@@ -365,6 +365,11 @@ const Move kMoves[] = {
     {"SameArea", Nothing, {"HB2.GIF", "1", "1"}, 255},
     {"InvalidConfiguration",
      [](const DemoCopy& b) { AppendTo(b, "KARVELO/KARVELO.CFG", "Security=10\r\n"); }, {"HB2.GIF", "1", "3"}, 255},
+    {"TemporaryFileDirectoryMissing",
+     [](const DemoCopy& b) {
+       b.Replace("KARVELO/KARVELO.CFG", "TempFile1=C:\\KARVELO\\TEMP1.$$$", "TempFile1=C:\\NONE\\TEMP1.$$$");
+     },
+     {"HB2.GIF", "1", "3"}, 255},
     {"BlockTooLong",
      [](const DemoCopy& b) {
        std::string more;
