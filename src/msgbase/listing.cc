@@ -11,6 +11,9 @@ namespace msgbase {
 
 namespace {
 
+// Bytes of the base read at a time by a walk.
+constexpr std::size_t kReadAhead = 65536;
+
 // Copies a fixed-width header field and removes the spaces that pad it.
 void CopyField(const unsigned char* field, std::size_t width, char* out) {
   std::memcpy(out, field, width);
@@ -52,10 +55,20 @@ int OpenBaseWalk(const char* path, BaseWalk* walk) {
 }
 
 int NextMessage(BaseWalk& walk, unsigned char* header, ListedMessage* m) {
-  if (frame::DosSeek(walk.file, walk.offset, SEEK_SET) != walk.offset) return -1;
-  long got = frame::DosRead(walk.file, header, kBlock);
-  if (got < 0) return -1;
-  if (got != static_cast<long>(kBlock)) return 0;
+  long held = static_cast<long>(walk.ahead.size());
+  long from = walk.offset - walk.ahead_start;
+  if (from < 0 || from + static_cast<long>(kBlock) > held) {
+    walk.ahead.resize(kReadAhead);
+    long got = -1;
+    if (frame::DosSeek(walk.file, walk.offset, SEEK_SET) == walk.offset)
+      got = frame::DosRead(walk.file, walk.ahead.data(), kReadAhead);
+    if (got < 0) return -1;
+    walk.ahead.resize(static_cast<std::size_t>(got));
+    walk.ahead_start = walk.offset;
+    from = 0;
+    if (got < static_cast<long>(kBlock)) return 0;
+  }
+  std::memcpy(header, walk.ahead.data() + from, kBlock);
   ParseHeader(header, walk.offset, m);
   walk.offset += static_cast<long>(m->blocks) * static_cast<long>(kBlock);
   return 1;
@@ -87,7 +100,11 @@ int ReadMessage(const char* path, std::int32_t number, ListedMessage* message, s
   } while (message->number != number);
   std::size_t length = StoredBodyLength(header);
   std::string body(length, ' ');
-  long got = length > 0 ? frame::DosRead(walk.file, body.data(), length) : 0;
+  long body_at = message->offset + static_cast<long>(kBlock);
+  long got = 0;
+  if (length > 0) {
+    got = frame::DosSeek(walk.file, body_at, SEEK_SET) == body_at ? frame::DosRead(walk.file, body.data(), length) : -1;
+  }
   if (got < 0) return kListingUnreadable;
   *text = BodyText(body.data(), static_cast<std::size_t>(got));
   return kListingOk;

@@ -39,6 +39,8 @@ struct BaseWalk {
   long offset = static_cast<long>(kBlock);  // header offset of the next message
   long length = 0;                          // of the file when it was opened
   unsigned char base_header[kBlock] = {};
+  std::vector<unsigned char> ahead;         // read-ahead: file bytes from ahead_start
+  long ahead_start = 0;
 };
 
 // Opens the base at path for reading, shared, and reads its base header.
@@ -46,8 +48,9 @@ struct BaseWalk {
 int OpenBaseWalk(const char* path, BaseWalk* walk);
 
 // Reads the next message's header into header and *message and moves on by
-// its block count. Returns 1, 0 at the end of the file or at a header cut
-// short by it, -1 on a read error.
+// its block count (headers come through a read-ahead, so that a base of many
+// small messages costs few reads). Returns 1, 0 at the end of the file or at
+// a header cut short by it, -1 on a read error.
 int NextMessage(BaseWalk& walk, unsigned char* header, ListedMessage* message);
 
 // Reads the header of every message of the base at path (a DOS path or a host
