@@ -84,7 +84,11 @@ int StartUp(int argc, char** argv, int dos_major) {
     ConsolePrintf(Msg(5), g_config_path);
     return -1;
   }
-  if (argc == kScanArguments) return msgbase::ScanMessages();
+  if (argc == kScanArguments) {
+    // A move that an earlier run left unfinished is completed before the walk.
+    if (areas::RecoverPendingMove() != 0) return -1;
+    return msgbase::ScanMessages();
+  }
   return RunBatch(argv);
 }
 
