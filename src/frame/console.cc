@@ -1,11 +1,9 @@
-// Console output on standard output, with LF line ends, and the code page 437
-// to UTF-8 transcoding used when standard output is a UTF-8 terminal.
+// Console output, the part that is the same on every host: the code page 437
+// table and its UTF-8 form, and the formatted and zero-terminated writes.
+// console_posix.cc and console_windows.cc decide how the bytes reach the
+// console.
 #include "frame/console.h"
 
-#include <langinfo.h>
-#include <unistd.h>
-
-#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -34,9 +32,6 @@ constexpr char16_t kCp437High[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-// Input bytes transcoded per write to standard output.
-constexpr std::size_t kChunk = 512;
-
 // Writes the UTF-8 form of one code point (below U+10000) at out; returns its length.
 std::size_t PutUtf8(char32_t c, char* out) {
   if (c < 0x80) {
@@ -54,20 +49,6 @@ std::size_t PutUtf8(char32_t c, char* out) {
   return 3;
 }
 
-// Reads the locale's character set from the environment, then puts LC_CTYPE
-// back so that nothing else in the program sees another locale.
-bool LocaleIsUtf8() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  std::string previous = current != nullptr ? current : "C";
-  bool utf8 = false;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    const char* codeset = nl_langinfo(CODESET);
-    utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  }
-  std::setlocale(LC_CTYPE, previous.c_str());
-  return utf8;
-}
-
 }  // namespace
 
 char32_t Cp437ToUnicode(unsigned char byte) {
@@ -80,28 +61,6 @@ void Cp437ToUtf8(const char* text, std::size_t n, std::string* out) {
   for (std::size_t i = 0; i < n; ++i) {
     std::size_t len = PutUtf8(Cp437ToUnicode(static_cast<unsigned char>(text[i])), utf8);
     out->append(utf8, len);
-  }
-}
-
-bool ConsoleTranscodes() {
-  static const bool transcodes = isatty(STDOUT_FILENO) == 1 && LocaleIsUtf8();
-  return transcodes;
-}
-
-void ConsoleWrite(const char* text, std::size_t n) {
-  if (!ConsoleTranscodes()) {
-    std::fwrite(text, 1, n, stdout);
-    return;
-  }
-  std::string utf8;
-  utf8.reserve(kChunk * kUtf8PerByte);
-  while (n > 0) {
-    std::size_t take = n < kChunk ? n : kChunk;
-    utf8.clear();
-    Cp437ToUtf8(text, take, &utf8);
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    text += take;
-    n -= take;
   }
 }
 

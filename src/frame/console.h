@@ -1,6 +1,7 @@
 // Console output: the program's texts on standard output, with LF line ends.
-// Pipes and files receive the code page 437 bytes as they are; a terminal whose
-// locale character set is UTF-8 receives them transcoded to UTF-8.
+// Pipes and files receive the code page 437 bytes as they are; a POSIX
+// terminal whose locale character set is UTF-8 receives them transcoded to
+// UTF-8, a Windows console receives them as the characters they show.
 #pragma once
 
 #include <cstddef>
@@ -31,9 +32,9 @@ char32_t Cp437ToUnicode(unsigned char byte);
 // Appends the UTF-8 form of n code page 437 bytes to *out.
 void Cp437ToUtf8(const char* text, std::size_t n, std::string* out);
 
-// True when console text is transcoded to UTF-8: standard output is a terminal
-// and the locale's character set is UTF-8. Decided at the first call (or the
-// first console write) and fixed for the rest of the run.
+// True when console text is transcoded: standard output is a POSIX terminal
+// whose locale's character set is UTF-8, or a Windows console. Decided at the
+// first call (or the first console write) and fixed for the rest of the run.
 bool ConsoleTranscodes();
 
 }  // namespace frame

@@ -1,105 +1,28 @@
-// The layer over the host: DOS paths turned into host paths (drive mapping and
-// case-insensitive lookup), file handles with text and byte-for-byte modes,
-// sharing modes as flock locks, region locks as open-file-description locks,
-// access tests, rename and delete, time and version.
+// The layer over the host, the part that is the same on every host: handles
+// with their read-ahead, text mode (CR LF, Ctrl-Z) and line reads, positions,
+// time and version. The host files provide the primitives of dos_host.h and
+// everything that names files.
 #include "frame/dos.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <utility>
 
-#ifndef RENAME_NOREPLACE
-#define RENAME_NOREPLACE (1 << 0)
-#endif
+#include "frame/dos_host.h"
 
 namespace frame {
 
 namespace {
 
-constexpr int kDriveCount = 26;
 constexpr char kCtrlZ = 0x1A;
-constexpr int kLockRetries = 10;          // further tries after a conflicting lock
 constexpr std::size_t kWriteChunk = 2 * kTextBuffer;  // room for kTextBuffer bytes, all LF
 
-bool drive_reported[kDriveCount] = {};
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(const char* a, const char* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return b[n] == '\0';
-}
-
-std::string Join(const std::string& base, const std::string& name) {
-  if (base.empty()) return name;
-  if (base.back() == '/') return base + name;
-  return base + "/" + name;
-}
-
-// A directory that is missing, no directory, or only searchable holds no
-// other spelling of a name; any other failure to list it is an error.
-bool NothingToList(int error) { return error == ENOENT || error == ENOTDIR || error == EACCES; }
-
-// The name in directory base under which the component is found: exactly as
-// written when that exists, else the smallest case-insensitive match in byte
-// order, else as written (a file about to be created). Returns false when the
-// directory cannot be read, so that no second spelling of a file is created.
-bool ResolveComponent(const std::string& base, const char* name, std::size_t n, std::string* found) {
-  *found = std::string(name, n);
-  struct stat st;
-  if (lstat(Join(base, *found).c_str(), &st) == 0) return true;
-  DIR* dir = opendir(base.empty() ? "." : base.c_str());
-  if (dir == nullptr) return NothingToList(errno);
-  bool matched = false;
-  errno = 0;
-  while (struct dirent* entry = readdir(dir)) {
-    if (SameIgnoringCase(name, entry->d_name, n) && (!matched || std::strcmp(entry->d_name, found->c_str()) < 0)) {
-      *found = entry->d_name;
-      matched = true;
-    }
-  }
-  bool listed = errno == 0;
-  closedir(dir);
-  if (!listed) errno = EIO;
-  return listed;
-}
-
-void ReportUnmappedDrive(char letter) {
-  int index = letter - 'A';
-  if (drive_reported[index]) return;
-  drive_reported[index] = true;
-  std::fprintf(stderr, "karvelo: drive %c: is not mapped; set KARVELO_DRIVE_%c to the directory that holds it\n",
-               letter, letter);
-}
-
-bool RetryableLockError(int error) { return error == EAGAIN || error == EACCES; }
-
-void SleepOneSecond() {
-  struct timespec left = {1, 0};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
-
-// read(2) until n bytes, the end of the file, or an error.
-long ReadAll(int fd, char* data, std::size_t n) {
+// Reads until n bytes, the end of the file, or an error.
+long ReadAll(HostHandle handle, char* data, std::size_t n) {
   std::size_t done = 0;
   while (done < n) {
-    ssize_t r = read(fd, data + done, n - done);
-    if (r < 0 && errno == EINTR) continue;
+    long r = HostRead(handle, data + done, n - done);
     if (r < 0) return -1;
     if (r == 0) break;
     done += static_cast<std::size_t>(r);
@@ -107,27 +30,14 @@ long ReadAll(int fd, char* data, std::size_t n) {
   return static_cast<long>(done);
 }
 
-// write(2) until all n bytes are written; false on an error or a write that
-// makes no progress.
-bool WriteAll(int fd, const char* data, std::size_t n) {
-  while (n > 0) {
-    ssize_t r = write(fd, data, n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    data += r;
-    n -= static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
-// Gives back what the read-ahead still holds, so that the descriptor's
-// position is the logical one again. Returns false when the seek failed.
+// Gives back what the read-ahead still holds, so that the handle's position
+// is the logical one again. Returns false when the seek failed.
 bool DropReadAhead(DosFile& file) {
   std::size_t unread = file.buffer_len - file.buffer_pos;
   file.buffer_pos = 0;
   file.buffer_len = 0;
   if (unread == 0) return true;
-  return lseek(file.fd, -static_cast<off_t>(unread), SEEK_CUR) >= 0;
+  return HostSeek(file.handle, -static_cast<long>(unread), SEEK_CUR) >= 0;
 }
 
 // Keeps the unread bytes at the front of the read-ahead and reads more after
@@ -138,13 +48,10 @@ long FillReadAhead(DosFile& file) {
   if (unread > 0 && file.buffer_pos > 0) std::memmove(file.buffer.get(), file.buffer.get() + file.buffer_pos, unread);
   file.buffer_pos = 0;
   file.buffer_len = unread;
-  for (;;) {
-    ssize_t r = read(file.fd, file.buffer.get() + unread, kTextBuffer - unread);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return -1;
-    file.buffer_len += static_cast<std::size_t>(r);
-    return r;
-  }
+  long r = HostRead(file.handle, file.buffer.get() + unread, kTextBuffer - unread);
+  if (r < 0) return -1;
+  file.buffer_len += static_cast<std::size_t>(r);
+  return r;
 }
 
 constexpr int kEndOfData = -1;
@@ -180,7 +87,7 @@ int NextByte(DosFile& file) {
 }
 
 void ResetHandle(DosFile& file) {
-  file.fd = -1;
+  file.handle = kNoHandle;
   file.mode = kRead;
   file.text = false;
   file.append = false;
@@ -190,59 +97,14 @@ void ResetHandle(DosFile& file) {
   file.buffer_len = 0;
 }
 
-int OpenFlagsFor(int mode, int flags) {
-  int os = O_CLOEXEC | O_NONBLOCK;  // no wait on a FIFO; cleared once the file is known to be regular
-  switch (mode) {
-    case kRead: os |= O_RDONLY; break;
-    case kWrite: os |= O_WRONLY; break;
-    case kReadWrite: os |= O_RDWR; break;
-    case kAppend: os |= O_WRONLY | O_APPEND; break;
-    default: return -1;
-  }
-  if (flags & kCreate) os |= O_CREAT;
-  if (flags & kCreateExclusive) os |= O_CREAT | O_EXCL;
-  return os;
-}
-
-// The directory that holds a host path.
-std::string DirectoryOf(const std::string& host) {
-  std::size_t slash = host.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-}
-
-// Host paths of both names of a rename; false when either is on an unmapped drive.
-bool HostPair(const char* from, const char* to, std::string* host_from, std::string* host_to) {
-  return HostPath(from, host_from) && HostPath(to, host_to);
-}
-
-// Rename that refuses an existing target where renameat2 is not available.
-int RenameWithoutReplacing(const char* from, const char* to) {
-  if (link(from, to) == 0) {
-    if (unlink(from) == 0) return 0;
-    int saved = errno;
-    unlink(to);
-    errno = saved;
-    return -1;
-  }
-  if (errno == EXDEV) return kRenameOtherDrive;
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOTSUP) return -1;
-  struct stat st;
-  if (lstat(to, &st) == 0) {
-    errno = EEXIST;
-    return -1;
-  }
-  if (rename(from, to) == 0) return 0;
-  return errno == EXDEV ? kRenameOtherDrive : -1;
-}
-
 }  // namespace
 
 DosFile::DosFile(DosFile&& other) noexcept { *this = std::move(other); }
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this == &other) return *this;
-  if (fd >= 0) close(fd);
-  fd = other.fd;
+  if (handle != kNoHandle) HostClose(handle);
+  handle = other.handle;
   mode = other.mode;
   text = other.text;
   append = other.append;
@@ -255,108 +117,11 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 }
 
 DosFile::~DosFile() {
-  if (fd >= 0) close(fd);
-}
-
-bool HostPath(const char* dos_path, std::string* host_path) {
-  const char* p = dos_path;
-  std::string base;
-  char letter = p[0] >= 'a' && p[0] <= 'z' ? static_cast<char>(p[0] - 'a' + 'A') : p[0];
-  if (letter >= 'A' && letter <= 'Z' && p[1] == ':') {
-    char name[] = "KARVELO_DRIVE_X";
-    name[sizeof(name) - 2] = letter;
-    const char* root = std::getenv(name);
-    if (root == nullptr || root[0] == '\0') {
-      ReportUnmappedDrive(letter);
-      errno = ENOENT;
-      return false;
-    }
-    base = root;
-    p += 2;
-  } else if (IsSeparator(p[0])) {
-    base = "/";
-  }
-  // Most paths are written as they stand on disk: when the whole path exists
-  // as written, every component matched exactly and no directory is listed.
-  std::string exact = base;
-  for (const char* q = p; *q != '\0';) {
-    while (IsSeparator(*q)) ++q;
-    const char* start = q;
-    while (*q != '\0' && !IsSeparator(*q)) ++q;
-    if (q > start) exact = Join(exact, std::string(start, static_cast<std::size_t>(q - start)));
-  }
-  struct stat st;
-  if (exact != base && lstat(exact.c_str(), &st) == 0) {
-    *host_path = std::move(exact);
-    return true;
-  }
-  while (*p != '\0') {
-    while (IsSeparator(*p)) ++p;
-    const char* start = p;
-    while (*p != '\0' && !IsSeparator(*p)) ++p;
-    std::size_t n = static_cast<std::size_t>(p - start);
-    if (n == 0) break;
-    std::string name(start, n);
-    bool dots = name == "." || name == "..";
-    if (!dots && !ResolveComponent(base, start, n, &name)) return false;
-    base = Join(base, name);
-  }
-  *host_path = std::move(base);
-  return true;
-}
-
-int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file) {
-  *file = DosFile();
-  std::string host;
-  if (!HostPath(dos_path, &host)) return -1;
-  int os = OpenFlagsFor(mode, flags);
-  if (os < 0) {
-    errno = EINVAL;
-    return -1;
-  }
-  int lock = share == kShareExclusive ? LOCK_EX : share == kShareDenyWrite ? LOCK_SH : 0;
-  bool truncate = (flags & kTruncate) && mode != kRead;
-  // Under a sharing mode the file is emptied only once the lock is held, so
-  // that a file another process holds is never cut.
-  if (truncate && lock == 0) os |= O_TRUNC;
-  int fd = open(host.c_str(), os, 0666);
-  if (fd < 0) return -1;
-  // Only a regular file opens: a directory or a device named as a file list is an error.
-  struct stat st;
-  int error = 0;
-  if (fstat(fd, &st) != 0) error = errno;
-  else if (!S_ISREG(st.st_mode)) error = EISDIR;
-  else if (fcntl(fd, F_SETFL, os & O_APPEND) != 0) error = errno;
-  if (error != 0) {
-    close(fd);
-    errno = error;
-    return -1;
-  }
-  // A file system without flock support gives no protection, as DOS without
-  // file sharing loaded; only a held lock refuses the open.
-  if (lock != 0 && flock(fd, lock | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    close(fd);
-    errno = EACCES;
-    return -1;
-  }
-  if (truncate && lock != 0 && ftruncate(fd, 0) != 0) {
-    int saved = errno;
-    close(fd);
-    errno = saved;
-    return -1;
-  }
-  DosFile opened;
-  opened.fd = fd;
-  opened.mode = mode;
-  opened.text = (flags & kText) != 0;
-  opened.append = mode == kAppend;
-  if (opened.text) opened.buffer = std::make_unique<char[]>(kTextBuffer);
-  *file = std::move(opened);
-  return 0;
+  if (handle != kNoHandle) HostClose(handle);
 }
 
 long DosRead(DosFile& file, void* data, std::size_t n) {
-  if (file.fd < 0) return -1;
+  if (!file.IsOpen()) return -1;
   char* out = static_cast<char*>(data);
   if (file.text) {
     std::size_t done = 0;
@@ -375,16 +140,16 @@ long DosRead(DosFile& file, void* data, std::size_t n) {
     file.buffer_pos += take;
   }
   if (take == n) return static_cast<long>(n);
-  long r = ReadAll(file.fd, out + take, n - take);
+  long r = ReadAll(file.handle, out + take, n - take);
   if (r < 0) return -1;
   return static_cast<long>(take) + r;
 }
 
 long DosWrite(DosFile& file, const void* data, std::size_t n) {
-  if (file.fd < 0) return -1;
+  if (!file.IsOpen()) return -1;
   if (!DropReadAhead(file)) return -1;
   const char* in = static_cast<const char*>(data);
-  if (!file.text) return WriteAll(file.fd, in, n) ? static_cast<long>(n) : -1;
+  if (!file.text) return HostWriteAll(file.handle, in, n) ? static_cast<long>(n) : -1;
   char out[kWriteChunk];
   std::size_t i = 0;
   while (i < n) {
@@ -393,13 +158,13 @@ long DosWrite(DosFile& file, const void* data, std::size_t n) {
       if (in[i] == '\n') out[len++] = '\r';
       out[len++] = in[i++];
     }
-    if (!WriteAll(file.fd, out, len)) return -1;
+    if (!HostWriteAll(file.handle, out, len)) return -1;
   }
   return static_cast<long>(n);
 }
 
 int DosReadLine(DosFile& file, char* line, int n) {
-  if (file.fd < 0 || n < 1) return -1;
+  if (!file.IsOpen() || n < 1) return -1;
   int stored = 0;
   while (stored < n - 1) {
     int c = NextByte(file);
@@ -413,152 +178,41 @@ int DosReadLine(DosFile& file, char* line, int n) {
 }
 
 long DosSeek(DosFile& file, long offset, int whence) {
-  if (file.fd < 0) return -1;
+  if (!file.IsOpen()) return -1;
   if (!DropReadAhead(file)) return -1;
   file.ctrl_z = false;
-  off_t r = lseek(file.fd, static_cast<off_t>(offset), whence);
-  return r < 0 ? -1 : static_cast<long>(r);
+  return HostSeek(file.handle, offset, whence);
 }
 
 long DosTell(DosFile& file) {
-  if (file.fd < 0) return -1;
-  off_t r = lseek(file.fd, 0, SEEK_CUR);
+  if (!file.IsOpen()) return -1;
+  long r = HostSeek(file.handle, 0, SEEK_CUR);
   if (r < 0) return -1;
-  return static_cast<long>(r) - static_cast<long>(file.buffer_len - file.buffer_pos);
-}
-
-long DosLength(DosFile& file) {
-  struct stat st;
-  if (file.fd < 0 || fstat(file.fd, &st) != 0) return -1;
-  return static_cast<long>(st.st_size);
+  return r - static_cast<long>(file.buffer_len - file.buffer_pos);
 }
 
 int DosTruncate(DosFile& file, long length) {
-  if (file.fd < 0 || length < 0) return -1;
+  if (!file.IsOpen() || length < 0) return -1;
   if (!DropReadAhead(file)) return -1;
-  return ftruncate(file.fd, static_cast<off_t>(length)) == 0 ? 0 : -1;
-}
-
-int DosSync(DosFile& file) {
-  if (file.fd < 0) return -1;
-  return fsync(file.fd) == 0 ? 0 : -1;
+  return HostTruncate(file.handle, length);
 }
 
 int DosClose(DosFile& file) {
-  if (file.fd < 0) return -1;
-  int r = close(file.fd);
+  if (!file.IsOpen()) return -1;
+  int r = HostClose(file.handle);
   ResetHandle(file);
-  return r == 0 ? 0 : -1;
-}
-
-int DosLock(DosFile& file, long offset, long length) {
-  if (file.fd < 0 || offset < 0 || length < 0) return -1;
-  struct flock region = {};
-  region.l_type = file.mode == kRead ? F_RDLCK : F_WRLCK;
-  region.l_whence = SEEK_SET;
-  region.l_start = static_cast<off_t>(offset);
-  region.l_len = static_cast<off_t>(length);
-  for (int tries = 0;; ++tries) {
-    region.l_pid = 0;
-    if (fcntl(file.fd, F_OFD_SETLK, &region) == 0) return 0;
-    if (!RetryableLockError(errno) || tries == kLockRetries) return -1;
-    SleepOneSecond();
-  }
-}
-
-int DosLockWait(DosFile& file) {
-  if (file.fd < 0) return -1;
-  struct flock region = {};
-  region.l_type = F_WRLCK;
-  region.l_whence = SEEK_SET;
-  for (;;) {
-    region.l_start = 0;
-    region.l_len = 0;
-    region.l_pid = 0;
-    if (fcntl(file.fd, F_OFD_SETLKW, &region) == 0) return 0;
-    if (errno != EINTR) return -1;
-  }
-}
-
-int DosAccess(const char* dos_path, int what) {
-  std::string host;
-  if (!HostPath(dos_path, &host)) return -1;
-  struct stat st;
-  switch (what) {
-    case kExists: return stat(host.c_str(), &st) == 0 ? 0 : -1;
-    case kMayRead: return access(host.c_str(), R_OK) == 0 ? 0 : -1;
-    case kMayReadWrite:
-      // The owner write bit is the DOS read-only attribute: it counts even for root.
-      if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return -1;
-      return access(host.c_str(), R_OK | W_OK) == 0 ? 0 : -1;
-    default: return -1;
-  }
-}
-
-int DosRename(const char* from, const char* to) {
-  std::string host_from, host_to;
-  if (!HostPair(from, to, &host_from, &host_to)) return -1;
-  if (syscall(SYS_renameat2, AT_FDCWD, host_from.c_str(), AT_FDCWD, host_to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno == EXDEV) return kRenameOtherDrive;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  return RenameWithoutReplacing(host_from.c_str(), host_to.c_str());
-}
-
-int DosReplace(const char* from, const char* to) {
-  std::string host_from, host_to;
-  if (!HostPair(from, to, &host_from, &host_to)) return -1;
-  if (rename(host_from.c_str(), host_to.c_str()) == 0) return 0;
-  return errno == EXDEV ? kRenameOtherDrive : -1;
-}
-
-bool DosSameFileSystem(const char* a, const char* b) {
-  std::string host_a, host_b;
-  if (!HostPair(a, b, &host_a, &host_b)) return false;
-  struct stat st_a, st_b;
-  return stat(DirectoryOf(host_a).c_str(), &st_a) == 0 && stat(DirectoryOf(host_b).c_str(), &st_b) == 0 &&
-         st_a.st_dev == st_b.st_dev;
-}
-
-int DosLink(const char* from, const char* to) {
-  std::string host_from, host_to;
-  if (!HostPair(from, to, &host_from, &host_to)) return -1;
-  return link(host_from.c_str(), host_to.c_str()) == 0 ? 0 : -1;
-}
-
-int DosDelete(const char* dos_path) {
-  std::string host;
-  if (!HostPath(dos_path, &host)) return -1;
-  return unlink(host.c_str()) == 0 ? 0 : -1;
-}
-
-int DosSyncDir(const char* dos_path) {
-  std::string host;
-  if (!HostPath(dos_path, &host)) return -1;
-  int fd = open(DirectoryOf(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  // A file system that cannot flush a directory (EINVAL) has nothing to flush.
-  int r = fsync(fd) == 0 || errno == EINVAL ? 0 : -1;
-  int saved = errno;
-  close(fd);
-  errno = saved;
   return r;
 }
 
 std::uint32_t DosTime() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
 DosDateTime DosLocalTime(std::uint32_t time) {
-  std::time_t t = static_cast<std::time_t>(time);
-  struct tm local = {};
-  tzset();
-  if (localtime_r(&t, &local) == nullptr) return DosDateTime{1, 0, 1970, 4, 0, 0, 0};
+  std::tm local = {};
+  if (!HostLocalTime(static_cast<std::time_t>(time), &local)) return DosDateTime{1, 0, 1970, 4, 0, 0, 0};
   return DosDateTime{local.tm_mday, local.tm_mon, local.tm_year + 1900, local.tm_wday,
                      local.tm_hour, local.tm_min,  local.tm_sec};
 }
 
 int DosVersionMajor() { return 5; }
-
-void ResetDriveHints() {
-  for (bool& reported : drive_reported) reported = false;
-}
 
 }  // namespace frame

@@ -1,6 +1,8 @@
 // The layer over the host: DOS file services, paths, locks, time and version
-// as KARVELO relies on them, provided on a POSIX host. Every other file of the
-// program opens, tests, renames and deletes files only through this layer.
+// as KARVELO relies on them, the same on every host. dos.cc holds what all
+// hosts share; dos_posix.cc and dos_windows.cc provide the rest, and the build
+// picks one. Every other file of the program opens, tests, renames and deletes
+// files only through this layer.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +12,9 @@
 
 // Paths given to this layer are DOS paths ("C:\BBS\FILES.LST"): a drive letter
 // X: maps to the host directory named by KARVELO_DRIVE_X, both separators are
-// accepted, and each component is looked up case-insensitively.
+// accepted, and each component is found whatever its case. A POSIX host
+// searches the directories for it; on a Windows host the file system finds it,
+// and a drive without a variable is the real drive.
 namespace frame {
 
 // Access of an open handle.
@@ -30,28 +34,35 @@ enum OpenFlag : int {
   kCreateExclusive = 8,  // with kCreate: fail when the file exists
 };
 
-// Sharing modes, as whole-file advisory locks taken at open without waiting.
+// Sharing modes, checked at open without waiting: whole-file advisory locks on
+// a POSIX host, the open's share flags on a Windows host.
 enum Share : int {
-  kShareCompat = 0,     // the default compatibility mode: no lock
-  kShareDenyNone = 1,   // no lock
-  kShareDenyWrite = 2,  // shared lock: a holder of kShareExclusive cannot open
-  kShareExclusive = 3,  // exclusive lock: fails while anybody holds one
+  kShareCompat = 0,     // the default compatibility mode: no lock (Windows: read and write shared)
+  kShareDenyNone = 1,   // no lock (Windows: read, write and delete shared)
+  kShareDenyWrite = 2,  // shared lock: a holder of kShareExclusive cannot open (Windows: read shared)
+  kShareExclusive = 3,  // exclusive lock: fails while anybody holds one (Windows: nothing shared)
 };
 
 // Access tests of DosAccess.
 enum Access : int {
   kExists = 0,
   kMayRead = 4,
-  kMayReadWrite = 6,  // fails when the owner write bit is clear, also for root
+  kMayReadWrite = 6,  // fails for a read-only file: the owner write bit clear (also
+                      // for root), or the read-only attribute set
 };
 
 // Size of the read-ahead of a text-mode handle.
 constexpr std::size_t kTextBuffer = 4096;
 
+// The host's handle of an open file (a descriptor or a Windows HANDLE), and
+// the value of none.
+using HostHandle = std::intptr_t;
+constexpr HostHandle kNoHandle = -1;
+
 // An open file. Closes itself when it goes out of scope; DosClose closes it
 // earlier and reports whether the close succeeded.
 struct DosFile {
-  int fd = -1;
+  HostHandle handle = kNoHandle;
   int mode = kRead;                      // the OpenMode it was opened with
   bool text = false;
   bool append = false;
@@ -68,15 +79,17 @@ struct DosFile {
   DosFile(DosFile&& other) noexcept;
   DosFile& operator=(DosFile&& other) noexcept;
   ~DosFile();
-  bool IsOpen() const { return fd >= 0; }
+  bool IsOpen() const { return handle != kNoHandle; }
 };
 
-// Turns a DOS path into the host path that it names. Returns false for a path
-// on a drive without a mapping (the first time in a run, one line on standard
-// error names the variable to set) and when a directory on the way cannot be
-// read. A component that does not exist is kept as written; an existing one is
-// found case-insensitively (exact match first, else the smallest candidate in
-// byte order). "." and ".." are kept as written.
+// Turns a DOS path into the host path that it names. POSIX host: returns false
+// for a path on a drive without a mapping (the first time in a run, one line
+// on standard error names the variable to set) and when a directory on the way
+// cannot be read; a component that does not exist is kept as written, an
+// existing one is found case-insensitively (exact match first, else the
+// smallest candidate in byte order); "." and ".." are kept as written. Windows
+// host: the mapped root as given, or the real drive, then the components in
+// upper case as DOS names them, separated by backslashes (in UTF-8 here).
 bool HostPath(const char* dos_path, std::string* host_path);
 
 // Opens a regular file (a directory or a device fails). Returns 0 with the
@@ -172,8 +185,12 @@ struct DosDateTime {
 };
 DosDateTime DosLocalTime(std::uint32_t time);
 
-// The major version of the DOS services; at least 3 on a POSIX host.
+// The major version of the DOS services; at least 3 on every host.
 int DosVersionMajor();
+
+// A path that DosOpen takes to the program's own executable file, for the
+// self-check.
+std::string OwnExecutablePath();
 
 // Forgets which unmapped drives were already reported (for tests).
 void ResetDriveHints();

@@ -1,0 +1,36 @@
+// The host half of the layer over the host, for the layer's own files only:
+// the few primitives on an open handle that dos.cc builds its text and
+// byte-for-byte handles on. dos_posix.cc and dos_windows.cc define them.
+#pragma once
+
+#include <cstddef>
+#include <ctime>
+
+#include "frame/dos.h"
+
+namespace frame {
+
+// One read of at most n bytes. Returns the count read, 0 at the end of the
+// file, -1 on error.
+long HostRead(HostHandle handle, char* data, std::size_t n);
+
+// Writes all n bytes. Returns false on an error or a write that makes no
+// progress.
+bool HostWriteAll(HostHandle handle, const char* data, std::size_t n);
+
+// Sets the position (whence: SEEK_SET, SEEK_CUR, SEEK_END). Returns the new
+// position or -1.
+long HostSeek(HostHandle handle, long offset, int whence);
+
+// Cuts the file to length bytes; the position stays where it was. Returns 0
+// or -1.
+int HostTruncate(HostHandle handle, long length);
+
+// Closes the handle. Returns 0, or -1 when the close reported an error.
+int HostClose(HostHandle handle);
+
+// Converts a calendar time to the local date and time of the TZ setting (or
+// the system's zone). Returns false when the time cannot be converted.
+bool HostLocalTime(std::time_t time, std::tm* local);
+
+}  // namespace frame
