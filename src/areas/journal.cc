@@ -125,7 +125,9 @@ bool Exists(const char* path) { return path[0] != '\0' && frame::DosAccess(path,
 // Puts a list's replacement in place when it is still there.
 std::int16_t FinishList(const char* replacement, const char* list) {
   if (!Exists(replacement)) return 0;
-  return PutListInPlace(replacement, list, replacement);
+  if (PutListInPlace(replacement, list, replacement) != 0) return -1;
+  frame::DosSyncDir(list);
+  return 0;
 }
 
 // Puts the file in place: a prepared copy that is still there gets its name,

@@ -178,6 +178,17 @@ std::int16_t Prepare(Journal* j) {
     RemoveHelpers(*j);
     return -1;
   }
+  // The journal's directory is flushed with the journal; a temporary file
+  // elsewhere must have its name on the disk before the journal names it.
+  for (const char* temp : {j->new_source_list, j->new_target_list}) {
+    bool temporary = std::strcmp(temp, frame::g_config.TempFile1) == 0 ||
+                     std::strcmp(temp, frame::g_config.TempFile2) == 0;
+    if (temporary && !SameDirectory(temp, frame::g_config.TempFile1) && frame::DosSyncDir(temp) != 0) {
+      frame::LogError(frame::Msg(kMsgNoTemp), temp);
+      RemoveHelpers(*j);
+      return -1;
+    }
+  }
   if (!RenameReaches(j->source_file, j->target_file) &&
       PrepareFileCopy(j->source_file, j->target_file, j->file_copy) != 0) {
     j->file_copy[0] = '\0';  // nothing of it is left
@@ -203,6 +214,11 @@ std::int16_t Commit(const Journal& j) {
   Progress(kMsgReplacing, static_cast<int>(g_move.target_area));
   TransferNote(frame::g_config.TempFile2, j.target_list);
   if (PutListInPlace(j.new_target_list, j.target_list, frame::g_config.TempFile2) != 0) return Unfinished();
+  // Both lists usually share a directory: one flush puts both renames on the
+  // disk. Until the journal goes, a crash before it only means the next run
+  // renames again what is still there.
+  frame::DosSyncDir(j.source_list);
+  if (!SameDirectory(j.source_list, j.target_list)) frame::DosSyncDir(j.target_list);
   Progress(kMsgMoving, g_move.file_name);
   TransferNote(j.source_file, j.target_file);
   std::int16_t status = j.file_copy[0] != '\0' ? PutCopyInPlace(j.file_copy, j.source_file, j.target_file)

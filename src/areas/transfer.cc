@@ -152,7 +152,6 @@ std::int16_t PrepareListReplacement(const char* temp_path, const char* list_path
                                     const char* helper_name, char* out) {
   if (RenameReaches(temp_path, list_path)) {
     std::snprintf(out, kHelperPath, "%s", temp_path);
-    frame::DosSyncDir(temp_path);  // its name must outlast a crash, as the journal's does
     return 0;
   }
   if (!HelperPath(list_path, helper_name, out)) {
@@ -183,8 +182,12 @@ std::int16_t PutListInPlace(const char* replacement, const char* list_path, cons
     frame::LogError(frame::Msg(kMsgCopyFailed), shown);
     return -1;
   }
-  frame::DosSyncDir(list_path);
   return 0;
+}
+
+bool SameDirectory(const char* a, const char* b) {
+  std::size_t n = DirectoryLength(a);
+  return n == DirectoryLength(b) && std::strncmp(a, b, n) == 0;
 }
 
 std::int16_t PrepareFileCopy(const char* source, const char* target, char* out) {
@@ -248,7 +251,10 @@ std::int16_t ReplaceList(const char* temp_path, const char* list_path) {
   TransferNote(temp_path, list_path);
   char replacement[kHelperPath];
   if (PrepareListReplacement(temp_path, list_path, kSourceListHelper, replacement) != 0) return -1;
-  if (PutListInPlace(replacement, list_path, temp_path) == 0) return 0;
+  if (PutListInPlace(replacement, list_path, temp_path) == 0) {
+    frame::DosSyncDir(list_path);
+    return 0;
+  }
   if (std::strcmp(replacement, temp_path) != 0) frame::DosDelete(replacement);
   return -1;
 }

@@ -45,17 +45,21 @@ bool RenameReaches(const char* a, const char* b);
 void TransferNote(const char* a, const char* b);
 
 // The file that will replace the list at list_path, ready for a single rename
-// in the list's directory: temp_path itself when a rename reaches, else a
-// flushed copy under helper_name beside the list, temp_path then deleted.
-// Writes its path into out (kHelperPath bytes). Returns 0, or -1 (logged, no
-// helper left; the list is untouched).
+// in the list's directory: temp_path itself when a rename reaches (the caller
+// flushes its directory), else a copy under helper_name beside the list,
+// flushed with its directory, temp_path then deleted. Writes its path into
+// out (kHelperPath bytes). Returns 0, or -1 (logged, no helper left; the list
+// is untouched).
 std::int16_t PrepareListReplacement(const char* temp_path, const char* list_path,
                                     const char* helper_name, char* out);
 
-// Renames replacement over the list (its backup first with debugging on) and
-// flushes the list's directory. Returns 0, or -1 (message 27 with shown, the
-// path the move knows the new list by; the old list stays).
+// Renames replacement over the list (its backup first with debugging on); the
+// caller flushes the list's directory. Returns 0, or -1 (message 27 with
+// shown, the path the move knows the new list by; the old list stays).
 std::int16_t PutListInPlace(const char* replacement, const char* list_path, const char* shown);
+
+// True when both paths have the same directory part, written alike.
+bool SameDirectory(const char* a, const char* b);
 
 // Copies the file at source completely to the helper beside target, under
 // exclusive sharing and a lock, flushed with its directory; writes the
