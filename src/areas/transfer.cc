@@ -50,6 +50,14 @@ bool HelperPath(const char* beside, const char* name, char* out) {
   return n > 0 && static_cast<std::size_t>(n) < kHelperPath;
 }
 
+// Ends a preparation that failed: logs message msg with shown (none when msg
+// is 0, the failing step has logged), removes the helper and returns -1.
+std::int16_t DropHelper(const char* helper, int msg, const char* shown) {
+  if (msg != 0) frame::LogError(frame::Msg(msg), shown);
+  frame::DosDelete(helper);
+  return -1;
+}
+
 // Copies the whole of the open source into dest_path (created, or emptied
 // when it exists), checking every read and write, then flushes and closes it.
 // open_msg is logged with dest_log when dest cannot be opened; message 27
@@ -108,10 +116,7 @@ int CopyFile(const char* source_path, const char* dest_path, int open_msg, const
 std::int16_t MoveByCopy(const char* source, const char* target) {
   char copy[kHelperPath];
   if (PrepareFileCopy(source, target, copy) != 0) return -1;
-  if (PutCopyInPlace(copy, source, target) != 0) {
-    frame::DosDelete(copy);
-    return -1;
-  }
+  if (PutCopyInPlace(copy, source, target) != 0) return DropHelper(copy, 0, nullptr);
   return 0;
 }
 
@@ -158,21 +163,10 @@ std::int16_t PrepareListReplacement(const char* temp_path, const char* list_path
     frame::LogError(frame::Msg(kMsgNoTemp), list_path);
     return -1;
   }
-  if (CopyFile(temp_path, out, kMsgNoTemp, out) != 0) {
-    frame::DosDelete(out);
-    return -1;
-  }
-  if (frame::DosSyncDir(out) != 0) {
-    frame::LogError(frame::Msg(kMsgNoTemp), out);
-    frame::DosDelete(out);
-    return -1;
-  }
+  if (CopyFile(temp_path, out, kMsgNoTemp, out) != 0) return DropHelper(out, 0, nullptr);
+  if (frame::DosSyncDir(out) != 0) return DropHelper(out, kMsgNoTemp, out);
   // The temporary file goes now, so that a finished move leaves none behind.
-  if (frame::DosDelete(temp_path) != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), temp_path);
-    frame::DosDelete(out);
-    return -1;
-  }
+  if (frame::DosDelete(temp_path) != 0) return DropHelper(out, kMsgCopyFailed, temp_path);
   return 0;
 }
 
@@ -201,15 +195,8 @@ std::int16_t PrepareFileCopy(const char* source, const char* target, char* out) 
     frame::LogError(frame::Msg(kMsgCannotOpen), target);
     return -1;
   }
-  if (CopyInto(file, source, out, kMsgCannotOpen, target) != 0) {
-    frame::DosDelete(out);
-    return -1;
-  }
-  if (frame::DosSyncDir(out) != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), source);
-    frame::DosDelete(out);
-    return -1;
-  }
+  if (CopyInto(file, source, out, kMsgCannotOpen, target) != 0) return DropHelper(out, 0, nullptr);
+  if (frame::DosSyncDir(out) != 0) return DropHelper(out, kMsgCopyFailed, source);
   return 0;
 }
 
