@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "frame/catalogue.h"
 #include "frame/config.h"
@@ -130,6 +132,26 @@ std::int16_t FinishList(const char* replacement, const char* list) {
   return 0;
 }
 
+// True when both files can be read and hold the same bytes.
+bool SameContents(const char* a, const char* b) {
+  frame::DosFile fa, fb;
+  if (frame::DosOpen(a, frame::kRead, frame::kBinary, frame::kShareCompat, &fa) != 0 ||
+      frame::DosOpen(b, frame::kRead, frame::kBinary, frame::kShareCompat, &fb) != 0 ||
+      frame::DosLength(fa) != frame::DosLength(fb)) {
+    return false;
+  }
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[2 * kCopyChunk]);
+  if (!buffer) return false;
+  char* da = buffer.get();
+  char* db = da + kCopyChunk;
+  for (;;) {
+    long na = frame::DosRead(fa, da, kCopyChunk);
+    long nb = frame::DosRead(fb, db, kCopyChunk);
+    if (na < 0 || na != nb || std::memcmp(da, db, static_cast<std::size_t>(na)) != 0) return false;
+    if (na == 0) return true;
+  }
+}
+
 // Puts the file in place: a prepared copy that is still there gets its name,
 // a file that was to be renamed is moved when it is not there yet, and a
 // source that still stands beside its complete copy goes.
@@ -151,8 +173,12 @@ std::int16_t FinishFile(const Journal& j) {
     return PutFileInPlace(j.source_file, j.target_file);
   }
   if (at_source) {
-    // The complete copy stands in place (a rename never leaves both): only the
-    // deletion of the source was left.
+    // The complete copy stands in place: only the deletion of the source was
+    // left. A different file under the target's name is never taken for it.
+    if (!SameContents(j.source_file, j.target_file)) {
+      frame::LogError(frame::Msg(kMsgCopyFailed), j.target_file);
+      return -1;
+    }
     if (frame::DosDelete(j.source_file) != 0) frame::LogError(frame::Msg(kMsgCopyFailed), j.source_file);
     else frame::DosSyncDir(j.source_file);
   }

@@ -190,6 +190,8 @@ TEST_F(RecoveryTest, WhatCannotBeFinishedStaysForTheNextRun) {
   } cases[] = {
       {"a file in the copy's place", true, true, true, "",
        "Problem moving D:\\GAMES\\HB2.GIF"},
+      {"another file in the target's place beside the source", false, true, true, "",
+       "Problem moving D:\\GAMES\\HB2.GIF"},
       {"the file nowhere", false, false, false, "",
        "C:\\FILES\\UTIL\\HB2.GIF not on disk but present in file list"},
       {"a damaged journal", true, true, false, "KARVELO move journal\r\nEnd\r\n",
