@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing KARVELO needs on a Debian machine, only
 # where it is missing: the compiler, CMake, GoogleTest, strace (fault
-# injection), clang (fuzzing), groff and man (manual page checks).
+# injection), clang (the Clang build and fuzzing), groff and man (manual page
+# checks), binutils (strip and objcopy for the self-check tests), lintian and
+# apt (package checks).
 set -euo pipefail
 
 missing=()
@@ -19,6 +21,9 @@ have groff || missing+=(groff-base)
 have man || missing+=(man-db)
 have gzip || missing+=(gzip)
 have dpkg-deb || missing+=(dpkg)
+have strip && have objcopy || missing+=(binutils)
+have dpkg-shlibdeps || missing+=(dpkg-dev)
+have lintian || missing+=(lintian)
 
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then
