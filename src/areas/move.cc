@@ -147,12 +147,17 @@ void TakeTransactionLock(TransactionLock* lock) {
   lock->held = true;
 }
 
+// True when a list's replacement is its temporary file itself, not a helper.
+bool IsTemporary(const char* path) {
+  return std::strcmp(path, frame::g_config.TempFile1) == 0 || std::strcmp(path, frame::g_config.TempFile2) == 0;
+}
+
 // Deletes the helpers that a failed preparation made (never TempFile1 or
 // TempFile2, which are not the board's).
 void RemoveHelpers(const Journal& j) {
-  if (std::strcmp(j.new_source_list, frame::g_config.TempFile1) != 0) frame::DosDelete(j.new_source_list);
-  if (std::strcmp(j.new_target_list, frame::g_config.TempFile2) != 0) frame::DosDelete(j.new_target_list);
-  if (j.file_copy[0] != '\0') frame::DosDelete(j.file_copy);
+  for (const char* helper : {j.new_source_list, j.new_target_list, j.file_copy}) {
+    if (helper[0] != '\0' && !IsTemporary(helper)) frame::DosDelete(helper);
+  }
 }
 
 // Makes everything that copies data or needs room before the board changes:
@@ -181,9 +186,7 @@ std::int16_t Prepare(Journal* j) {
   // The journal's directory is flushed with the journal; a temporary file
   // elsewhere must have its name on the disk before the journal names it.
   for (const char* temp : {j->new_source_list, j->new_target_list}) {
-    bool temporary = std::strcmp(temp, frame::g_config.TempFile1) == 0 ||
-                     std::strcmp(temp, frame::g_config.TempFile2) == 0;
-    if (temporary && !SameDirectory(temp, frame::g_config.TempFile1) && frame::DosSyncDir(temp) != 0) {
+    if (IsTemporary(temp) && !SameDirectory(temp, frame::g_config.TempFile1) && frame::DosSyncDir(temp) != 0) {
       frame::LogError(frame::Msg(kMsgNoTemp), temp);
       RemoveHelpers(*j);
       return -1;

@@ -42,12 +42,14 @@ std::size_t DirectoryLength(const char* path) {
   return cut;
 }
 
-// Writes the path of a helper file in the directory of beside. Returns false
-// when it does not fit.
+// Writes the path of a helper file in the directory of beside. Returns false,
+// with out empty, when it does not fit: a path cut short could name another file.
 bool HelperPath(const char* beside, const char* name, char* out) {
   std::size_t dir = DirectoryLength(beside);
   int n = std::snprintf(out, kHelperPath, "%.*s%s", static_cast<int>(dir), beside, name);
-  return n > 0 && static_cast<std::size_t>(n) < kHelperPath;
+  if (n > 0 && static_cast<std::size_t>(n) < kHelperPath) return true;
+  out[0] = '\0';
+  return false;
 }
 
 // Ends a preparation that failed: logs message msg with shown (none when msg
