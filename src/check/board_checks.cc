@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/journal.h"
 #include "areas/move_request.h"
 #include "areas/transfer.h"
 #include "check/checks.h"
@@ -68,7 +69,50 @@ void InDirectory(const char* dir, const char* name, char* out, std::size_t size)
   std::snprintf(out, size, "%s%s%s", dir, separated || n == 0 ? "" : "\\", name);
 }
 
+bool Exists(const char* path) { return path[0] != '\0' && frame::DosAccess(path, frame::kExists) == 0; }
+
+// A journal left by a move whose commit was stopped, and what the next run
+// of karvelo will do with it: each step still to do is recognised from the
+// files as they are, as the recovery recognises it.
+// The files that a complete journal names go into seen: the recovery puts
+// them in place, they are no leftovers.
+void CheckJournal(std::vector<std::string>* seen) {
+  char path[areas::kHelperPath];
+  areas::Journal j{};
+  int state = ReadPendingJournal(&j, path);
+  if (state == kNoJournal) return;
+  if (state == areas::kJournalTorn) {
+    Problem(kWarning, path, kWholeFile, 0, kLeftJournalTorn, kDoLeftJournal);
+    return;
+  }
+  if (state != areas::kJournalComplete) {
+    Problem(kError, path, kWholeFile, 0, kLeftJournalDamaged, kDoLeftJournalDamaged);
+    return;
+  }
+  Problem(kWarning, path, kWholeFile, 0, kLeftJournal, kDoLeftJournal, j.file_name,
+          static_cast<int>(j.origin_area), static_cast<int>(j.target_area));
+  for (const char* named : {j.new_source_list, j.new_target_list, j.file_copy})
+    if (named[0] != '\0') seen->push_back(named);
+  if (Exists(j.new_source_list)) Say(kJournalStepList, j.new_source_list, j.source_list);
+  if (Exists(j.new_target_list)) Say(kJournalStepList, j.new_target_list, j.target_list);
+  bool copy = j.file_copy[0] != '\0';
+  if (!Exists(j.target_file)) Say(kJournalStepFile, copy ? j.file_copy : j.source_file, j.target_file);
+  if (copy && Exists(j.source_file)) Say(kJournalStepDelete, j.source_file);
+  Say(kJournalStepLogs);
+}
+
 }  // namespace
+
+int ReadPendingJournal(areas::Journal* journal, char* path) {
+  areas::JournalPath(path);
+  frame::DosFile file;
+  if (frame::DosOpen(path, frame::kRead, frame::kBinary, frame::kShareDenyNone, &file) != 0) return kNoJournal;
+  // One byte more than a journal can hold: a longer file reads as damaged.
+  std::string bytes(areas::kJournalText + 1, '\0');
+  long got = frame::DosRead(file, bytes.data(), bytes.size());
+  if (got < 0) got = 0;
+  return areas::ParseJournal(bytes.data(), static_cast<std::size_t>(got), journal);
+}
 
 bool TwoSpellings(const char* dos_path, char* names, std::size_t size) {
   char dir[frame::kPathSize];
@@ -100,11 +144,12 @@ void CheckTemplates() {
 
 void CheckLeftovers(const std::vector<AreaPaths>& all) {
   std::vector<std::string> seen;
-  CheckLeftover(frame::g_config.TempFile1, kLeftTemporary, &seen);
-  CheckLeftover(frame::g_config.TempFile2, kLeftTemporary, &seen);
   char path[areas::kHelperPath + frame::kPathSize];
   std::snprintf(path, sizeof path, "%s%s", frame::g_config.TempFile1, kLockSuffix);
   if (frame::DosLockHeld(path)) Problem(kWarning, path, kWholeFile, 0, kLeftLock, kDoLeftLock);
+  CheckJournal(&seen);
+  CheckLeftover(frame::g_config.TempFile1, kLeftTemporary, &seen);
+  CheckLeftover(frame::g_config.TempFile2, kLeftTemporary, &seen);
   for (const AreaPaths& area : all) {
     if (area.directory_usable) {
       InDirectory(area.directory, areas::kMoveHelper, path, sizeof path);
@@ -113,8 +158,10 @@ void CheckLeftovers(const std::vector<AreaPaths>& all) {
     if (area.list_usable && area.same_list_as == 0) {
       char dir[frame::kPathSize];
       DirectoryOf(area.list, dir, sizeof dir);
-      InDirectory(dir, areas::kListHelper, path, sizeof path);
-      CheckLeftover(path, kLeftHelper, &seen);
+      for (const char* helper : {areas::kSourceListHelper, areas::kTargetListHelper}) {
+        InDirectory(dir, helper, path, sizeof path);
+        CheckLeftover(path, kLeftHelper, &seen);
+      }
     }
   }
 }

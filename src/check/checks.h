@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "areas/journal.h"
+#include "areas/transfer.h"
 #include "frame/config.h"
 #include "frame/text.h"
 
@@ -67,6 +69,14 @@ void CheckTemplates();
 
 // Temporary, helper and lock files left on the board (board_checks.cc).
 void CheckLeftovers(const std::vector<AreaPaths>& areas);
+
+// No journal is there (ReadPendingJournal).
+constexpr int kNoJournal = -2;
+
+// Reads the move journal (TempFile1 + ".JNL", its path into path) as the next
+// run of karvelo will. Returns kNoJournal, or what ParseJournal answers
+// (board_checks.cc).
+int ReadPendingJournal(areas::Journal* journal, char* path);
 
 // True when the last component of an existing DOS path answers to two files
 // of its directory (names that differ only in case); writes both names into

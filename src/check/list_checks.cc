@@ -346,7 +346,8 @@ void ReportUnlisted(const AreaPaths& area, const DirectoryFiles& files) {
   for (std::size_t i = 0; i < files.keys.size(); ++i) {
     if (files.named[i]) continue;
     const std::string& key = files.keys[i];
-    if (key == upper_list || key == upper_backup || key == areas::kMoveHelper || key == areas::kListHelper)
+    if (key == upper_list || key == upper_backup || key == areas::kMoveHelper ||
+        key == areas::kSourceListHelper || key == areas::kTargetListHelper)
       continue;
     Problem(kWarning, area.directory, kWholeFile, 0, kListUnlisted, kDoListUnlisted,
             files.names[i].c_str(), area.list);

@@ -91,8 +91,8 @@ long ListLength(const char* list) {
 bool DirectoryTakesFiles(const char* path) {
   char dir[frame::kPathSize];
   DirectoryOf(path, dir, sizeof dir);
-  char probe[frame::kPathSize + sizeof areas::kListHelper + 1];
-  std::snprintf(probe, sizeof probe, "%s\\%s", dir, areas::kListHelper);
+  char probe[frame::kPathSize + sizeof areas::kSourceListHelper + 1];
+  std::snprintf(probe, sizeof probe, "%s\\%s", dir, areas::kSourceListHelper);
   return frame::DosAccess(probe, frame::kMayOpenToWrite) == 0;
 }
 
@@ -225,9 +225,9 @@ int ShowMove() {
     Say(kPvNoTargetFile, m.target_file);
     return -1;
   }
-  bool rename = m.source_file[0] == m.target_file[0];
+  bool rename = areas::RenameReaches(m.source_file, m.target_file);
   // A rename takes the file out of its directory; after a copy to another
-  // drive a source that cannot be deleted is only logged.
+  // file system a source that cannot be deleted is only logged.
   if (rename && !DirectoryTakesFiles(m.source_file)) {
     Say(kPvNoSourceChange, m.source_file);
     return -1;
@@ -283,6 +283,18 @@ int PreviewMove(const char* config_path, const char* file, const char* origin, c
     return Finish(-1);
   }
   if (frame::DosLockHeld(lock)) Say(kPvLockHeld, lock);
+  // The transaction first finishes a move that an earlier run left pending.
+  char journal_path[areas::kHelperPath];
+  areas::Journal pending{};
+  int journal = ReadPendingJournal(&pending, journal_path);
+  if (journal == areas::kJournalDamaged) {
+    Say(kPvJournalDamaged, journal_path);
+    return Finish(-1);
+  }
+  if (journal == areas::kJournalComplete) {
+    Say(kPvJournal, pending.file_name, static_cast<int>(pending.origin_area),
+        static_cast<int>(pending.target_area), journal_path);
+  }
   int decided = areas::kStepCountAreas;
   int status = areas::CheckMove(&decided);
   int last = decided < areas::kStepsPassed ? decided : areas::kStepsPassed;

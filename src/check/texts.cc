@@ -456,6 +456,33 @@ constexpr CheckText kTexts[] = {
     // kDoLeftLock
     {"run the check again once the move has ended.",
      "relancez la v\x82rification quand le move est fini."},
+    // kLeftJournal
+    {"the move of %s from area %d to area %d was stopped during its commit: the next run of karvelo finishes it first, with the steps below.",
+     "le move de %s de l'area %d vers l'area %d a \x82t\x82 arr\x88t\x82 pendant sa validation : la prochaine ex\x82" "cution de karvelo le termine d'abord, par les \x82tapes ci-dessous."},
+    // kDoLeftJournal
+    {"run karvelo (or wait for the next mail scan); move none of these files by hand meanwhile.",
+     "lancez karvelo (ou attendez le prochain scan) ; ne d\x82placez aucun de ces fichiers \x85 la main d'ici l\x85."},
+    // kLeftJournalTorn
+    {"this journal was cut short while it was written: nothing was replaced, and the next run deletes it.",
+     "ce journal a \x82t\x82 coup\x82 pendant son \x82" "criture : rien n'a \x82t\x82 remplac\x82, et la prochaine ex\x82" "cution le supprime."},
+    // kLeftJournalDamaged
+    {"this journal ends with its end marker but cannot be read: every run of karvelo stops with status 255 until it is gone.",
+     "ce journal finit par sa marque de fin mais ne peut pas \x88tre lu : chaque ex\x82" "cution de karvelo s'arr\x88te avec le statut 255 tant qu'il est l\x85."},
+    // kDoLeftJournalDamaged
+    {"compare the lists and directories with what the journal names, finish that move by hand, then delete the journal.",
+     "comparez les listes et les r\x82pertoires avec ce que nomme le journal, terminez ce move \x85 la main, puis supprimez le journal."},
+    // kJournalStepList
+    {"     - %s replaces the list %s",
+     "     - %s remplace la liste %s"},
+    // kJournalStepFile
+    {"     - %s becomes %s",
+     "     - %s devient %s"},
+    // kJournalStepDelete
+    {"     - %s is deleted (its copy stands in place)",
+     "     - %s est supprim\x82 (sa copie est en place)"},
+    // kJournalStepLogs
+    {"     - the usage-log line, a line in the error log, and the journal is deleted",
+     "     - la ligne du log d'utilisation, une ligne dans le log d'erreurs, et le journal est supprim\x82"},
     // kPvTitle
     {"Preview of the move of %s from area %d to area %d (nothing is changed):",
      "Aper\x87u du move de %s de l'area %d vers l'area %d (rien n'est modifi\x82) :"},
@@ -630,6 +657,12 @@ constexpr CheckText kTexts[] = {
     // kPvNoSourceChange
     {"%s cannot be renamed out of its directory, which takes no change.",
      "%s ne peut pas \x88tre renomm\x82 hors de son r\x82pertoire, qui n'accepte pas de modification."},
+    // kPvJournal
+    {"the move of %s from area %d to area %d is pending (%s): karvelo would finish it first; what follows is the board as it is now.",
+     "le move de %s de l'area %d vers l'area %d est en attente (%s) : karvelo le terminerait d'abord ; ce qui suit est le BBS tel qu'il est."},
+    // kPvJournalDamaged
+    {"the journal %s is damaged: karvelo would stop before the move (run karvelo-check CONFIG).",
+     "le journal %s est endommag\x82 : karvelo s'arr\x88terait avant le move (lancez karvelo-check CONFIG)."},
     // kPvNoInsertPoint
     {"the target list %s cannot be read.",
      "la liste cible %s ne peut pas \x88tre lue."},

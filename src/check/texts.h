@@ -43,6 +43,8 @@ enum CheckTextId : int {
   kDoSenderUnknown,
   // Leftovers.
   kLeftTemporary, kLeftHelper, kDoLeftover, kLeftLock, kDoLeftLock,
+  kLeftJournal, kDoLeftJournal, kLeftJournalTorn, kLeftJournalDamaged, kDoLeftJournalDamaged,
+  kJournalStepList, kJournalStepFile, kJournalStepDelete, kJournalStepLogs,
   // Move preview.
   kPvTitle, kPvPassed, kPvRefused, kPvFailed,
   kPvStepCountAreas, kPvStepForbidden, kPvStepListPaths, kPvStepFileName, kPvStepDirectories,
@@ -54,7 +56,8 @@ enum CheckTextId : int {
   kDoPvTwoLists, kDoPvNotListed, kDoPvNotOnDisk, kDoPvTargetExists,
   kPvEntry, kPvInsert, kPvAfter, kPvBefore, kPvAtEnd, kPvFiles, kPvRenamed, kPvCopied, kPvStatus,
   kPvArguments, kPvNoConfig, kPvBadConfig, kPvSameArea, kPvNoLock, kPvLockHeld, kPvBlockTooLong,
-  kPvNoTemporary, kPvNoListDirectory, kPvNoTargetFile, kPvNoSourceChange, kPvNoInsertPoint,
+  kPvNoTemporary, kPvNoListDirectory, kPvNoTargetFile, kPvNoSourceChange, kPvJournal,
+  kPvJournalDamaged, kPvNoInsertPoint,
   kCheckTexts,
 };
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "areas/journal.h"
+#include "frame/text.h"
 #include "support/fixture.h"
 #include "support/msgbase_fixture.h"
 #include "support/terminal.h"
@@ -85,6 +87,29 @@ struct Fault {
 };
 
 const std::string kUploads = "BBS/LISTS/UPLOADS.LST";
+
+// The journal of HB2.GIF's move from area 1 to 3, stopped after the origin
+// list was replaced: the target list's replacement and the file remain.
+std::string HB2Journal() {
+  areas::Journal j{};
+  auto set = [](auto& field, const char* text) { frame::CopyText(field, text, sizeof field); };
+  set(j.file_name, "HB2.GIF");
+  j.origin_area = 1;
+  j.target_area = 3;
+  set(j.requester, "LOCAL");
+  set(j.source_list, "C:\\BBS\\LISTS\\UPLOADS.LST");
+  set(j.new_source_list, "C:\\KARVELO\\TEMP1.$$$");
+  set(j.target_list, "C:\\BBS\\LISTS\\GRAPHICS.LST");
+  set(j.new_target_list, "C:\\KARVELO\\TEMP2.$$$");
+  set(j.source_file, "C:\\FILES\\UPLOADS\\HB2.GIF");
+  set(j.target_file, "C:\\FILES\\GRAPHICS\\HB2.GIF");
+  return areas::FormatJournal(j);
+}
+
+void PlantPendingMove(const DemoCopy& b) {
+  b.Write("KARVELO/TEMP2.$$$", b.Read("BBS/LISTS/GRAPHICS.LST"));
+  b.Write("KARVELO/TEMP1.$$$.JNL", HB2Journal());
+}
 
 void AppendTo(const DemoCopy& b, const std::string& rel, const std::string& bytes) {
   b.Write(rel, b.Read(rel) + bytes);
@@ -232,10 +257,22 @@ const Fault kFaults[] = {
      1, "C:\\BBS\\MSGS\\MAIN.MSG, message 1", "JON DOE is not in the user base"},
     {"TemporaryFileLeft", [](const DemoCopy& b) { b.Write("KARVELO/TEMP1.$$$", "old"); }, 1,
      "C:\\KARVELO\\TEMP1.$$$", "interrupted move"},
+    {"PendingMove", PlantPendingMove, 1, "C:\\KARVELO\\TEMP1.$$$.JNL",
+     "\n     - C:\\KARVELO\\TEMP2.$$$ replaces the list C:\\BBS\\LISTS\\GRAPHICS.LST\n"
+     "     - C:\\FILES\\UPLOADS\\HB2.GIF becomes C:\\FILES\\GRAPHICS\\HB2.GIF\n"},
+    {"TornJournal",
+     [](const DemoCopy& b) { b.Write("KARVELO/TEMP1.$$$.JNL", HB2Journal().substr(0, 60)); }, 1,
+     "C:\\KARVELO\\TEMP1.$$$.JNL", "cut short while it was written"},
+    {"DamagedJournal",
+     [](const DemoCopy& b) {
+       std::string text = HB2Journal();
+       b.Write("KARVELO/TEMP1.$$$.JNL", text.replace(text.find("Origin=1"), 8, "Origin=x"));
+     },
+     2, "C:\\KARVELO\\TEMP1.$$$.JNL", "cannot be read: every run of karvelo stops"},
     {"CopyHelperLeft", [](const DemoCopy& b) { b.Write("FILES/GAMES/KARVELO+.MOV", "half"); }, 1,
      "C:\\FILES\\GAMES\\KARVELO+.MOV", "interrupted copy"},
-    {"ListHelperLeftBesideThreeLists", [](const DemoCopy& b) { b.Write("BBS/LISTS/KARVELO+.LST", "half"); }, 1,
-     "C:\\BBS\\LISTS\\KARVELO+.LST: this helper file", "karvelo-check: 0 error(s), 1 warning(s)"},
+    {"ListHelperLeftBesideThreeLists", [](const DemoCopy& b) { b.Write("BBS/LISTS/KARVELO+.LS2", "half"); }, 1,
+     "C:\\BBS\\LISTS\\KARVELO+.LS2: this helper file", "karvelo-check: 0 error(s), 1 warning(s)"},
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
@@ -365,6 +402,13 @@ const Move kMoves[] = {
     {"SameArea", Nothing, {"HB2.GIF", "1", "1"}, 255},
     {"InvalidConfiguration",
      [](const DemoCopy& b) { AppendTo(b, "KARVELO/KARVELO.CFG", "Security=10\r\n"); }, {"HB2.GIF", "1", "3"}, 255},
+    {"PendingMoveFinishedFirst", PlantPendingMove, {"CATS.GIF", "3", "4"}, 0},
+    {"DamagedJournal",
+     [](const DemoCopy& b) {
+       std::string text = HB2Journal();
+       b.Write("KARVELO/TEMP1.$$$.JNL", text.replace(text.find("Origin=1"), 8, "Origin=x"));
+     },
+     {"CATS.GIF", "3", "4"}, 255},
     {"TemporaryFileDirectoryMissing",
      [](const DemoCopy& b) {
        b.Replace("KARVELO/KARVELO.CFG", "TempFile1=C:\\KARVELO\\TEMP1.$$$", "TempFile1=C:\\NONE\\TEMP1.$$$");
