@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "areas/journal.h"
-#include "frame/text.h"
 #include "support/fixture.h"
+#include "support/in_process.h"
 #include "support/msgbase_fixture.h"
 #include "support/terminal.h"
 
@@ -92,17 +92,16 @@ const std::string kUploads = "BBS/LISTS/UPLOADS.LST";
 // list was replaced: the target list's replacement and the file remain.
 std::string HB2Journal() {
   areas::Journal j{};
-  auto set = [](auto& field, const char* text) { frame::CopyText(field, text, sizeof field); };
-  set(j.file_name, "HB2.GIF");
+  karvelo_test::SetText(j.file_name, "HB2.GIF");
   j.origin_area = 1;
   j.target_area = 3;
-  set(j.requester, "LOCAL");
-  set(j.source_list, "C:\\BBS\\LISTS\\UPLOADS.LST");
-  set(j.new_source_list, "C:\\KARVELO\\TEMP1.$$$");
-  set(j.target_list, "C:\\BBS\\LISTS\\GRAPHICS.LST");
-  set(j.new_target_list, "C:\\KARVELO\\TEMP2.$$$");
-  set(j.source_file, "C:\\FILES\\UPLOADS\\HB2.GIF");
-  set(j.target_file, "C:\\FILES\\GRAPHICS\\HB2.GIF");
+  karvelo_test::SetText(j.requester, "LOCAL");
+  karvelo_test::SetText(j.source_list, "C:\\BBS\\LISTS\\UPLOADS.LST");
+  karvelo_test::SetText(j.new_source_list, "C:\\KARVELO\\TEMP1.$$$");
+  karvelo_test::SetText(j.target_list, "C:\\BBS\\LISTS\\GRAPHICS.LST");
+  karvelo_test::SetText(j.new_target_list, "C:\\KARVELO\\TEMP2.$$$");
+  karvelo_test::SetText(j.source_file, "C:\\FILES\\UPLOADS\\HB2.GIF");
+  karvelo_test::SetText(j.target_file, "C:\\FILES\\GRAPHICS\\HB2.GIF");
   return areas::FormatJournal(j);
 }
 
