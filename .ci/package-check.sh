@@ -61,7 +61,7 @@ check_runs() {
 # 1. Manual pages, every one in doc/: no roff warning, ASCII only, and man
 # renders them.
 pages=(doc/*.1)
-for must in doc/karvelo.1 doc/karvelo-view.1; do
+for must in doc/karvelo.1 doc/karvelo-view.1 doc/karvelo-check.1; do
   [ -f "$must" ] || fail "$must is missing"
 done
 for page in "${pages[@]}"; do
@@ -81,7 +81,7 @@ cmake --build "$build" -j8 >/dev/null
 # page of doc/, the changelog, the copyright file and the examples.
 check_installed() {
   local root=$1 f page lang count
-  for f in bin/karvelo bin/karvelo-view share/doc/karvelo/copyright \
+  for f in bin/karvelo bin/karvelo-view bin/karvelo-check share/doc/karvelo/copyright \
            share/doc/karvelo/changelog.gz \
            share/doc/karvelo/examples/karvelo-en.cfg share/doc/karvelo/examples/karvelo-fr.cfg \
            share/doc/karvelo/examples/systemd/karvelo-scan.service \
@@ -113,9 +113,13 @@ cmake --install "$build" --prefix "$stage" >/dev/null
 check_installed "$stage"
 cmp -s "$build/karvelo" "$stage/bin/karvelo" || fail "the installed karvelo differs from the built one"
 cmp -s "$build/karvelo-view" "$stage/bin/karvelo-view" || fail "the installed karvelo-view differs"
+cmp -s "$build/karvelo-check" "$stage/bin/karvelo-check" || fail "the installed karvelo-check differs"
 check_errorlevels "$stage/bin/karvelo"
 check_runs "$stage/bin/karvelo"
 "$stage/bin/karvelo-view" -h >/dev/null || fail "karvelo-view -h failed"
+# With no arguments karvelo-check prints its usage and answers 3.
+set +e; "$stage/bin/karvelo-check" >/dev/null 2>&1; rc=$?; set -e
+[ "$rc" -eq 3 ] || fail "karvelo-check without arguments answered $rc, not 3"
 stripped="$tmp/stripped"
 cmake --install "$build" --prefix "$stripped" --strip >/dev/null
 ! has_symbols "$stripped/bin/karvelo" || fail "cmake --install --strip left karvelo's symbols"
