@@ -18,16 +18,26 @@ constexpr std::size_t kChunk = 512;
 
 HANDLE StdoutHandle() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// Redirected standard output and standard error keep their bytes, as on
+// every host: no LF becomes CR LF on the way. Set before main runs, so that
+// the first text of any program already goes out unchanged.
+bool KeepRedirectedBytes() {
+  if (!IsConsole(StdoutHandle())) _setmode(_fileno(stdout), _O_BINARY);
+  if (!IsConsole(GetStdHandle(STD_ERROR_HANDLE))) _setmode(_fileno(stderr), _O_BINARY);
+  return true;
+}
+
+[[maybe_unused]] const bool kRedirectedBytesKept = KeepRedirectedBytes();
+
 }  // namespace
 
 bool ConsoleTranscodes() {
-  static const bool transcodes = [] {
-    DWORD mode = 0;
-    bool console = GetConsoleMode(StdoutHandle(), &mode) != 0;
-    // Redirected output keeps its bytes: no LF becomes CR LF on the way.
-    if (!console) _setmode(_fileno(stdout), _O_BINARY);
-    return console;
-  }();
+  static const bool transcodes = IsConsole(StdoutHandle());
   return transcodes;
 }
 

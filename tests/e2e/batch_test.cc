@@ -350,6 +350,7 @@ RunResult RunInjected(const MoveBoard& board, const std::string& inject,
 }
 
 TEST(BatchMoveFaults, AFailedListReplacementKeepsTheOldList) {
+  if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   struct Case {
     const char* what;
@@ -387,6 +388,7 @@ TEST(BatchMoveFaults, AFailedListReplacementKeepsTheOldList) {
 }
 
 TEST(BatchMoveFaults, AFailedCopyAcrossDrivesKeepsTheSource) {
+  if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   MoveBoard board;
   // The rename of the complete copy into place fails: the copy goes, the source stays.
@@ -403,6 +405,7 @@ TEST(BatchMoveFaults, AFailedCopyAcrossDrivesKeepsTheSource) {
 }
 
 TEST(BatchMoveFaults, ARenameRefusedAsAnotherFileSystemFallsBackToACopy) {
+  if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   MoveBoard board;
   RunResult r = RunInjected(board, "renameat2:error=EXDEV:when=1", {"HB2.GIF", "1", "2"});
@@ -440,6 +443,7 @@ std::map<std::string, int> CountCalls(const MoveBoard& board, const std::string&
 }
 
 TEST(BatchMoveFaults, EveryFailedOrKilledCallLeavesAConsistentBoard) {
+  if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   const std::vector<std::string> args = {"HB2.GIF", "1", "3"};  // C: to D:, copies
   const std::string calls = "openat,write,fsync,rename,renameat2,unlink,unlinkat,linkat";

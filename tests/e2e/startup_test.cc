@@ -157,7 +157,8 @@ TEST(StartUpRun, SameAreasEndAfterTheBannerWithALowerCaseConfigurationPath) {
 std::string CopyExecutable(const std::string& dir, long offset) {
   std::string bytes = ReadFile(karvelo_test::KarveloExe());
   if (offset >= 0) bytes[static_cast<std::size_t>(offset)] ^= 0x10;
-  std::string path = dir + "/karvelo";
+  std::string exe = karvelo_test::KarveloExe();
+  std::string path = dir + exe.substr(exe.rfind('/'));
   WriteFile(path, bytes);
   chmod(path.c_str(), 0755);
   return path;

@@ -50,7 +50,8 @@ std::string ProgramPath(const std::string& host_path) {
 
 std::string NativeOnly(const char* what) {
   if (TestRunner().empty()) return "";
-  return std::string("needs ") + what + ", which a Windows program under " + TestRunner() + " does not meet";
+  return std::string("needs ") + what + ", which only a native program offers (the program under test runs under " +
+         TestRunner() + ")";
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name(name) {
