@@ -182,7 +182,7 @@ TEST(StartUpRun, CopiesRunAndDamagedCopiesAreRefused) {
     std::string damaged = CopyExecutable(dir.path, offset);
     r = RunProgram({damaged, "C:\\KARVELO.CFG"}, board.Env(), board.work);
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, "D\x82sol\x82! Le programme " + damaged + " est endommag\x82... Bye!\n");
+    EXPECT_EQ(r.out, "D\x82sol\x82! Le programme " + karvelo_test::ProgramPath(damaged) + " est endommag\x82... Bye!\n");
   }
 }
 

@@ -84,39 +84,55 @@ std::vector<std::string> RunEnvironment(const std::vector<std::string>& env) {
   };
   if (!has("PATH")) full_env.push_back("PATH=/usr/bin:/bin");
   if (!has("TZ")) full_env.push_back("TZ=UTC");
-  if (TestRunner().empty()) return full_env;
-  // Under wine: drive roots in the form the Windows program reads, wine's own
-  // notes off standard error, and the prefix that the harness set up.
-  for (std::string& e : full_env) {
+  return full_env;
+}
+
+namespace {
+
+// True when the program is a Windows program under test, started through the runner.
+bool ThroughRunner(const std::string& program) {
+  return !TestRunner().empty() && program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
+}
+
+// The environment of a program started through the runner (wine): the drive
+// roots in the form the Windows program reads, wine's own notes off standard
+// error, and the prefix that the harness set up.
+std::vector<std::string> RunnerEnvironment(std::vector<std::string> env) {
+  auto has = [&](const std::string& key) {
+    return std::any_of(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(key + "=", 0) == 0; });
+  };
+  for (std::string& e : env) {
     std::size_t equals = e.find('=');
     if (e.rfind("KARVELO_DRIVE_", 0) == 0 && equals != std::string::npos) {
       e = e.substr(0, equals + 1) + ProgramPath(e.substr(equals + 1));
     }
   }
-  if (!has("WINEDEBUG")) full_env.push_back("WINEDEBUG=-all");
+  if (!has("WINEDEBUG")) env.push_back("WINEDEBUG=-all");
   for (const char* key : {"HOME", "WINEPREFIX", "WINESERVER"}) {
     const char* value = std::getenv(key);
-    if (value != nullptr && !has(key)) full_env.push_back(std::string(key) + "=" + value);
+    if (value != nullptr && !has(key)) env.push_back(std::string(key) + "=" + value);
   }
-  return full_env;
+  return env;
 }
+
+}  // namespace
 
 void ExecChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                const std::string& cwd) {
   int null_fd = open("/dev/null", O_RDONLY);
   dup2(null_fd, 0);
   if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-  // A Windows program under test starts through its runner.
   std::vector<std::string> command;
-  const std::string& program = argv[0];
-  if (!TestRunner().empty() && program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0) {
+  std::vector<std::string> full_env = env;
+  if (ThroughRunner(argv[0])) {
     command.push_back(TestRunner());
+    full_env = RunnerEnvironment(env);
   }
   command.insert(command.end(), argv.begin(), argv.end());
   std::vector<char*> args, envp;
   for (const std::string& a : command) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  for (const std::string& e : full_env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   execve(args[0], args.data(), envp.data());
   _exit(127);
