@@ -16,6 +16,7 @@
 #include "frame/config.h"
 #include "frame/text.h"
 #include "msgbase/formats.h"
+#include "entry/mail_scan.h"
 #include "msgbase/scan.h"
 
 namespace {
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteBytes("MAIN.MSG", base.data(), base.size());
   fuzz::WriteBytes("MAIN.IDX", index.data(), index.size());
 
-  int result = msgbase::ScanMessages();
+  int result = entry::ScanMessages();
   if (result != 0 && result != -1) fuzz::Fail("ScanMessages result");
   CheckBase(base, fuzz::ReadBytes("MAIN.MSG"));
   CheckIndex(index, fuzz::ReadBytes("MAIN.IDX"));

@@ -2,10 +2,10 @@
 // answers is the process exit status (-1 reaches the shell as 255).
 #include "frame/console.h"
 #include "frame/dos.h"
-#include "frame/startup.h"
+#include "entry/startup.h"
 
 int main(int argc, char** argv) {
-  int status = frame::StartUp(argc, argv, frame::DosVersionMajor());
+  int status = entry::StartUp(argc, argv, frame::DosVersionMajor());
   frame::ConsoleFlush();
   return status & 0xFF;
 }

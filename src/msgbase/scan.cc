@@ -1,24 +1,20 @@
-// The message scan: ScanMessages walks the base from the first header to the
-// end, hands every active message addressed to ToField to request processing
-// and retires it in its header and its index record (RetireIndexEntry).
+// The walk over the message base: from the first header to the end, it stops
+// at every active message addressed to ToField, and retires such a message in
+// its header and its index record (RetireIndexEntry) once it has been handled.
 // The walk reads ahead in large pieces and keeps the logical position itself,
 // so that the header rewrite lands exactly where the header was read.
 #include "msgbase/scan.h"
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "frame/catalogue.h"
 #include "frame/config.h"
-#include "frame/console.h"
 #include "frame/dos.h"
 #include "frame/log.h"
 #include "msgbase/formats.h"
 #include "msgbase/mbf.h"
-#include "requests/debug_copy.h"
-#include "requests/process.h"
 
 namespace msgbase {
 
@@ -26,34 +22,17 @@ long g_lowest;
 
 namespace {
 
-// Read-ahead of the walk: holds a header and the largest body (255 blocks in
-// all, 32,640 bytes) in one piece, and a run of small messages.
-constexpr std::size_t kReadAhead = 65536;
-
-// The walk's view of the base: the read-ahead holds the bytes of the file
-// from `start` on, `used` of them already walked past.
-struct Walk {
-  frame::DosFile* base;
-  unsigned char* ahead;
-  long start = 0;
-  std::size_t length = 0;
-  std::size_t used = 0;
-  bool failed = false;  // the last refill's read failed
-
-  long Position() const { return start + static_cast<long>(used); }
-};
-
 // Makes sure that n bytes from the logical position lie in the read-ahead,
 // reading afresh from the file at that position when they do not. Returns
 // false when the file holds fewer bytes there (or the read failed).
-bool Ensure(Walk& w, std::size_t n) {
+bool Ensure(ScanWalk& w, std::size_t n) {
   if (w.length - w.used >= n) return true;
   w.start = w.Position();
   w.used = 0;
   w.length = 0;
   w.failed = false;
   long got = -1;
-  if (frame::DosSeek(*w.base, w.start, SEEK_SET) == w.start) got = frame::DosRead(*w.base, w.ahead, kReadAhead);
+  if (frame::DosSeek(w.base, w.start, SEEK_SET) == w.start) got = frame::DosRead(w.base, w.ahead.get(), kReadAhead);
   if (got < 0) {
     w.failed = true;
     return false;
@@ -63,7 +42,7 @@ bool Ensure(Walk& w, std::size_t n) {
 }
 
 // Moves the logical position n bytes on, past the read-ahead if need be.
-void Skip(Walk& w, std::size_t n) {
+void Skip(ScanWalk& w, std::size_t n) {
   if (w.length - w.used >= n) {
     w.used += n;
     return;
@@ -73,63 +52,56 @@ void Skip(Walk& w, std::size_t n) {
   w.length = 0;
 }
 
-// Reads the processed part of a body at offset into body; whatever the file
-// does not hold reads as zero bytes, as does the rest of the buffer.
-void ReadBody(frame::DosFile& base, long offset, std::size_t length, unsigned char* body) {
-  long got = 0;
-  if (length > 0 && frame::DosSeek(base, offset, SEEK_SET) == offset) got = frame::DosRead(base, body, length);
-  if (got < 0) got = 0;
-  std::memset(body + got, 0, kMessageText - static_cast<std::size_t>(got));
-}
+}  // namespace
 
-// Processes and retires the selected message whose header was read at offset p.
-// Returns 0, or -1 when its header could not be written back (logged).
-int HandleMessage(frame::DosFile& base, long p, unsigned char* header, unsigned char* body) {
-  long body_at = p + static_cast<long>(kBlock);
-  ReadBody(base, body_at, BodyLength(header), body);
-  requests::g_request_failed = false;
-  requests::ProcessRequest(header, body);
-
-  header[kHdrActive] = kRetired;
-  if (frame::DosSeek(base, p, SEEK_SET) != p || frame::DosWrite(base, header, kBlock) != static_cast<long>(kBlock)) {
-    frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
+int OpenScan(ScanWalk& walk) {
+  const char* path = frame::g_config.MessageBase;
+  if (frame::DosOpen(path, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &walk.base) != 0) {
+    frame::LogError(frame::Msg(28), path);
     return -1;
   }
-  RetireIndexEntry(header);
-
-  // Request processing may have changed the buffer: the copy shows the body as stored.
-  ReadBody(base, body_at, BodyLength(header), body);
-  if (frame::DebugOn() || requests::g_request_failed) requests::DumpDebugMessage(body, BodyLength(header));
+  unsigned char lowest[4] = {};
+  if (frame::DosSeek(walk.base, kBaseLowest, SEEK_SET) == kBaseLowest) frame::DosRead(walk.base, lowest, sizeof lowest);
+  g_lowest = MbfToInt(lowest);
   return 0;
 }
 
-int WalkMessages(frame::DosFile& base) {
-  std::size_t n = std::strlen(frame::g_config.ToField);
-  std::unique_ptr<unsigned char[]> body(new (std::nothrow) unsigned char[kMessageText]);
-  if (!body) {
-    frame::LogError(frame::Msg(31), static_cast<int>(kMessageText));
-    return -1;
-  }
-  std::unique_ptr<unsigned char[]> ahead(new (std::nothrow) unsigned char[kReadAhead]);
-  if (!ahead) {
+int StartWalk(ScanWalk& walk) {
+  walk.ahead.reset(new (std::nothrow) unsigned char[kReadAhead]);
+  if (!walk.ahead) {
     frame::LogError(frame::Msg(31), static_cast<int>(kReadAhead));
     return -1;
   }
-  Walk w{&base, ahead.get()};
-  w.start = static_cast<long>(kBlock);
+  walk.start = static_cast<long>(kBlock);
+  walk.used = 0;
+  walk.length = 0;
+  walk.selected = false;
   // The end of the base when the walk starts. Postings append behind it; a
   // base cut short there (a partial header or body) would put what they
   // append out of step with the walk, so the walk goes past that end only
   // from a message that ends exactly there.
-  const long initial_end = frame::DosLength(base);
+  walk.initial_end = frame::DosLength(walk.base);
+  return 0;
+}
+
+int NextSelected(ScanWalk& w) {
+  if (w.selected) {
+    w.selected = false;
+    if (w.overruns) return 0;
+    // Processing may have appended to the file or changed it: read afresh.
+    w.start = w.at + static_cast<long>(kBlock + w.stored_body);
+    w.used = 0;
+    w.length = 0;
+  }
+  std::size_t n = std::strlen(frame::g_config.ToField);
   for (;;) {
     // A trailing piece shorter than a header ends the walk like the file's end.
     if (!Ensure(w, kBlock)) return w.failed ? -1 : 0;
-    const unsigned char* stored = w.ahead + w.used;
+    const unsigned char* stored = w.ahead.get() + w.used;
     long p = w.Position();
-    if (p < initial_end && p + static_cast<long>(kBlock) > initial_end) return 0;
+    if (p < w.initial_end && p + static_cast<long>(kBlock) > w.initial_end) return 0;
     std::size_t stored_body = StoredBodyLength(stored);
-    bool overruns = p < initial_end && p + static_cast<long>(kBlock + stored_body) > initial_end;
+    bool overruns = p < w.initial_end && p + static_cast<long>(kBlock + stored_body) > w.initial_end;
     bool selected = std::memcmp(stored + kHdrTo, frame::g_config.ToField, n) == 0 &&
                     stored[kHdrActive] != kRetired;
     if (!selected) {
@@ -137,36 +109,33 @@ int WalkMessages(frame::DosFile& base) {
       Skip(w, kBlock + stored_body);
       continue;
     }
-    unsigned char header[kBlock];
-    std::memcpy(header, stored, kBlock);
-    if (HandleMessage(base, p, header, body.get()) != 0) return -1;
-    if (overruns) return 0;
-    // Processing may have appended to the file or changed it: read afresh.
-    w.start = p + static_cast<long>(kBlock + stored_body);
-    w.used = 0;
-    w.length = 0;
+    std::memcpy(w.header, stored, kBlock);
+    w.at = p;
+    w.stored_body = stored_body;
+    w.overruns = overruns;
+    w.selected = true;
+    return 1;
   }
 }
 
-}  // namespace
+void ReadSelectedBody(ScanWalk& w, unsigned char* body) {
+  long offset = w.at + static_cast<long>(kBlock);
+  std::size_t length = BodyLength(w.header);
+  long got = 0;
+  if (length > 0 && frame::DosSeek(w.base, offset, SEEK_SET) == offset) got = frame::DosRead(w.base, body, length);
+  if (got < 0) got = 0;
+  std::memset(body + got, 0, kMessageText - static_cast<std::size_t>(got));
+}
 
-int ScanMessages() {
-  const char* path = frame::g_config.MessageBase;
-  frame::DosFile base;
-  if (frame::DosOpen(path, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &base) != 0) {
-    frame::LogError(frame::Msg(28), path);
+int RetireSelected(ScanWalk& w) {
+  w.header[kHdrActive] = kRetired;
+  if (frame::DosSeek(w.base, w.at, SEEK_SET) != w.at ||
+      frame::DosWrite(w.base, w.header, kBlock) != static_cast<long>(kBlock)) {
+    frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
     return -1;
   }
-  unsigned char lowest[4] = {};
-  if (frame::DosSeek(base, kBaseLowest, SEEK_SET) == kBaseLowest) frame::DosRead(base, lowest, sizeof lowest);
-  g_lowest = MbfToInt(lowest);
-
-  frame::ConsolePrintf(frame::Msg(29), path);
-  frame::LogUsage(frame::Msg(30), path);
-  int result = WalkMessages(base);
-  frame::ConsolePuts("\n");
-  frame::DosClose(base);
-  return result;
+  RetireIndexEntry(w.header);
+  return 0;
 }
 
 int RetireIndexEntry(const unsigned char* header) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "frame/selfcheck.h"
-#include "frame/startup.h"
+#include "entry/startup.h"
 #include "support/fixture.h"
 
 namespace {
@@ -198,7 +198,7 @@ std::string StartUpOutput(std::vector<std::string> args, int dos_major, int* sta
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(fd, 1);
   close(fd);
-  *status = frame::StartUp(static_cast<int>(args.size()), argv.data(), dos_major);
+  *status = entry::StartUp(static_cast<int>(args.size()), argv.data(), dos_major);
   std::fflush(stdout);
   dup2(saved, 1);
   close(saved);

@@ -16,6 +16,7 @@
 #include "frame/console.h"
 #include "frame/text.h"
 #include "msgbase/formats.h"
+#include "entry/mail_scan.h"
 #include "msgbase/scan.h"
 #include "support/fixture.h"
 #include "support/in_process.h"
@@ -56,7 +57,7 @@ class ScanTest : public ::testing::Test {
 
   int Scan() {
     testing::internal::CaptureStdout();
-    int result = msgbase::ScanMessages();
+    int result = entry::ScanMessages();
     frame::ConsoleFlush();
     out_ = testing::internal::GetCapturedStdout();
     return result;
@@ -261,7 +262,7 @@ TEST(ScanDriver, ScanOnce) {
   const char* dir = std::getenv(kDriverVariable);
   if (dir == nullptr) GTEST_SKIP() << "driver for ScanTest.FailedWrites";
   karvelo_test::SetUpInProcessBase(dir);
-  int result = msgbase::ScanMessages();
+  int result = entry::ScanMessages();
   std::fflush(nullptr);
   std::_Exit(result == 0 ? 0 : 3);
 }

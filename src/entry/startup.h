@@ -2,7 +2,7 @@
 // to the mode chosen by the argument count, and the executable's self-check.
 #pragma once
 
-namespace frame {
+namespace entry {
 
 // Runs the program for argc/argv as if the DOS services reported the major
 // version dos_major. Returns the exit status as a signed value: -1 for every
@@ -10,4 +10,4 @@ namespace frame {
 // 13); the caller passes on its low 8 bits.
 int StartUp(int argc, char** argv, int dos_major);
 
-}  // namespace frame
+}  // namespace entry

@@ -1,0 +1,11 @@
+// Mail-scan mode: the walk over the message base, with every selected message
+// handed to request processing before it is retired.
+#pragma once
+
+namespace entry {
+
+// Runs one mail scan. Returns 0 after a complete walk, -1 when the base cannot
+// be opened or read, a buffer cannot be had, or retiring a header fails.
+int ScanMessages();
+
+}  // namespace entry
