@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing KARVELO needs on a Debian machine, only
 # where it is missing: the compiler, CMake, GoogleTest, strace (fault
-# injection), clang (fuzzing), groff and man (manual page checks).
+# injection), clang (fuzzing), groff and man (manual page checks), MinGW-w64
+# and wine (the Windows build and its tests).
 set -euo pipefail
 
 missing=()
@@ -19,6 +20,8 @@ have groff || missing+=(groff-base)
 have man || missing+=(man-db)
 have gzip || missing+=(gzip)
 have dpkg-deb || missing+=(dpkg)
+have x86_64-w64-mingw32-g++-posix || missing+=(g++-mingw-w64-x86-64-posix)
+have wine64 || have wine || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
 
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then
