@@ -248,13 +248,7 @@ int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file)
     errno = EISDIR;
     return -1;
   }
-  DosFile opened;
-  opened.handle = reinterpret_cast<HostHandle>(h);
-  opened.mode = mode;
-  opened.text = (flags & kText) != 0;
-  opened.append = mode == kAppend;
-  if (opened.text) opened.buffer = std::make_unique<char[]>(kTextBuffer);
-  *file = std::move(opened);
+  AdoptHandle(reinterpret_cast<HostHandle>(h), mode, flags, file);
   return 0;
 }
 

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +22,7 @@
 namespace {
 
 using karvelo_test::FileExists;
+using karvelo_test::HostOf;
 using karvelo_test::MakeDirs;
 using karvelo_test::ReadFile;
 using karvelo_test::ScopedEnv;
@@ -53,15 +53,7 @@ struct StderrCapture {
   int saved = -1;
 };
 
-std::string HostOf(const std::string& dos_path) {
-  std::string host;
-  if (!frame::HostPath(dos_path.c_str(), &host)) return "<unmapped>";
-  return host;
-}
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // ---------------------------------------------------------------- paths
 
@@ -206,13 +198,10 @@ TEST(DosLockTest, ConflictingLockIsRetriedUntilReleased) {
   WriteFile(path, "0123456789");
   LockHolder child(path, frame::kReadWrite, 1500);
   ASSERT_GT(child.pid, 0);
-  frame::DosFile file;
-  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kRead, 0, 0, &file), 0);
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(frame::DosLock(file, 0, 0), 0);
-  double waited = SecondsSince(start);
-  EXPECT_GE(waited, 1.0);
-  EXPECT_LT(waited, 5.0);
+  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, frame::kRead);
+  EXPECT_EQ(lock.result, 0);
+  EXPECT_GE(lock.seconds, 1.0);
+  EXPECT_LT(lock.seconds, 5.0);
 }
 
 TEST(DosLockTest, ReadLocksOfReadingHandlesDoNotConflict) {
@@ -221,11 +210,9 @@ TEST(DosLockTest, ReadLocksOfReadingHandlesDoNotConflict) {
   WriteFile(path, "0123456789");
   LockHolder child(path, frame::kRead, -1);
   ASSERT_GT(child.pid, 0);
-  frame::DosFile reader;
-  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kRead, 0, 0, &reader), 0);
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(frame::DosLock(reader, 0, 0), 0);
-  EXPECT_LT(SecondsSince(start), 0.5);
+  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, frame::kRead);
+  EXPECT_EQ(lock.result, 0);
+  EXPECT_LT(lock.seconds, 0.5);
 }
 
 TEST(DosLockTest, LockNeverReleasedIsGivenUpAfterTenRetries) {
@@ -234,13 +221,10 @@ TEST(DosLockTest, LockNeverReleasedIsGivenUpAfterTenRetries) {
   WriteFile(path, "0123456789");
   LockHolder child(path, frame::kReadWrite, -1);
   ASSERT_GT(child.pid, 0);
-  frame::DosFile file;
-  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kReadWrite, 0, 0, &file), 0);
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(frame::DosLock(file, 0, 0), -1);
-  double waited = SecondsSince(start);
-  EXPECT_GE(waited, 9.5);
-  EXPECT_LT(waited, 13.0);
+  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, frame::kReadWrite);
+  EXPECT_EQ(lock.result, -1);
+  EXPECT_GE(lock.seconds, 9.5);
+  EXPECT_LT(lock.seconds, 13.0);
 }
 
 TEST(DosLockTest, WaitingLockWaitsForTheHolder) {
@@ -249,11 +233,9 @@ TEST(DosLockTest, WaitingLockWaitsForTheHolder) {
   WriteFile(path, "");
   LockHolder child(path, frame::kWrite, 700);
   ASSERT_GT(child.pid, 0);
-  frame::DosFile file;
-  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kReadWrite, 0, 0, &file), 0);
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(frame::DosLockWait(file), 0);
-  EXPECT_GE(SecondsSince(start), 0.5);
+  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, frame::kReadWrite, true);
+  EXPECT_EQ(lock.result, 0);
+  EXPECT_GE(lock.seconds, 0.5);
 }
 
 // ---------------------------------------------------------------- rename

@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 namespace {
 
 using karvelo_test::FileExists;
+using karvelo_test::HostOf;
 using karvelo_test::ListDir;
 using karvelo_test::MakeDirs;
 using karvelo_test::ReadFile;
@@ -26,15 +26,7 @@ using karvelo_test::ScopedEnv;
 using karvelo_test::TempDir;
 using karvelo_test::WriteFile;
 
-std::string HostOf(const std::string& dos_path) {
-  std::string host;
-  if (!frame::HostPath(dos_path.c_str(), &host)) return "<unmapped>";
-  return host;
-}
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // ---------------------------------------------------------------- paths
 
@@ -187,45 +179,35 @@ TEST_F(WindowsTwoProcessTest, ExclusiveOpenKeepsTheOtherProcessOut) {
 TEST_F(WindowsTwoProcessTest, ConflictingLockIsRetriedUntilReleased) {
   Holder holder("lock", frame::kReadWrite, 1500, path);
   ASSERT_TRUE(holder.ready);
-  frame::DosFile file;
-  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kRead, 0, frame::kShareDenyNone, &file), 0);
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(frame::DosLock(file, 0, 0), 0);
-  double waited = SecondsSince(start);
-  EXPECT_GE(waited, 0.5);
-  EXPECT_LT(waited, 5.0);
+  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, frame::kRead);
+  EXPECT_EQ(lock.result, 0);
+  EXPECT_GE(lock.seconds, 0.5);
+  EXPECT_LT(lock.seconds, 5.0);
 }
 
 TEST_F(WindowsTwoProcessTest, ReadLocksOfReadingHandlesDoNotConflict) {
   Holder holder("lock", frame::kRead, -1, path);
   ASSERT_TRUE(holder.ready);
-  frame::DosFile reader;
-  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kRead, 0, frame::kShareDenyNone, &reader), 0);
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(frame::DosLock(reader, 0, 0), 0);
-  EXPECT_LT(SecondsSince(start), 0.5);
+  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, frame::kRead);
+  EXPECT_EQ(lock.result, 0);
+  EXPECT_LT(lock.seconds, 0.5);
 }
 
 TEST_F(WindowsTwoProcessTest, LockNeverReleasedIsGivenUpAfterTenRetries) {
   Holder holder("lock", frame::kReadWrite, -1, path);
   ASSERT_TRUE(holder.ready);
-  frame::DosFile file;
-  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kReadWrite, 0, frame::kShareDenyNone, &file), 0);
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(frame::DosLock(file, 0, 0), -1);
-  double waited = SecondsSince(start);
-  EXPECT_GE(waited, 9.5);
-  EXPECT_LT(waited, 13.0);
+  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, frame::kReadWrite);
+  EXPECT_EQ(lock.result, -1);
+  EXPECT_GE(lock.seconds, 9.5);
+  EXPECT_LT(lock.seconds, 13.0);
 }
 
 TEST_F(WindowsTwoProcessTest, WaitingLockWaitsForTheHolder) {
   Holder holder("lock", frame::kWrite, 700, path);
   ASSERT_TRUE(holder.ready);
-  frame::DosFile file;
-  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kReadWrite, 0, frame::kShareDenyNone, &file), 0);
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(frame::DosLockWait(file), 0);
-  EXPECT_GE(SecondsSince(start), 0.3);
+  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, frame::kReadWrite, true);
+  EXPECT_EQ(lock.result, 0);
+  EXPECT_GE(lock.seconds, 0.3);
 }
 
 }  // namespace

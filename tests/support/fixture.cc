@@ -13,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "frame/dos.h"
+
 namespace karvelo_test {
 
 void WriteFile(const std::string& host_path, const std::string& bytes) {
@@ -52,6 +54,26 @@ std::string NativeOnly(const char* what) {
   if (TestRunner().empty()) return "";
   return std::string("needs ") + what + ", which only a native program offers (the program under test runs under " +
          TestRunner() + ")";
+}
+
+std::string HostOf(const std::string& dos_path) {
+  std::string host;
+  if (!frame::HostPath(dos_path.c_str(), &host)) return "<unmapped>";
+  return host;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TimedLock LockWhole(const std::string& host_path, int mode, bool wait) {
+  TimedLock lock;
+  frame::DosFile file;
+  if (frame::DosOpen(host_path.c_str(), mode, frame::kBinary, frame::kShareCompat, &file) != 0) return lock;
+  auto start = std::chrono::steady_clock::now();
+  lock.result = wait ? frame::DosLockWait(file) : frame::DosLock(file, 0, 0);
+  lock.seconds = SecondsSince(start);
+  return lock;
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name(name) {

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -74,6 +75,24 @@ std::string NativeOnly(const char* what);
 // The identity of a file (its inode or file index; 0 when it is missing): a
 // renamed file keeps it, a copy gets another.
 std::uint64_t FileIdentity(const std::string& host_path);
+
+// The host path of a DOS path as the layer over the host answers it, or
+// "<unmapped>".
+std::string HostOf(const std::string& dos_path);
+
+// Seconds from start until now.
+double SecondsSince(std::chrono::steady_clock::time_point start);
+
+// A whole-file lock taken through a new handle: what the layer answered and
+// how long it took.
+struct TimedLock {
+  int result = -1;
+  double seconds = 0;
+};
+
+// Opens the host file with mode in the compatibility sharing mode and locks
+// it whole with DosLock (with DosLockWait when wait is set).
+TimedLock LockWhole(const std::string& host_path, int mode, bool wait = false);
 
 // Sets or removes a variable of this process's environment.
 void SetEnv(const char* name, const std::string& value);
