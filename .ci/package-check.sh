@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Packaging checks on the build/ tree: the manual pages render without a
-# warning, a staged install holds every file and runs, the Debian package
-# carries the executables unchanged, installs with dpkg -i, runs from
-# /usr/bin and removes cleanly. Safe to run again: a stale install of the
-# package is removed first, and the package is removed again on every exit.
+# warning; a staged install holds every file and runs, also stripped; the
+# Debian package holds stripped executables that pass their self-check, a
+# changelog and a machine-readable copyright file, passes lintian without an
+# error or a warning, and is byte for byte the same when built again from
+# another directory; as root, apt-get installs it with its dependencies, it
+# runs from /usr/bin, and it is removed and purged cleanly. Safe to run
+# again: a stale install of the package is purged first, and the package is
+# purged again on every exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -54,9 +58,13 @@ check_runs() {
     fail "$1 did not print its banner (self-check failed?)"
 }
 
-# 1. Manual pages: no roff warning, ASCII only, and man renders them.
-for page in doc/karvelo.1 doc/karvelo-view.1; do
-  [ -f "$page" ] || fail "$page is missing"
+# 1. Manual pages, every one in doc/: no roff warning, ASCII only, and man
+# renders them.
+pages=(doc/*.1)
+for must in doc/karvelo.1 doc/karvelo-view.1; do
+  [ -f "$must" ] || fail "$must is missing"
+done
+for page in "${pages[@]}"; do
   warnings=$(groff -ww -z -man "$page" 2>&1) || fail "groff failed on $page"
   [ -z "$warnings" ] || fail "groff warnings on $page: $warnings"
   if LC_ALL=C grep -n '[^[:print:][:space:]]' "$page" >&2; then
@@ -67,85 +75,172 @@ for page in doc/karvelo.1 doc/karvelo-view.1; do
 done
 
 # 2. The build tree is current (the manual pages are made at build time).
-cmake --build "$build" --target karvelo karvelo_view karvelo_man >/dev/null
+cmake --build "$build" -j8 >/dev/null
 
-# 3. Staged install.
+# check_installed ROOT: ROOT (a prefix) holds the executables, every manual
+# page of doc/, the changelog, the copyright file and the examples.
+check_installed() {
+  local root=$1 f page lang count
+  for f in bin/karvelo bin/karvelo-view share/doc/karvelo/copyright \
+           share/doc/karvelo/changelog.gz \
+           share/doc/karvelo/examples/karvelo-en.cfg share/doc/karvelo/examples/karvelo-fr.cfg \
+           share/doc/karvelo/examples/systemd/karvelo-scan.service \
+           share/doc/karvelo/examples/systemd/karvelo-scan.timer \
+           share/doc/karvelo/examples/cron/karvelo; do
+    [ -f "$root/$f" ] || fail "$root lacks $f"
+  done
+  for page in "${pages[@]}"; do
+    f="$root/share/man/man1/$(basename "$page").gz"
+    gzip -t "$f" 2>/dev/null || fail "$f is missing or not a valid gzip file"
+    gzip -dc "$f" | cmp -s - "$page" || fail "$f does not hold $page"
+  done
+  gzip -dc "$root/share/doc/karvelo/changelog.gz" | cmp -s - doc/changelog ||
+    fail "$root/share/doc/karvelo/changelog.gz does not hold doc/changelog"
+  for lang in en fr; do
+    count=$(find "$root/share/doc/karvelo/examples/templates/$lang" -type f 2>/dev/null | wc -l)
+    [ "$count" -ge 6 ] || fail "$root holds $count templates in $lang, not 6"
+  done
+}
+
+# has_symbols EXE: the executable still carries its symbol table.
+has_symbols() {
+  readelf -SW "$1" | grep -q ' \.symtab '
+}
+
+# 3. Staged installs: as built, and stripped as `cmake --install --strip` does.
 stage="$tmp/stage"
 cmake --install "$build" --prefix "$stage" >/dev/null
-for f in bin/karvelo bin/karvelo-view share/man/man1/karvelo.1.gz \
-         share/man/man1/karvelo-view.1.gz \
-         share/doc/karvelo/examples/karvelo-en.cfg share/doc/karvelo/examples/karvelo-fr.cfg \
-         share/doc/karvelo/examples/systemd/karvelo-scan.service \
-         share/doc/karvelo/examples/systemd/karvelo-scan.timer \
-         share/doc/karvelo/examples/cron/karvelo; do
-  [ -f "$stage/$f" ] || fail "staged install lacks $f"
-done
-for lang in en fr; do
-  count=$(find "$stage/share/doc/karvelo/examples/templates/$lang" -type f 2>/dev/null | wc -l)
-  [ "$count" -ge 6 ] || fail "staged install holds $count templates in $lang, not 6"
-done
+check_installed "$stage"
 cmp -s "$build/karvelo" "$stage/bin/karvelo" || fail "the installed karvelo differs from the built one"
 cmp -s "$build/karvelo-view" "$stage/bin/karvelo-view" || fail "the installed karvelo-view differs"
-gzip -t "$stage/share/man/man1/karvelo.1.gz" || fail "karvelo.1.gz is not a valid gzip file"
-gzip -dc "$stage/share/man/man1/karvelo.1.gz" | cmp -s - doc/karvelo.1 ||
-  fail "karvelo.1.gz does not hold doc/karvelo.1"
 check_errorlevels "$stage/bin/karvelo"
 check_runs "$stage/bin/karvelo"
 "$stage/bin/karvelo-view" -h >/dev/null || fail "karvelo-view -h failed"
+stripped="$tmp/stripped"
+cmake --install "$build" --prefix "$stripped" --strip >/dev/null
+! has_symbols "$stripped/bin/karvelo" || fail "cmake --install --strip left karvelo's symbols"
+check_runs "$stripped/bin/karvelo"
 
 # 4. The Debian package.
-rm -f "$build"/karvelo_*.deb
-if ! cpack_out=$(cd "$build" && cpack -G DEB 2>&1); then
-  printf '%s\n' "$cpack_out" >&2
-  fail "cpack -G DEB failed"
-fi
-deb=$(ls "$build"/karvelo_*.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || fail "cpack made no karvelo_*.deb"
+# make_package DIR: builds the package in the build tree DIR; prints its path.
+make_package() {
+  local out deb
+  rm -f "$1"/karvelo_*.deb
+  if ! out=$(cd "$1" && cpack -G DEB 2>&1); then
+    printf '%s\n' "$out" >&2
+    fail "cpack -G DEB failed in $1"
+  fi
+  deb=$(ls "$1"/karvelo_*.deb 2>/dev/null | head -n 1)
+  [ -n "$deb" ] || fail "cpack made no karvelo_*.deb in $1"
+  printf '%s\n' "$deb"
+}
+deb=$(make_package "$build")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+maintainer=$(sed -n 's/^KARVELO_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
 [ "$(dpkg-deb -f "$deb" Package)" = karvelo ] || fail "package name is not karvelo"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] ||
   fail "package architecture is not $(dpkg --print-architecture)"
-[ "$(dpkg-deb -f "$deb" Maintainer)" = "KARVELO developers <karvelo@localhost>" ] ||
-  fail "unexpected maintainer"
-dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "package does not depend on libc6"
+[ -n "$maintainer" ] && [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] ||
+  fail "the maintainer is not KARVELO_MAINTAINER ($maintainer)"
+case "$maintainer" in
+  *@localhost*|*.localdomain*|*'<>'*) fail "maintainer address $maintainer is not a real one" ;;
+esac
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libstdc++6 libgcc-s1; do
+  printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//' |
+    awk -v want="$lib (>= " 'index($0, want) == 1 { found = 1 } END { exit !found }' ||
+    fail "package does not depend on a version of $lib: $depends"
+done
+head -n 1 doc/changelog | grep -qF "karvelo ($version) " ||
+  fail "doc/changelog does not start with version $version"
 dpkg-deb -x "$deb" "$tmp/deb"
-cmp -s "$build/karvelo" "$tmp/deb/usr/bin/karvelo" || fail "the packaged karvelo differs from the built one"
-cmp -s "$build/karvelo-view" "$tmp/deb/usr/bin/karvelo-view" || fail "the packaged karvelo-view differs"
-[ -f "$tmp/deb/usr/share/man/man1/karvelo.1.gz" ] || fail "package lacks the manual page"
+check_installed "$tmp/deb/usr"
+for exe in karvelo karvelo-view; do
+  ! has_symbols "$tmp/deb/usr/bin/$exe" || fail "the packaged $exe is not stripped"
+done
+check_errorlevels "$tmp/deb/usr/bin/karvelo"
+check_runs "$tmp/deb/usr/bin/karvelo"
+head -n 1 "$tmp/deb/usr/share/doc/karvelo/copyright" |
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
 if dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -v '^\./$' >&2; then
   fail "package holds files outside /usr"
 fi
+lintian_status=0
+lintian_out=$(lintian --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
+lintian_out=$(printf '%s\n' "$lintian_out" | grep -vx 'running with root privileges is not recommended!' || true)
+[ "$lintian_status" = 0 ] && [ -z "$lintian_out" ] ||
+  fail "lintian on $deb: ${lintian_out:-status $lintian_status}"
+
+# 5. Reproducible: one commit built twice, from two copies of the tree at
+# different paths, with SOURCE_DATE_EPOCH set, gives the same bytes.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 1700000000)}
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
+git rev-parse --git-dir >/dev/null 2>&1 || fail "the reproducibility check needs a git checkout"
+repro=()
+for place in one "two/at/another/depth"; do
+  src="$tmp/repro/$place/karvelo"
+  mkdir -p "$src"
+  git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$src"
+  cmake -S "$src" -B "$src-build" -DCMAKE_BUILD_TYPE="${build_type:-RelWithDebInfo}" \
+    -DKARVELO_TESTS=OFF >/dev/null || fail "configuring the copy in $src failed"
+  cmake --build "$src-build" -j8 >/dev/null || fail "building the copy in $src failed"
+  repro+=("$src-build")
+done
+for f in karvelo karvelo-view; do
+  cmp -s "${repro[0]}/$f" "${repro[1]}/$f" || fail "two builds of $f differ"
+done
+deb1=$(make_package "${repro[0]}")
+deb2=$(make_package "${repro[1]}")
+cmp -s "$deb1" "$deb2" || fail "two builds of the package differ"
+unset SOURCE_DATE_EPOCH
 
 if [ "$(id -u)" != 0 ]; then
-  echo "package-check: not root, dpkg -i and dpkg -r skipped"
+  echo "package-check: not root, apt-get install, dpkg -r and dpkg --purge skipped"
   echo "package-check: passed (without installing the package)"
   exit 0
 fi
 
-# 5. Install, run, remove.
+# 6. Install with apt-get (which fetches what Depends names when it is
+# missing), run, remove, purge.
 if dpkg -s karvelo >/dev/null 2>&1; then
   dpkg --purge karvelo >/dev/null
 fi
 installed_by_us=1
-dpkg -i "$deb" >/dev/null || fail "dpkg -i $deb failed"
+install_package() {
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$(realpath "$deb")" \
+    >"$tmp/apt.log" 2>&1 || { cat "$tmp/apt.log" >&2; fail "apt-get install $deb failed"; }
+}
+install_package
 dpkg -L karvelo | while read -r path; do
   [ -d "$path" ] || printf '%s\n' "$path"
 done >"$tmp/package.files"
 grep -qx /usr/bin/karvelo "$tmp/package.files" || fail "dpkg -L does not list /usr/bin/karvelo"
-cmp -s "$build/karvelo" /usr/bin/karvelo || fail "/usr/bin/karvelo differs from the built one"
+cmp -s "$tmp/deb/usr/bin/karvelo" /usr/bin/karvelo || fail "/usr/bin/karvelo differs from the packaged one"
 check_errorlevels /usr/bin/karvelo
 check_runs /usr/bin/karvelo
-(cd / && PATH=/usr/bin:/bin check_runs karvelo)   # found through PATH, checksum still read
+(cd / && PATH=/usr/bin:/bin check_runs karvelo)   # found through PATH, self-check still reads its file
 /usr/bin/karvelo-view -h >/dev/null || fail "/usr/bin/karvelo-view -h failed"
 # A dpkg path-exclude for manual pages (minimal images) leaves none to find.
 if [ -f /usr/share/man/man1/karvelo.1.gz ]; then
   man -w karvelo >/dev/null 2>&1 || fail "man does not find the installed karvelo(1)"
 fi
+# check_gone WHAT: no file of the package is left, nor its documentation.
+check_gone() {
+  while read -r path; do
+    [ ! -e "$path" ] || fail "$path is still there after $1"
+  done <"$tmp/package.files"
+  [ ! -e /usr/share/doc/karvelo ] || fail "/usr/share/doc/karvelo is still there after $1"
+}
 dpkg -r karvelo >/dev/null || fail "dpkg -r karvelo failed"
+check_gone "dpkg -r karvelo"
+install_package   # again, to purge it from the installed state
+dpkg --purge karvelo >/dev/null || fail "dpkg --purge karvelo failed"
 installed_by_us=0
-while read -r path; do
-  [ ! -e "$path" ] || fail "$path is still there after dpkg -r karvelo"
-done <"$tmp/package.files"
-[ ! -e /usr/share/doc/karvelo ] || fail "/usr/share/doc/karvelo is still there after dpkg -r"
-dpkg --purge karvelo >/dev/null 2>&1 || true
+check_gone "dpkg --purge karvelo"
+status=$(dpkg-query -W -f '${db:Status-Status}' karvelo 2>/dev/null || true)
+[ -z "$status" ] || [ "$status" = not-installed ] ||
+  fail "dpkg still knows karvelo after the purge (status $status)"
 
 echo "package-check: passed"

@@ -290,14 +290,19 @@ Result RunBoard(const std::string& exe, const Board& b, int reps, bool sync_floo
   return r;
 }
 
-Result RunStartUp(const std::string& exe, int reps) {
+// Start-up alone: "karvelo ?" ends before the self-check, "karvelo" with no
+// arguments right after it (banner and usage text), so the two differ by the
+// check of the executable's own file.
+Result RunStartUp(const std::string& exe, int reps, bool self_check) {
   Result r;
-  r.label = "start-up only: karvelo ?";
+  r.label = self_check ? "start-up with self-check: karvelo" : "start-up only: karvelo ?";
   r.kind = "startup";
   r.reps = reps;
   std::string tmp = fs::temp_directory_path().string();
+  std::vector<std::string> args = {exe};
+  if (!self_check) args.push_back("?");
   for (int i = 0; i < reps; ++i) {
-    Run k = Spawn({exe, "?"}, {"PATH=/usr/bin:/bin", "TZ=UTC"}, tmp, "/dev/null", "/dev/null");
+    Run k = Spawn(args, {"PATH=/usr/bin:/bin", "TZ=UTC"}, tmp, "/dev/null", "/dev/null");
     r.karvelo.push_back(k.seconds);
     r.maxrss_kb = std::max(r.maxrss_kb, k.maxrss_kb);
     Run t = Spawn({"true"}, PlainEnv(), tmp, "/dev/null", "/dev/null");
@@ -400,7 +405,9 @@ int main(int argc, char** argv) {
   }
   std::string exe = fs::absolute(positional[0]).string();
   std::vector<Result> results;
-  results.push_back(RunStartUp(exe, std::max(reps, 5)));
+  for (bool self_check : {false, true}) {
+    results.push_back(RunStartUp(exe, std::max(reps, 5), self_check));
+  }
   for (std::size_t i = 1; i < positional.size(); ++i) {
     Board b;
     if (!ReadBoard(positional[i], &b)) {

@@ -1,30 +1,53 @@
-# Installation and the Debian package: the manual pages (gzip-compressed at
-# build time), the example configurations, templates and unattended-run units
-# under the documentation directory, and the CPack settings for `cpack -G DEB`.
-# The executables are copied unchanged: karvelo carries its own checksum, so
-# nothing may strip it or rewrite it on the way.
+# Installation and the Debian package: the manual pages, changelog and
+# copyright (gzip-compressed at build time where Debian policy asks), the
+# example configurations, templates and unattended-run units under the
+# documentation directory, and the CPack settings for `cpack -G DEB`. The
+# package's executables are stripped: the self-check sums only what stripping
+# keeps, so a stripped karvelo still passes it.
 
 find_program(KARVELO_GZIP gzip REQUIRED)
 
-# Manual pages, compressed as Debian policy asks (-9, no name or time stamp).
-set(KARVELO_MAN_PAGES)
-foreach(page IN ITEMS karvelo.1 karvelo-view.1)
-  set(page_source ${CMAKE_CURRENT_SOURCE_DIR}/doc/${page})
-  if(NOT EXISTS ${page_source})
-    continue()
-  endif()
-  set(page_output ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
-  add_custom_command(OUTPUT ${page_output}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
-    COMMAND ${CMAKE_COMMAND} -E copy ${page_source} ${CMAKE_CURRENT_BINARY_DIR}/man/${page}
-    COMMAND ${KARVELO_GZIP} -9nf ${CMAKE_CURRENT_BINARY_DIR}/man/${page}
-    DEPENDS ${page_source}
-    COMMENT "Compressing the manual page ${page}"
+# Compresses a file of doc/ into the build tree at build time, -9 and with no
+# name or time stamp, so that two builds give the same bytes.
+set(KARVELO_COMPRESSED_DOCS)
+function(karvelo_compress_doc name output_dir)
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/doc/${name})
+  set(copy ${CMAKE_CURRENT_BINARY_DIR}/${output_dir}/${name})
+  add_custom_command(OUTPUT ${copy}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${output_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+    COMMAND ${KARVELO_GZIP} -9nf ${copy}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}"
     VERBATIM)
-  list(APPEND KARVELO_MAN_PAGES ${page_output})
+  set(KARVELO_COMPRESSED_DOCS ${KARVELO_COMPRESSED_DOCS} ${copy}.gz PARENT_SCOPE)
+endfunction()
+
+# Every manual page in doc/, so that a new program's page needs no change here.
+file(GLOB KARVELO_MAN_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/doc/*.1)
+set(KARVELO_MAN_PAGES)
+foreach(page_source IN LISTS KARVELO_MAN_SOURCES)
+  get_filename_component(page ${page_source} NAME)
+  karvelo_compress_doc(${page} man)
+  list(APPEND KARVELO_MAN_PAGES ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
 endforeach()
-add_custom_target(karvelo_man ALL DEPENDS ${KARVELO_MAN_PAGES})
+karvelo_compress_doc(changelog doc)
+add_custom_target(karvelo_man ALL DEPENDS ${KARVELO_COMPRESSED_DOCS})
 install(FILES ${KARVELO_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz
+              ${CMAKE_CURRENT_SOURCE_DIR}/doc/copyright
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The checking program is defined after this file is read (when it is built
+# at all): install it once the whole directory is processed.
+function(karvelo_install_late_programs)
+  if(TARGET karvelo-check)
+    install(TARGETS karvelo-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  elseif(TARGET karvelo_check)
+    install(TARGETS karvelo_check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endfunction()
+cmake_language(DEFER CALL karvelo_install_late_programs)
 
 # Examples for the sysop; OPTIONAL so that the build works before they exist.
 set(KARVELO_EXAMPLES_DIR ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -41,22 +64,25 @@ install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/cron/
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/unattended.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
 
-# The Debian package.
+# The Debian package. KARVELO_MAINTAINER names who answers for it.
+set(KARVELO_MAINTAINER "KARVELO developers <maintainers@karvelo.org>" CACHE STRING
+  "Maintainer field of the Debian package: a name and an e-mail address")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME karvelo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "KARVELO developers")
-set(CPACK_PACKAGE_CONTACT "KARVELO developers <karvelo@localhost>")
+set(CPACK_PACKAGE_CONTACT "${KARVELO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "sysop utility: moves files between the file areas of a DOS bulletin board")
 set(CPACK_PACKAGE_DESCRIPTION
   "KARVELO moves an uploaded file from one file area of a DOS bulletin-board\nsystem to another and keeps the file lists and the message base consistent.\nIt runs natively on the board's own files, in batch mode or in mail-scan\nmode, and comes with karvelo-view, a read-only message base viewer.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES OFF)   # stripping would break the executable's checksum
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "KARVELO developers <karvelo@localhost>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KARVELO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 find_program(KARVELO_DPKG dpkg)
 if(KARVELO_DPKG)
   execute_process(COMMAND ${KARVELO_DPKG} --print-architecture

@@ -66,5 +66,5 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "KARVELO developers")
 set(CPACK_PACKAGE_FILE_NAME karvelo-${PROJECT_VERSION}-windows-x86_64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_STRIP_FILES OFF)   # stripping would break the executable's checksum
+set(CPACK_STRIP_FILES OFF)   # shipped as built, with their debugging data
 include(CPack)

@@ -222,6 +222,37 @@ def requests():
     write("request", "long_line", b"a" * 10000 + b" 1 2\xe3HB2.GIF 1 2")
 
 
+def small_executable(wide, big, phoff):
+    """An executable head: file header, a loaded segment from offset 0 and a
+    note segment holding the (unsealed) seal, then some code bytes."""
+    order = ">" if big else "<"
+    word = "Q" if wide else "I"
+    header, entry = (64, 56) if wide else (52, 32)
+    note_at = phoff + 2 * entry
+    note = struct.pack(order + "III", 8, 16, 0x4B56) + b"KARVELO\0" + bytes(16)
+    end = note_at + len(note) + 40
+    b = bytearray(end)
+    b[0:7] = b"\x7fELF" + bytes([2 if wide else 1, 2 if big else 1, 1])
+    struct.pack_into(order + "H", b, 16, 3)
+    struct.pack_into(order + word, b, 0x20 if wide else 0x1C, phoff)
+    struct.pack_into(order + word, b, 0x28 if wide else 0x20, end)
+    struct.pack_into(order + "HHHHH", b, 0x34 if wide else 0x28, header, entry, 2, 64, 3)
+    for i, (kind, offset, size) in enumerate(((1, 0, end), (4, note_at, len(note)))):
+        ph = phoff + i * entry
+        if wide:
+            struct.pack_into(order + "IIQQQQQQ", b, ph, kind, 4, offset, 0, 0, size, size, 4)
+        else:
+            struct.pack_into(order + "IIIIIIII", b, ph, kind, offset, 0, 0, size, size, 4, 4)
+    b[note_at:note_at + len(note)] = note
+    return bytes(b)
+
+
+def exe_layouts():
+    write("exe_layout", "elf64-le", small_executable(True, False, 64))
+    write("exe_layout", "elf32-be", small_executable(False, True, 52))
+    write("exe_layout", "phdrs-past-4k", small_executable(True, False, 4200))
+
+
 if __name__ == "__main__":
     configs()
     area_lists()
@@ -229,3 +260,4 @@ if __name__ == "__main__":
     scans()
     templates()
     requests()
+    exe_layouts()

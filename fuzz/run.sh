@@ -22,7 +22,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(config area_list file_lists scan template request)
+  targets=(config area_list file_lists scan template request exe_layout)
 fi
 
 build="${KARVELO_FUZZ_BUILD:-$root/build-fuzz}"
@@ -40,6 +40,7 @@ max_len() {
     file_lists) echo 20000 ;;
     scan) echo 48000 ;;
     template|request) echo 16000 ;;
+    exe_layout) echo 8192 ;;
     *) echo 4096 ;;
   esac
 }

@@ -1,4 +1,4 @@
-// Build step after linking: appends the checksum trailer to the executable so
+// Build step after linking: writes the checksum into the executable's seal so
 // that start-up can tell an intact file from a damaged one.
 #include <cstdio>
 

@@ -17,10 +17,20 @@
 
 #include "frame/console.h"
 #include "frame/dos_host.h"
+#include "frame/selfcheck.h"
 
 namespace frame {
 
 namespace {
+
+// The self-check's seal in this program's own file: a read-only section of
+// its own, zero until the build seals the file. Nothing reads it in memory:
+// the check reads the file.
+struct PeSeal {
+  char marker[sizeof kPeSealMarker];
+  unsigned char sum[kSealSize];
+};
+[[gnu::used, gnu::section(".kvseal")]] const PeSeal kPeSeal = {"KARVELO", {}};
 
 constexpr int kLockRetries = 10;  // further tries after a conflicting lock
 constexpr DWORD kLockWhole = MAXDWORD;  // both halves of a lock length "to the end"

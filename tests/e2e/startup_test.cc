@@ -1,14 +1,16 @@
 // Start-up of the built executable on small boards: the errorlevel list, the
 // banner and usage text, configuration files missing or not valid, arguments
-// that do not fit, the executable's checksum; and, in process, the refusal of
-// an old DOS version and the checksum trailer itself.
+// that do not fit, the executable's self-check on stripped and damaged copies;
+// and, in process, the refusal of an old DOS version.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -153,36 +155,162 @@ TEST(StartUpRun, SameAreasEndAfterTheBannerWithALowerCaseConfigurationPath) {
   EXPECT_TRUE(karvelo_test::ListDir(board.drive_c + "/KARVELO").empty()) << "no log written";
 }
 
-// Copies the executable into dir, changing one byte at offset (or none).
-std::string CopyExecutable(const std::string& dir, long offset) {
-  std::string bytes = ReadFile(karvelo_test::KarveloExe());
-  if (offset >= 0) bytes[static_cast<std::size_t>(offset)] ^= 0x10;
-  std::string exe = karvelo_test::KarveloExe();
-  std::string path = dir + exe.substr(exe.rfind('/'));
-  WriteFile(path, bytes);
-  chmod(path.c_str(), 0755);
-  return path;
+// A little-endian field of an ELF64 file.
+long ElfField(const std::string& elf, long at, int size) {
+  std::uint64_t v = 0;
+  for (int i = size - 1; i >= 0; --i) {
+    v = (v << 8) | static_cast<unsigned char>(elf[static_cast<std::size_t>(at + i)]);
+  }
+  return static_cast<long>(v);
 }
 
-TEST(StartUpRun, CopiesRunAndDamagedCopiesAreRefused) {
+// The file offset of the named section's header in an ELF64 file, or -1.
+long SectionHeader(const std::string& elf, const char* name) {
+  long shoff = ElfField(elf, 0x28, 8);
+  long names = ElfField(elf, shoff + ElfField(elf, 0x3E, 2) * 64 + 24, 8);
+  for (long i = 0; i < ElfField(elf, 0x3C, 2); ++i) {
+    long sh = shoff + i * 64;
+    if (std::strcmp(elf.c_str() + names + ElfField(elf, sh, 4), name) == 0) return sh;
+  }
+  return -1;
+}
+
+// The file offset of a function's first byte in an unstripped ELF64 file, or -1.
+long FunctionOffset(const std::string& elf, const char* mangled) {
+  long symtab = SectionHeader(elf, ".symtab");
+  long strtab = SectionHeader(elf, ".strtab");
+  long text = SectionHeader(elf, ".text");
+  if (symtab < 0 || strtab < 0 || text < 0) return -1;
+  long first = ElfField(elf, symtab + 24, 8);
+  long names = ElfField(elf, strtab + 24, 8);
+  for (long at = first; at < first + ElfField(elf, symtab + 32, 8); at += 24) {
+    if (std::strcmp(elf.c_str() + names + ElfField(elf, at, 4), mangled) == 0) {
+      return ElfField(elf, at + 8, 8) - ElfField(elf, text + 16, 8) + ElfField(elf, text + 24, 8);
+    }
+  }
+  return -1;
+}
+
+// The ways an executable reaches a sysop: as built, stripped in each way that
+// binutils and packaging tools strip, with its debugging data split off.
+TEST(StartUpRun, StrippedCopiesRunAndADamagedLoadedByteIsRefused) {
+  if (!karvelo_test::TestRunner().empty()) {
+    GTEST_SKIP() << "strips and reads an ELF executable; the program under test is a Windows one "
+                    "(StartUpRun.StrippedWindowsCopiesRunAndADamagedCodeByteIsRefused)";
+  }
   Board board;
   TempDir dir;
-  long size = static_cast<long>(ReadFile(karvelo_test::KarveloExe()).size());
-  std::string intact = CopyExecutable(dir.path, -1);
-  RunResult r = RunProgram({intact}, board.Env(), board.work);
-  EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(AfterBanner(r), kUsage);
-
-  // A byte of a text that this run never prints (so the damaged program still
-  // starts), and the checksum's last byte.
-  long text = static_cast<long>(ReadFile(karvelo_test::KarveloExe()).find("to list errorlevel"));
-  ASSERT_GT(text, 0);
-  for (long offset : {text, size - 1}) {
-    SCOPED_TRACE(offset);
-    std::string damaged = CopyExecutable(dir.path, offset);
-    r = RunProgram({damaged, "C:\\KARVELO.CFG"}, board.Env(), board.work);
+  const std::string built = ReadFile(karvelo_test::KarveloExe());
+  const std::string exe = dir.path + "/karvelo";
+  // Shell commands run in dir on a fresh copy named karvelo.
+  const char* const copies[] = {
+      "true",
+      "strip karvelo",
+      "strip --strip-debug karvelo",
+      "strip --strip-unneeded karvelo",
+      "objcopy --only-keep-debug karvelo karvelo.debug && "
+      "strip --remove-section=.comment --remove-section=.note karvelo && "
+      "objcopy --add-gnu-debuglink=karvelo.debug karvelo",
+  };
+  for (const char* how : copies) {
+    SCOPED_TRACE(how);
+    WriteFile(exe, built);
+    chmod(exe.c_str(), 0755);
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", how}, {}, dir.path).status, 0);
+    RunResult r = RunProgram({exe}, board.Env(), board.work);
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, "D\x82sol\x82! Le programme " + karvelo_test::ProgramPath(damaged) + " est endommag\x82... Bye!\n");
+    EXPECT_EQ(AfterBanner(r), kUsage);
+  }
+
+  // One byte of code that this run never executes, of a text that it never
+  // prints, and of the seal itself.
+  frame::ExeLayout layout;
+  const auto* head = reinterpret_cast<const unsigned char*>(built.data());
+  ASSERT_EQ(frame::FindSummedRanges(head, built.size(), static_cast<long>(built.size()), &layout),
+            frame::kLayoutFound);
+  const long offsets[] = {FunctionOffset(built, "_ZN5areas12RewriteListsEv") + 5,
+                          static_cast<long>(built.find("to list errorlevel")),
+                          layout.seal_offset + 3};
+  for (long offset : offsets) {
+    SCOPED_TRACE(offset);
+    ASSERT_GT(offset, 0);
+    std::string damaged = built;
+    damaged[static_cast<std::size_t>(offset)] ^= 0x10;
+    WriteFile(exe, damaged);
+    RunResult r = RunProgram({exe, "C:\\KARVELO.CFG"}, board.Env(), board.work);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, "D\x82sol\x82! Le programme " + exe + " est endommag\x82... Bye!\n");
+  }
+}
+
+// A little-endian field of a PE file.
+long PeField(const std::string& pe, long at, int size) { return ElfField(pe, at, size); }
+
+// The file offset of a function's first byte in an unstripped PE file (from
+// its COFF symbol table), or -1.
+long PeFunctionOffset(const std::string& pe, const char* mangled) {
+  long coff = PeField(pe, 0x3C, 4) + 4;
+  long symbols = PeField(pe, coff + 8, 4);
+  long count = PeField(pe, coff + 12, 4);
+  long table = coff + 20 + PeField(pe, coff + 16, 2);
+  long strings = symbols + count * 18;
+  if (symbols == 0) return -1;
+  for (long i = 0; i < count; i += 1 + static_cast<unsigned char>(pe[static_cast<std::size_t>(symbols + i * 18 + 17)])) {
+    long sym = symbols + i * 18;
+    std::string name = PeField(pe, sym, 4) == 0 ? std::string(pe.c_str() + strings + PeField(pe, sym + 4, 4))
+                                                : std::string(pe.c_str() + sym, strnlen(pe.c_str() + sym, 8));
+    long section = PeField(pe, sym + 12, 2);
+    if (name != mangled || section < 1) continue;
+    return PeField(pe, table + (section - 1) * 40 + 20, 4) + PeField(pe, sym + 8, 4);
+  }
+  return -1;
+}
+
+// The Windows executable as it reaches a sysop: as built, stripped by the
+// MinGW-w64 tools, or with its debugging data split off.
+TEST(StartUpRun, StrippedWindowsCopiesRunAndADamagedCodeByteIsRefused) {
+  if (karvelo_test::TestRunner().empty()) {
+    GTEST_SKIP() << "needs a Windows build under test: set KARVELO_TEST_RUNNER and KARVELO_TEST_BIN";
+  }
+  Board board;
+  TempDir dir;
+  const std::string built = ReadFile(karvelo_test::KarveloExe());
+  const std::string exe = dir.path + "/karvelo.exe";
+  const char* const copies[] = {
+      "true",
+      "x86_64-w64-mingw32-strip karvelo.exe",
+      "x86_64-w64-mingw32-strip --strip-debug karvelo.exe",
+      "x86_64-w64-mingw32-strip --strip-unneeded karvelo.exe",
+      "x86_64-w64-mingw32-objcopy --only-keep-debug karvelo.exe karvelo.debug && "
+      "x86_64-w64-mingw32-strip karvelo.exe && "
+      "x86_64-w64-mingw32-objcopy --add-gnu-debuglink=karvelo.debug karvelo.exe",
+  };
+  for (const char* how : copies) {
+    SCOPED_TRACE(how);
+    WriteFile(exe, built);
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", how}, {"PATH=/usr/bin:/bin"}, dir.path).status, 0);
+    RunResult r = RunProgram({exe}, board.Env(), board.work);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(AfterBanner(r), kUsage);
+  }
+
+  // One byte of code that this run never executes, of a read-only text that
+  // it never prints, and of the seal.
+  frame::ExeLayout layout;
+  const auto* head = reinterpret_cast<const unsigned char*>(built.data());
+  ASSERT_EQ(frame::FindSummedRanges(head, built.size(), static_cast<long>(built.size()), &layout),
+            frame::kLayoutFound);
+  const long offsets[] = {PeFunctionOffset(built, "_ZN5areas12RewriteListsEv") + 5,
+                          static_cast<long>(built.find("to list errorlevel")), layout.seal_offset + 3};
+  for (long offset : offsets) {
+    SCOPED_TRACE(offset);
+    ASSERT_GT(offset, 0);
+    std::string damaged = built;
+    damaged[static_cast<std::size_t>(offset)] ^= 0x10;
+    WriteFile(exe, damaged);
+    RunResult r = RunProgram({exe, "C:\\KARVELO.CFG"}, board.Env(), board.work);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, "D\x82sol\x82! Le programme " + karvelo_test::ProgramPath(exe) + " est endommag\x82... Bye!\n");
   }
 }
 
@@ -220,49 +348,6 @@ TEST(StartUpCall, DosBelowThreeIsRefusedAfterTheErrorlevelList) {
   EXPECT_EQ(StartUpOutput({"karvelo"}, 3, &status),
             "D\x82sol\x82! Le programme karvelo est endommag\x82... Bye!\n");
   EXPECT_EQ(status, -1);
-}
-
-class SealTest : public ::testing::Test {
- protected:
-  std::string Make(const std::string& bytes) {
-    WriteFile(path_, bytes);
-    return path_;
-  }
-  TempDir dir_;
-  std::string path_ = dir_.path + "/prog";
-};
-
-TEST_F(SealTest, ASealedFileVerifiesAndEveryDamagedByteIsFound) {
-  const std::string body = "\x7F" "ELF some program bytes\0\1\2 and more";
-  ASSERT_EQ(frame::SealFile(Make(body).c_str()), 0);
-  std::string sealed = ReadFile(path_);
-  ASSERT_EQ(sealed.size(), body.size() + frame::kSealSize);
-  EXPECT_EQ(sealed.substr(body.size(), 4), "KVCK");
-  EXPECT_EQ(frame::VerifySeal(path_.c_str()), 0);
-
-  // Sealing again keeps the one trailer.
-  ASSERT_EQ(frame::SealFile(path_.c_str()), 0);
-  EXPECT_EQ(ReadFile(path_), sealed);
-
-  for (std::size_t i = 0; i < sealed.size(); ++i) {
-    std::string damaged = sealed;
-    damaged[i] ^= 0x01;
-    EXPECT_EQ(frame::VerifySeal(Make(damaged).c_str()), 15) << i;
-  }
-  for (std::size_t n = 0; n < sealed.size(); ++n) {
-    EXPECT_EQ(frame::VerifySeal(Make(sealed.substr(0, n)).c_str()), 15) << n;
-  }
-}
-
-TEST_F(SealTest, AFileThatCannotBeReadIsReportedApart) {
-  EXPECT_EQ(frame::VerifySeal((dir_.path + "/missing").c_str()), 14);
-  EXPECT_EQ(frame::VerifySeal(dir_.path.c_str()), 14);  // a directory
-  EXPECT_EQ(frame::SealFile((dir_.path + "/missing").c_str()), -1);
-}
-
-TEST(Crc32Test, KnownValueAndContinuation) {
-  EXPECT_EQ(frame::Crc32(0, "123456789", 9), 0xCBF43926u);
-  EXPECT_EQ(frame::Crc32(frame::Crc32(0, "1234", 4), "56789", 5), 0xCBF43926u);
 }
 
 }  // namespace
