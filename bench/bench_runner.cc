@@ -1,8 +1,10 @@
 // Benchmark runner: for each board made by karvelo_make_board it runs KARVELO
-// and the floor (a plain copy of the same lists, a plain read of the same
-// base) in turn, restoring the board between runs outside the timed part, and
-// prints the medians, the median of the pairwise ratios and KARVELO's peak
-// resident memory (from wait4 on the child).
+// and the floors (a plain copy of the same lists, the same copy flushed, and a
+// durable replacement of each list; a plain read of the same base) in turn,
+// restoring the board between runs outside the timed part, and prints the
+// medians, the median of the pairwise ratios and KARVELO's peak resident
+// memory (from wait4 on the child). Run with --durable-floor LIST... it is the
+// durable floor itself.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -31,7 +33,7 @@ namespace {
 constexpr int kDefaultReps = 5;
 constexpr long kRssLimitKb = 4096;       // peak resident memory of any case
 constexpr double kRssSpread = 0.10;      // smallest to largest board of a kind
-constexpr double kMoveTarget = 1.5;      // lists of 10 MB and more
+constexpr double kMoveTarget = 1.2;      // lists of 10 MB and more, against the durable floor
 constexpr double kScanTarget = 2.0;      // 100,000 messages and more
 constexpr double kMiB = 1024.0 * 1024.0;
 
@@ -146,6 +148,54 @@ std::string Head(const std::string& path, std::size_t max_bytes) {
   return text;
 }
 
+// ---------------------------------------------------------------- the durable floor
+
+// Bytes per read and write of the durable floor's copy: KARVELO's own copy chunk.
+constexpr std::size_t kFloorChunk = 65000;
+
+// Replaces one file durably by itself: copies it beside itself through a
+// user-space buffer (a program limited to POSIX has no in-kernel copy),
+// flushes the copy, renames it over the file and flushes the directory.
+// Returns false on any failure.
+bool ReplaceDurably(const std::string& path) {
+  std::string copy = path + ".floor";
+  int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  std::vector<char> buffer(kFloorChunk);
+  for (;;) {
+    ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n == 0) break;
+    if (n < 0 || ::write(out, buffer.data(), static_cast<std::size_t>(n)) != n) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ::fsync(out) == 0 && ok;
+  ok = ::close(out) == 0 && ok;
+  ::close(in);
+  ok = ok && ::rename(copy.c_str(), path.c_str()) == 0;
+  int dir = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ok = ok && dir >= 0 && ::fsync(dir) == 0;
+  if (dir >= 0) ::close(dir);
+  return ok;
+}
+
+int DurableFloor(int argc, char** argv) {
+  for (int i = 2; i < argc; ++i) {
+    if (!ReplaceDurably(argv[i])) {
+      std::fprintf(stderr, "bench_runner: cannot replace %s durably: %s\n", argv[i], std::strerror(errno));
+      return 1;
+    }
+  }
+  return 0;
+}
+
 // ---------------------------------------------------------------- cases
 
 struct Result {
@@ -153,7 +203,7 @@ struct Result {
   std::string kind;
   double size = 0;                  // MB of one list, or messages
   int reps = 0;
-  std::vector<double> karvelo, floor, floor_sync;
+  std::vector<double> karvelo, floor, floor_sync, durable;
   long maxrss_kb = 0;
   double target = 0;                // 0: no target
   int per = 0;                      // requests of a mail case
@@ -217,7 +267,8 @@ void RemoveFloorCopies(const std::string& floor_dir) {
   fs::create_directories(floor_dir);
 }
 
-Result RunBoard(const std::string& exe, const Board& b, int reps, bool sync_floor) {
+Result RunBoard(const std::string& exe, const std::string& self, const Board& b, int reps,
+               bool sync_floor) {
   Result r;
   r.kind = b.Key("kind");
   r.reps = reps;
@@ -280,6 +331,15 @@ Result RunBoard(const std::string& exe, const Board& b, int reps, bool sync_floo
         r.floor_sync.push_back(c.seconds + s.seconds);
       }
       RemoveFloorCopies(floor_dir);
+      // The lists hold what KARVELO wrote; replacing them by themselves
+      // changes no byte, and the next repetition restores the board anyway.
+      ::sync();
+      Run d = Spawn({self, "--durable-floor", src, tgt}, PlainEnv(), b.dir, "/dev/null", b.dir + "/floor.err");
+      if (d.status != 0) {
+        r.failure = "the durable floor failed: " + Head(b.dir + "/floor.err", 300);
+        return r;
+      }
+      r.durable.push_back(d.seconds);
     } else if (r.kind == "scan") {
       Run f = Spawn({"cat", b.Host(b.Key("base"))}, PlainEnv(), b.dir, "/dev/null",
                     b.dir + "/floor.err");
@@ -320,21 +380,21 @@ std::string Ms(double seconds) {
 }
 
 void PrintTable(const std::vector<Result>& results, bool sync_floor) {
-  std::printf("\n%-48s %4s %11s %11s %7s %6s", "case", "reps", "karvelo", "floor", "ratio",
-              "target");
+  std::printf("\n%-48s %4s %11s %11s %7s", "case", "reps", "karvelo", "floor", "ratio");
   if (sync_floor) std::printf(" %12s %7s", "floor+sync", "ratio");
-  std::printf(" %10s  %s\n", "peak RSS", "verdict");
+  std::printf(" %11s %7s %6s %10s  %s\n", "durable", "ratio", "target", "peak RSS", "verdict");
   for (const Result& r : results) {
     if (!r.failure.empty()) {
       std::printf("%-48s FAILED: %s\n", r.label.c_str(), r.failure.c_str());
       continue;
     }
     double ratio = Median(Ratios(r.karvelo, r.floor));
+    double durable_ratio = Median(Ratios(r.karvelo, r.durable));
     std::string floor = r.floor.empty() ? "-" : Ms(Median(r.floor));
     std::string ratio_text = r.floor.empty() ? "-" : std::to_string(ratio).substr(0, 5);
     std::string target = r.target > 0 ? std::to_string(r.target).substr(0, 3) : "-";
-    std::printf("%-48s %4d %11s %11s %7s %6s", r.label.c_str(), r.reps,
-                Ms(Median(r.karvelo)).c_str(), floor.c_str(), ratio_text.c_str(), target.c_str());
+    std::printf("%-48s %4d %11s %11s %7s", r.label.c_str(), r.reps, Ms(Median(r.karvelo)).c_str(),
+                floor.c_str(), ratio_text.c_str());
     if (sync_floor) {
       if (r.floor_sync.empty()) {
         std::printf(" %12s %7s", "-", "-");
@@ -343,8 +403,16 @@ void PrintTable(const std::vector<Result>& results, bool sync_floor) {
         std::printf(" %12s %7.3f", Ms(Median(r.floor_sync)).c_str(), sratio);
       }
     }
+    if (r.durable.empty()) {
+      std::printf(" %11s %7s", "-", "-");
+    } else {
+      std::printf(" %11s %7.3f", Ms(Median(r.durable)).c_str(), durable_ratio);
+    }
+    std::printf(" %6s", target.c_str());
     bool rss_ok = r.maxrss_kb <= kRssLimitKb;
-    bool time_ok = r.target == 0 || ratio <= r.target;
+    // A move is judged against the durable floor, a scan against the read.
+    double judged = r.kind == "move" ? durable_ratio : ratio;
+    bool time_ok = r.target == 0 || judged <= r.target;
     std::printf(" %7ld KB  %s\n", r.maxrss_kb,
                 (time_ok && rss_ok) ? "ok" : (!time_ok && !rss_ok) ? "MISS time, RSS"
                                              : !time_ok             ? "MISS time"
@@ -383,6 +451,7 @@ void Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--durable-floor") == 0) return DurableFloor(argc, argv);
   int reps = kDefaultReps;
   bool sync_floor = true;
   std::vector<std::string> positional;
@@ -404,6 +473,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string exe = fs::absolute(positional[0]).string();
+  std::string self = fs::read_symlink("/proc/self/exe").string();
   std::vector<Result> results;
   for (bool self_check : {false, true}) {
     results.push_back(RunStartUp(exe, std::max(reps, 5), self_check));
@@ -415,7 +485,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::fprintf(stderr, "running %s ...\n", positional[i].c_str());
-    results.push_back(RunBoard(exe, b, reps, sync_floor));
+    results.push_back(RunBoard(exe, self, b, reps, sync_floor));
   }
   PrintTable(results, sync_floor);
   for (const Result& r : results) {

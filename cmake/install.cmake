@@ -61,7 +61,7 @@ install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/systemd/
   DESTINATION ${KARVELO_EXAMPLES_DIR}/systemd OPTIONAL)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/cron/
   DESTINATION ${KARVELO_EXAMPLES_DIR}/cron OPTIONAL)
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/unattended.md
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/unattended.md ${CMAKE_CURRENT_SOURCE_DIR}/doc/journal.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
 
 # The Debian package. KARVELO_MAINTAINER names who answers for it.

@@ -253,6 +253,22 @@ def exe_layouts():
     write("exe_layout", "phdrs-past-4k", small_executable(True, False, 4200))
 
 
+def journals():
+    def journal(fields, end=b"\r\n"):
+        lines = [b"KARVELO move journal: the next run completes this move"]
+        lines += [k + b"=" + v for k, v in fields] + [b"End"]
+        return end.join(lines) + end
+    full = [(b"File", b"HB2.GIF"), (b"Origin", b"72"), (b"Target", b"45"), (b"Requester", b"LOCAL"),
+            (b"SourceList", b"C:\\BBS\\LISTS\\DIR72.LST"), (b"NewSourceList", b"C:\\KARVELO\\TEMP1.$$$"),
+            (b"TargetList", b"D:\\LISTS\\DIR45.LST"), (b"NewTargetList", b"D:\\LISTS\\KARVELO+.LS2"),
+            (b"SourceFile", b"C:\\FILES\\UPLOADS\\HB2.GIF"), (b"TargetFile", b"D:\\FILES\\GFX\\HB2.GIF"),
+            (b"FileCopy", b"D:\\FILES\\GFX\\KARVELO+.MOV")]
+    write("journal", "complete", journal(full))
+    renamed = [(k, b"-1" if k == b"Origin" else b"" if k == b"FileCopy" else v) for k, v in full]
+    write("journal", "rename_lf", journal(renamed, end=b"\n"))
+    write("journal", "torn", journal(full)[:120])
+
+
 if __name__ == "__main__":
     configs()
     area_lists()
@@ -261,3 +277,4 @@ if __name__ == "__main__":
     templates()
     requests()
     exe_layouts()
+    journals()

@@ -1,7 +1,9 @@
 // One move transaction: CheckMove, which refuses forbidden or impossible moves
-// and resolves the paths through the area list, and RunMove, which runs the
-// fixed sequence of checks, search, rewrite, both list replacements, the file
-// move and the usage-log line under the transaction lock.
+// and resolves the paths through the area list, and RunMove, which under the
+// transaction lock first finishes a pending move, then runs the checks, the
+// search and the preparation (rewritten lists and every copy, flushed), writes
+// the journal and commits: both list replacements, the file move and the
+// usage-log line, in that order.
 #include "areas/move.h"
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "areas/area_list.h"
 #include "areas/file_list_rewrite.h"
 #include "areas/file_list_search.h"
+#include "areas/journal.h"
 #include "areas/move_request.h"
 #include "areas/transfer.h"
 #include "frame/catalogue.h"
@@ -41,6 +44,7 @@ constexpr int kMsgNoDirectory = 20;
 constexpr int kMsgCannotRead = 21;
 constexpr int kMsgNoTemp = 23;
 constexpr int kMsgCopyFailed = 27;
+constexpr int kMsgUnfinished = 42;
 
 // Last position of the forbidden-area lists.
 constexpr int kLastAreaEntry = static_cast<int>(frame::kAreaListValue) - 1;
@@ -143,6 +147,92 @@ void TakeTransactionLock(TransactionLock* lock) {
   lock->held = true;
 }
 
+// True when a list's replacement is its temporary file itself, not a helper.
+bool IsTemporary(const char* path) {
+  return std::strcmp(path, frame::g_config.TempFile1) == 0 || std::strcmp(path, frame::g_config.TempFile2) == 0;
+}
+
+// Deletes the helpers that a failed preparation made (never TempFile1 or
+// TempFile2, which are not the board's).
+void RemoveHelpers(const Journal& j) {
+  for (const char* helper : {j.new_source_list, j.new_target_list, j.file_copy}) {
+    if (helper[0] != '\0' && !IsTemporary(helper)) frame::DosDelete(helper);
+  }
+}
+
+// Makes everything that copies data or needs room before the board changes:
+// each list's replacement in reach of a rename, and the file's complete copy
+// beside its target when a rename cannot take it there. Fills the journal.
+// Returns 0, or -1 (logged) with no helper left and nothing of the board changed.
+std::int16_t Prepare(Journal* j) {
+  *j = Journal{};
+  frame::CopyText(j->file_name, g_move.file_name, sizeof j->file_name);
+  j->origin_area = g_move.origin_area;
+  j->target_area = g_move.target_area;
+  frame::CopyText(j->requester, g_move.requester, sizeof j->requester);
+  frame::CopyText(j->source_list, g_move.source_list, sizeof j->source_list);
+  frame::CopyText(j->target_list, g_move.target_list, sizeof j->target_list);
+  frame::CopyText(j->source_file, g_move.source_file, sizeof j->source_file);
+  frame::CopyText(j->target_file, g_move.target_file, sizeof j->target_file);
+  if (PrepareListReplacement(frame::g_config.TempFile1, j->source_list, kSourceListHelper,
+                             j->new_source_list) != 0) {
+    return -1;
+  }
+  if (PrepareListReplacement(frame::g_config.TempFile2, j->target_list, kTargetListHelper,
+                             j->new_target_list) != 0) {
+    RemoveHelpers(*j);
+    return -1;
+  }
+  // The journal's directory is flushed with the journal; a temporary file
+  // elsewhere must have its name on the disk before the journal names it.
+  for (const char* temp : {j->new_source_list, j->new_target_list}) {
+    if (IsTemporary(temp) && !SameDirectory(temp, frame::g_config.TempFile1) && frame::DosSyncDir(temp) != 0) {
+      frame::LogError(frame::Msg(kMsgNoTemp), temp);
+      RemoveHelpers(*j);
+      return -1;
+    }
+  }
+  if (!RenameReaches(j->source_file, j->target_file) &&
+      PrepareFileCopy(j->source_file, j->target_file, j->file_copy) != 0) {
+    j->file_copy[0] = '\0';  // nothing of it is left
+    RemoveHelpers(*j);
+    return -1;
+  }
+  return 0;
+}
+
+// A failed step of the commit: the journal stays, and the next run finishes.
+std::int16_t Unfinished() {
+  frame::LogError(frame::Msg(kMsgUnfinished), g_move.file_name);
+  return -1;
+}
+
+// The commit: both lists replaced, the file put in place, the usage-log
+// line, the journal deleted. From the first replacement on, a failure leaves
+// the journal for the next run.
+std::int16_t Commit(const Journal& j) {
+  Progress(kMsgReplacing, static_cast<int>(g_move.origin_area));
+  TransferNote(frame::g_config.TempFile1, j.source_list);
+  if (PutListInPlace(j.new_source_list, j.source_list, frame::g_config.TempFile1) != 0) return Unfinished();
+  Progress(kMsgReplacing, static_cast<int>(g_move.target_area));
+  TransferNote(frame::g_config.TempFile2, j.target_list);
+  if (PutListInPlace(j.new_target_list, j.target_list, frame::g_config.TempFile2) != 0) return Unfinished();
+  // Both lists usually share a directory: one flush puts both renames on the
+  // disk. Until the journal goes, a crash before it only means the next run
+  // renames again what is still there.
+  frame::DosSyncDir(j.source_list);
+  if (!SameDirectory(j.source_list, j.target_list)) frame::DosSyncDir(j.target_list);
+  Progress(kMsgMoving, g_move.file_name);
+  TransferNote(j.source_file, j.target_file);
+  std::int16_t status = j.file_copy[0] != '\0' ? PutCopyInPlace(j.file_copy, j.source_file, j.target_file)
+                                                : PutFileInPlace(j.source_file, j.target_file);
+  if (status != 0) return Unfinished();
+  frame::LogUsage(frame::Msg(kMsgMoved), g_move.file_name, static_cast<int>(g_move.origin_area),
+                  static_cast<int>(g_move.target_area), g_move.requester);
+  DeleteJournal();  // the move is done; a journal left behind is finished again, harmlessly
+  return 0;
+}
+
 // Steps 4 to 13 of the transaction, after the checks passed.
 std::int16_t CarryOutMove() {
   Progress(kMsgSeeking);
@@ -152,18 +242,13 @@ std::int16_t CarryOutMove() {
   Progress(kMsgRewriting);
   std::int16_t status = RewriteLists();
   if (status != 0) return status;
-  Progress(kMsgReplacing, static_cast<int>(g_move.origin_area));
-  status = ReplaceList(frame::g_config.TempFile1, g_move.source_list);
-  if (status != 0) return status;
-  Progress(kMsgReplacing, static_cast<int>(g_move.target_area));
-  status = ReplaceList(frame::g_config.TempFile2, g_move.target_list);
-  if (status != 0) return status;
-  Progress(kMsgMoving, g_move.file_name);
-  status = TransferFile(g_move.source_file, g_move.target_file);
-  if (status != 0) return status;
-  frame::LogUsage(frame::Msg(kMsgMoved), g_move.file_name, static_cast<int>(g_move.origin_area),
-                  static_cast<int>(g_move.target_area), g_move.requester);
-  return 0;
+  Journal j;
+  if (Prepare(&j) != 0) return -1;
+  if (WriteJournal(j) != 0) {
+    RemoveHelpers(j);
+    return -1;
+  }
+  return Commit(j);
 }
 
 }  // namespace
@@ -223,10 +308,19 @@ std::int16_t RunMove() {
   TransactionLock lock;
   TakeTransactionLock(&lock);
   if (!lock.held) return -1;
+  if (FinishPendingMove() != 0) return -1;
   Progress(kMsgChecking);
   std::int16_t status = CheckMove();
   if (status != 0) return status;
   return CarryOutMove();
+}
+
+std::int16_t RecoverPendingMove() {
+  if (!JournalExists()) return 0;  // no lock file for a board without a pending move
+  TransactionLock lock;
+  TakeTransactionLock(&lock);
+  if (!lock.held) return -1;
+  return FinishPendingMove();
 }
 
 }  // namespace areas

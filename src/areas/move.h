@@ -24,11 +24,20 @@ enum MoveStatus : int {
 // Changes nothing on disk.
 std::int16_t CheckMove();
 
-// Runs one complete move of g_move: checks, insertion point, rewrite, both
-// list replacements, the file move and the usage-log line. The whole run
-// holds an exclusive lock on the file TempFile1 + ".LCK" (created when
-// missing, never deleted), waiting for another process that holds it.
+// Runs one complete move of g_move: first the pending move of a journal left
+// by an earlier run (a failure there ends the transaction with -1), then
+// checks, insertion point, rewrite, the preparation of every copy, the
+// journal, both list replacements, the file move and the usage-log line. A
+// failure before the journal changes nothing of the board; a failure after it
+// leaves the journal, logged with message 42, for the next run to finish. The
+// whole run holds an exclusive lock on the file TempFile1 + ".LCK" (created
+// when missing, never deleted), waiting for another process that holds it.
 // Returns 0, -1 or 10 to 13.
 std::int16_t RunMove();
+
+// Finishes a pending move before a mail scan walks the base: when a journal
+// exists, takes the transaction lock and finishes it (see FinishPendingMove).
+// Returns 0 when there was none or it is finished, -1 otherwise (logged).
+std::int16_t RecoverPendingMove();
 
 }  // namespace areas

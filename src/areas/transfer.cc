@@ -1,7 +1,7 @@
 // Moving files into place. Sections: the checked copy through one 65,000-byte
-// buffer; TransferFile, which renames the uploaded file or copies it to a
-// helper beside the target and renames that into place; ReplaceList, which
-// puts a new file list over the old one in a single rename; backups.
+// buffer; backups; the prepared helpers (a list's replacement beside it, the
+// file's complete copy beside its target) and the renames that put them in
+// place; TransferFile and ReplaceList, which do both in one call.
 #include "areas/transfer.h"
 
 #include <cstdio>
@@ -42,12 +42,22 @@ std::size_t DirectoryLength(const char* path) {
   return cut;
 }
 
-// Writes the path of a helper file in the directory of beside. Returns false
-// when it does not fit.
+// Writes the path of a helper file in the directory of beside. Returns false,
+// with out empty, when it does not fit: a path cut short could name another file.
 bool HelperPath(const char* beside, const char* name, char* out) {
   std::size_t dir = DirectoryLength(beside);
   int n = std::snprintf(out, kHelperPath, "%.*s%s", static_cast<int>(dir), beside, name);
-  return n > 0 && static_cast<std::size_t>(n) < kHelperPath;
+  if (n > 0 && static_cast<std::size_t>(n) < kHelperPath) return true;
+  out[0] = '\0';
+  return false;
+}
+
+// Ends a preparation that failed: logs message msg with shown (none when msg
+// is 0, the failing step has logged), removes the helper and returns -1.
+std::int16_t DropHelper(const char* helper, int msg, const char* shown) {
+  if (msg != 0) frame::LogError(frame::Msg(msg), shown);
+  frame::DosDelete(helper);
+  return -1;
 }
 
 // Copies the whole of the open source into dest_path (created, or emptied
@@ -103,57 +113,12 @@ int CopyFile(const char* source_path, const char* dest_path, int open_msg, const
   return CopyInto(source, source_path, dest_path, open_msg, dest_log);
 }
 
-// The move across drives: the source, opened exclusively and locked, is
-// copied to a helper in the target directory, which is then renamed to the
-// target (never over an existing file); only then is the source deleted.
+// The move across drives as one step: the prepared copy, then its rename into
+// place and the deletion of the source; a copy that cannot get its name goes.
 std::int16_t MoveByCopy(const char* source, const char* target) {
-  frame::DosFile file;
-  if (frame::DosOpen(source, frame::kRead, frame::kBinary, frame::kShareExclusive, &file) != 0) {
-    frame::LogError(frame::Msg(kMsgCannotOpen), source);
-    return -1;
-  }
-  frame::DosLock(file, 0, 0);  // the copy goes on whatever the outcome
-  char helper[kHelperPath];
-  if (!HelperPath(target, kMoveHelper, helper)) {
-    frame::LogError(frame::Msg(kMsgCannotOpen), target);
-    return -1;
-  }
-  if (CopyInto(file, source, helper, kMsgCannotOpen, target) != 0) {
-    frame::DosDelete(helper);
-    return -1;
-  }
-  if (frame::DosRename(helper, target) != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), source);
-    frame::DosDelete(helper);
-    return -1;
-  }
-  frame::DosSyncDir(target);
-  frame::DosClose(file);  // releases the lock before the source goes
-  // The move is done once the copy has its name: a source that cannot be
-  // deleted is reported and stays beside it.
-  if (frame::DosDelete(source) != 0) frame::LogError(frame::Msg(kMsgCopyFailed), source);
-  return 0;
-}
-
-// Puts the new list in place from another drive: copied to a helper beside
-// the list, flushed, then renamed over it. The temporary file goes before the
-// list changes, so that a failure leaves the old list and a success leaves no
-// temporary file behind.
-std::int16_t ReplaceFromOtherDrive(const char* temp_path, const char* list_path) {
-  char helper[kHelperPath];
-  if (!HelperPath(list_path, kListHelper, helper)) {
-    frame::LogError(frame::Msg(kMsgNoTemp), list_path);
-    return -1;
-  }
-  if (CopyFile(temp_path, helper, kMsgNoTemp, helper) != 0) {
-    frame::DosDelete(helper);
-    return -1;
-  }
-  if (frame::DosDelete(temp_path) != 0 || frame::DosReplace(helper, list_path) != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), temp_path);
-    frame::DosDelete(helper);
-    return -1;
-  }
+  char copy[kHelperPath];
+  if (PrepareFileCopy(source, target, copy) != 0) return -1;
+  if (PutCopyInPlace(copy, source, target) != 0) return DropHelper(copy, 0, nullptr);
   return 0;
 }
 
@@ -182,12 +147,79 @@ std::int16_t BackupFile(const char* path) {
   return 0;
 }
 
-std::int16_t TransferFile(const char* source, const char* target) {
-  if (!SameDrive(source, target)) {
-    if (frame::DebugOn()) frame::ConsolePuts(kNoteCopy);
-    return MoveByCopy(source, target);
+bool RenameReaches(const char* a, const char* b) {
+  return SameDrive(a, b) && frame::DosSameFileSystem(a, b);
+}
+
+void TransferNote(const char* a, const char* b) {
+  if (frame::DebugOn()) frame::ConsolePuts(SameDrive(a, b) ? kNoteRename : kNoteCopy);
+}
+
+std::int16_t PrepareListReplacement(const char* temp_path, const char* list_path,
+                                    const char* helper_name, char* out) {
+  if (RenameReaches(temp_path, list_path)) {
+    std::snprintf(out, kHelperPath, "%s", temp_path);
+    return 0;
   }
-  if (frame::DebugOn()) frame::ConsolePuts(kNoteRename);
+  if (!HelperPath(list_path, helper_name, out)) {
+    frame::LogError(frame::Msg(kMsgNoTemp), list_path);
+    return -1;
+  }
+  if (CopyFile(temp_path, out, kMsgNoTemp, out) != 0) return DropHelper(out, 0, nullptr);
+  if (frame::DosSyncDir(out) != 0) return DropHelper(out, kMsgNoTemp, out);
+  // The temporary file goes now, so that a finished move leaves none behind.
+  if (frame::DosDelete(temp_path) != 0) return DropHelper(out, kMsgCopyFailed, temp_path);
+  return 0;
+}
+
+std::int16_t PutListInPlace(const char* replacement, const char* list_path, const char* shown) {
+  if (frame::DebugOn()) BackupFile(list_path);  // a missing backup stops nothing
+  if (frame::DosReplace(replacement, list_path) != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), shown);
+    return -1;
+  }
+  return 0;
+}
+
+bool SameDirectory(const char* a, const char* b) {
+  std::size_t n = DirectoryLength(a);
+  return n == DirectoryLength(b) && std::strncmp(a, b, n) == 0;
+}
+
+std::int16_t PrepareFileCopy(const char* source, const char* target, char* out) {
+  frame::DosFile file;
+  if (frame::DosOpen(source, frame::kRead, frame::kBinary, frame::kShareExclusive, &file) != 0) {
+    frame::LogError(frame::Msg(kMsgCannotOpen), source);
+    return -1;
+  }
+  frame::DosLock(file, 0, 0);  // the copy goes on whatever the outcome
+  if (!HelperPath(target, kMoveHelper, out)) {
+    frame::LogError(frame::Msg(kMsgCannotOpen), target);
+    return -1;
+  }
+  if (CopyInto(file, source, out, kMsgCannotOpen, target) != 0) return DropHelper(out, 0, nullptr);
+  if (frame::DosSyncDir(out) != 0) return DropHelper(out, kMsgCopyFailed, source);
+  return 0;
+}
+
+std::int16_t PutCopyInPlace(const char* copy, const char* source, const char* target) {
+  if (frame::DosRename(copy, target) != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), source);
+    return -1;
+  }
+  frame::DosSyncDir(target);
+  // The move is done once the copy has its name: a source that cannot be
+  // deleted is reported and stays beside it.
+  if (frame::DosDelete(source) != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), source);
+    return 0;
+  }
+  frame::DosSyncDir(source);
+  return 0;
+}
+
+std::int16_t PutFileInPlace(const char* source, const char* target) {
+  if (!SameDrive(source, target)) return MoveByCopy(source, target);
   int result = frame::DosRename(source, target);
   if (result == frame::kRenameOtherDrive) return MoveByCopy(source, target);
   if (result != 0) {
@@ -199,20 +231,21 @@ std::int16_t TransferFile(const char* source, const char* target) {
   return 0;
 }
 
+std::int16_t TransferFile(const char* source, const char* target) {
+  TransferNote(source, target);
+  return PutFileInPlace(source, target);
+}
+
 std::int16_t ReplaceList(const char* temp_path, const char* list_path) {
-  if (frame::DebugOn()) BackupFile(list_path);  // a missing backup stops nothing
-  bool same = SameDrive(temp_path, list_path);
-  if (frame::DebugOn()) frame::ConsolePuts(same ? kNoteRename : kNoteCopy);
-  std::int16_t status = 0;
-  int result = same ? frame::DosReplace(temp_path, list_path) : frame::kRenameOtherDrive;
-  if (result == frame::kRenameOtherDrive) {
-    status = ReplaceFromOtherDrive(temp_path, list_path);
-  } else if (result != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), temp_path);
-    status = -1;
+  TransferNote(temp_path, list_path);
+  char replacement[kHelperPath];
+  if (PrepareListReplacement(temp_path, list_path, kSourceListHelper, replacement) != 0) return -1;
+  if (PutListInPlace(replacement, list_path, temp_path) == 0) {
+    frame::DosSyncDir(list_path);
+    return 0;
   }
-  if (status == 0) frame::DosSyncDir(list_path);
-  return status;
+  if (std::strcmp(replacement, temp_path) != 0) frame::DosDelete(replacement);
+  return -1;
 }
 
 }  // namespace areas

@@ -1,6 +1,7 @@
 // The message catalogue: the 120 texts of both languages (code page 437 bytes)
 // and the three current references that select the language in use. Each
-// language holds messages 0 to 40, then 12 month names, then 7 day names.
+// language holds messages 0 to 40, then 12 month names, then 7 day names; the
+// messages numbered on from 41 follow in a table of their own.
 #include "frame/catalogue.h"
 
 #include <cstring>
@@ -158,6 +159,19 @@ const char* const kMessageCatalogue[kCatalogueEntries] = {
     "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat",
 };
 
+const char* const kAddedCatalogue[2][kAddedMessages] = {
+    {
+        /* 41 */ "Move interrompu de %s origine: %d destination: %d  (%s) termin\x82 par cette ex\x82" "cution",
+        /* 42 */ "Move de %s inachev\x82: corrigez la cause ci-dessus, la prochaine ex\x82" "cution le terminera",
+        /* 43 */ "Journal %s illisible: terminez le move \x85 la main puis effacez ce fichier",
+    },
+    {
+        /* 41 */ "Interrupted MOVE %s source: %d target: %d  (%s) completed by this run",
+        /* 42 */ "MOVE of %s unfinished: fix the cause above, the next run will complete it",
+        /* 43 */ "Journal %s unreadable: complete that move by hand, then delete the file",
+    },
+};
+
 namespace {
 
 // Offsets of the month and day tables within a language.
@@ -187,7 +201,11 @@ void SelectLanguage() {
 
 bool FrenchCurrent() { return g_messages == kMessageCatalogue; }
 
-const char* Msg(int k) { return k >= 0 && k < kMessages ? g_messages[k] : ""; }
+const char* Msg(int k) {
+  if (k >= 0 && k < kMessages) return g_messages[k];
+  if (k >= kMessages && k <= kLastMessage) return kAddedCatalogue[FrenchCurrent() ? 0 : 1][k - kMessages];
+  return "";
+}
 
 const char* MonthName(int m) { return m >= 0 && m < 12 ? g_months[m] : ""; }
 

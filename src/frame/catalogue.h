@@ -12,6 +12,14 @@ constexpr int kCatalogueEntries = 120;
 // The 120 texts: entries 0 to 59 in French, 60 to 119 in English (code page 437).
 extern const char* const kMessageCatalogue[kCatalogueEntries];
 
+// Messages numbered on from 41, kept apart so that the 120 entries above stay
+// laid out as they are: 41 to 43 tell of the move journal.
+constexpr int kAddedMessages = 3;
+constexpr int kLastMessage = kMessages + kAddedMessages - 1;  // 43
+
+// The added messages: [0] French, [1] English (code page 437).
+extern const char* const kAddedCatalogue[2][kAddedMessages];
+
 // Makes the French tables current (at start-up, before anything is printed).
 void MakeFrenchCurrent();
 
@@ -22,7 +30,7 @@ void SelectLanguage();
 // True while the French tables are current.
 bool FrenchCurrent();
 
-// Message k (0 to 40) of the current language, used as a format.
+// Message k (0 to 43) of the current language, used as a format.
 const char* Msg(int k);
 
 // Month name m (0 = January) and day name d (0 = Sunday) of the current language.

@@ -156,6 +156,11 @@ int DosRename(const char* from, const char* to);
 // replaced atomically). Returns 0, -1 or kRenameOtherDrive.
 int DosReplace(const char* from, const char* to);
 
+// True when the directories that hold both paths lie on one file system of
+// the host, so that a rename between them does not need a copy; false also
+// when either cannot be looked at.
+bool DosSameFileSystem(const char* a, const char* b);
+
 // Makes a second name for a file (a hard link). Returns 0, -1 when the host
 // refuses (another file system, no links there, or the new name exists).
 int DosLink(const char* from, const char* to);

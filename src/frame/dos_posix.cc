@@ -108,6 +108,12 @@ int OpenFlagsFor(int mode, int flags) {
   return os;
 }
 
+// The directory that holds a host path.
+std::string DirectoryOf(const std::string& host) {
+  std::size_t slash = host.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+}
+
 // Host paths of both names of a rename; false when either is on an unmapped drive.
 bool HostPair(const char* from, const char* to, std::string* host_from, std::string* host_to) {
   return HostPath(from, host_from) && HostPath(to, host_to);
@@ -338,6 +344,14 @@ int DosReplace(const char* from, const char* to) {
   return errno == EXDEV ? kRenameOtherDrive : -1;
 }
 
+bool DosSameFileSystem(const char* a, const char* b) {
+  std::string host_a, host_b;
+  if (!HostPair(a, b, &host_a, &host_b)) return false;
+  struct stat st_a, st_b;
+  return stat(DirectoryOf(host_a).c_str(), &st_a) == 0 && stat(DirectoryOf(host_b).c_str(), &st_b) == 0 &&
+         st_a.st_dev == st_b.st_dev;
+}
+
 int DosLink(const char* from, const char* to) {
   std::string host_from, host_to;
   if (!HostPair(from, to, &host_from, &host_to)) return -1;
@@ -353,9 +367,7 @@ int DosDelete(const char* dos_path) {
 int DosSyncDir(const char* dos_path) {
   std::string host;
   if (!HostPath(dos_path, &host)) return -1;
-  std::size_t slash = host.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = open(DirectoryOf(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
   // A file system that cannot flush a directory (EINVAL) has nothing to flush.
   int r = fsync(fd) == 0 || errno == EINVAL ? 0 : -1;

@@ -146,6 +146,30 @@ int Move(const char* from, const char* to, DWORD flags) {
   return RenameResult(MoveFileExW(wide_from.c_str(), wide_to.c_str(), flags));
 }
 
+// The directory that holds a Windows path.
+std::wstring DirectoryOf(const std::wstring& wide) {
+  std::size_t cut = wide.find_last_of(L"\\");
+  std::wstring dir = cut == std::wstring::npos ? L"." : cut == 0 ? L"\\" : wide.substr(0, cut);
+  if (dir.size() == 2 && dir[1] == L':') dir += L'\\';
+  return dir;
+}
+
+// The serial number of the volume that holds the directory of a DOS path.
+// Returns false when the directory cannot be opened.
+bool VolumeOfDirectory(const char* dos_path, DWORD* serial) {
+  std::wstring wide;
+  WidePath(dos_path, &wide);
+  HANDLE dir = CreateFileW(DirectoryOf(wide).c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (dir == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool known = GetFileInformationByHandle(dir, &info) != 0;
+  CloseHandle(dir);
+  if (known) *serial = info.dwVolumeSerialNumber;
+  return known;
+}
+
 int LockRegion(DosFile& file, DWORD flags, long offset, long length) {
   OVERLAPPED at = {};
   at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset) & 0xFFFFFFFFu);
@@ -314,6 +338,11 @@ int DosReplace(const char* from, const char* to) {
   return Move(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
+bool DosSameFileSystem(const char* a, const char* b) {
+  DWORD serial_a = 0, serial_b = 0;
+  return VolumeOfDirectory(a, &serial_a) && VolumeOfDirectory(b, &serial_b) && serial_a == serial_b;
+}
+
 int DosLink(const char* from, const char* to) {
   std::wstring wide_from, wide_to;
   WidePath(from, &wide_from);
@@ -337,10 +366,7 @@ int DosSyncDir(const char* dos_path) {
   // directory is there.
   std::wstring wide;
   WidePath(dos_path, &wide);
-  std::size_t cut = wide.find_last_of(L"\\");
-  std::wstring dir = cut == std::wstring::npos ? L"." : cut == 0 ? L"\\" : wide.substr(0, cut);
-  if (dir.size() == 2 && dir[1] == L':') dir += L'\\';
-  DWORD attributes = GetFileAttributesW(dir.c_str());
+  DWORD attributes = GetFileAttributesW(DirectoryOf(wide).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : -1;
 }
 

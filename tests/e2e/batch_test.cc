@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/faults.h"
 #include "support/fixture.h"
 
 namespace {
@@ -349,59 +350,97 @@ RunResult RunInjected(const MoveBoard& board, const std::string& inject,
   return karvelo_test::RunProgram(argv, env, board.work);
 }
 
-TEST(BatchMoveFaults, AFailedListReplacementKeepsTheOldList) {
+// A failed step of the commit leaves the journal, and the next run, whatever
+// it was started for, finishes that move first.
+TEST(BatchMoveFaults, AFailedCommitStepIsFinishedByTheNextRun) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
+  const std::string unfinished = "MOVE of HB2.GIF unfinished: fix the cause above, the next run will complete it";
   struct Case {
     const char* what;
     const char* temp1;  // TempFile1 value
-    int when;           // which rename fails
+    const char* target;  // target area
+    const char* inject;  // the rename that fails
     bool source_replaced;
+    bool target_replaced;
     std::string event;
   } cases[] = {
-      {"source list", "C:\\KARVELO\\TEMP1.$$$", 1, false, "Problem moving C:\\KARVELO\\TEMP1.$$$"},
-      {"target list", "C:\\KARVELO\\TEMP1.$$$", 2, true, "Problem moving C:\\KARVELO\\TEMP2.$$$"},
-      {"source list from D:", "D:\\TEMP\\TEMP1.$$$", 1, false,
-       "Problem moving D:\\TEMP\\TEMP1.$$$"},
+      // Whichever call the host layer renames a list with, the when-th fails.
+      {"source list", "C:\\KARVELO\\TEMP1.$$$", "2", "rename,renameat,renameat2:error=EIO:when=1", false,
+       false, "Problem moving C:\\KARVELO\\TEMP1.$$$"},
+      {"target list", "C:\\KARVELO\\TEMP1.$$$", "2", "rename,renameat,renameat2:error=EIO:when=2", true,
+       false, "Problem moving C:\\KARVELO\\TEMP2.$$$"},
+      {"source list from D:", "D:\\TEMP\\TEMP1.$$$", "2", "rename,renameat,renameat2:error=EIO:when=1",
+       false, false, "Problem moving D:\\TEMP\\TEMP1.$$$"},
+      // The rename of the complete copy into place, which never replaces.
+      {"the copy across drives", "C:\\KARVELO\\TEMP1.$$$", "3", "renameat2:error=EIO:when=1", true, true,
+       "Problem moving C:\\FILES\\UTIL\\HB2.GIF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MoveBoard board;
     board.Write("D:\\TEMP\\README", "");
     board.Set("TempFile1", c.temp1);
+    int target = std::atoi(c.target);
     std::string old_source = board.List(1);
-    std::string old_target = board.List(2);
-    // Whichever call the host layer renames with, the when-th rename fails.
-    std::string inject = "rename,renameat,renameat2:error=EIO:when=" + std::to_string(c.when);
-    RunResult r = RunInjected(board, inject, {"HB2.GIF", "1", "2"});
+    std::string old_target = board.List(target);
+    RunResult r = RunInjected(board, c.inject, {"HB2.GIF", "1", c.target});
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(board.Errors(), std::vector<std::string>{c.event});
-    board.ModelMove("HB2.GIF", 1, 2);
-    EXPECT_EQ(board.List(1), c.source_replaced ? board.ListText(1) : old_source);
-    EXPECT_EQ(board.List(2), old_target);
+    EXPECT_EQ(board.Errors(), (std::vector<std::string>{c.event, unfinished}));
+    EXPECT_TRUE(board.Exists(std::string(c.temp1) + ".JNL"));
+    MoveBoard model;
+    model.ModelMove("HB2.GIF", 1, target);
+    EXPECT_EQ(board.List(1), c.source_replaced ? model.ListText(1) : old_source);
+    EXPECT_EQ(board.List(target), c.target_replaced ? model.ListText(target) : old_target);
     EXPECT_TRUE(FileExists(board.FileIn(1, "HB2.GIF")));
-    EXPECT_FALSE(FileExists(board.FileIn(2, "HB2.GIF")));
+    EXPECT_FALSE(FileExists(board.FileIn(target, "HB2.GIF")));
+    EXPECT_TRUE(board.Usage().empty());
+
+    RunResult next = board.Run({"NOSUCH.ZIP", "1", "2"});
+    EXPECT_EQ(next.status, 10);
+    EXPECT_EQ(board.List(1), model.ListText(1));
+    EXPECT_EQ(board.List(target), model.ListText(target));
+    EXPECT_FALSE(FileExists(board.FileIn(1, "HB2.GIF")));
+    EXPECT_EQ(karvelo_test::ReadFile(board.FileIn(target, "HB2.GIF")), MoveBoard::Contents("HB2.GIF"));
+    EXPECT_EQ(board.Usage(), std::vector<std::string>{Msg13("HB2.GIF", 1, target)});
+    EXPECT_EQ(board.Errors(),
+              (std::vector<std::string>{c.event, unfinished,
+                                        "Interrupted MOVE HB2.GIF source: 1 target: " + std::string(c.target) +
+                                            "  (LOCAL) completed by this run"}));
+    EXPECT_FALSE(board.Exists(std::string(c.temp1) + ".JNL"));
     EXPECT_EQ(NamesBeside(board, "C:\\BBS\\LISTS\\"),
               (std::vector<std::string>{"GFX.LST", "LOWER.LST", "UTIL.LST"}));
-    EXPECT_TRUE(board.Usage().empty());
   }
 }
 
-TEST(BatchMoveFaults, AFailedCopyAcrossDrivesKeepsTheSource) {
+TEST(BatchMoveFaults, AFailedCopyAcrossDrivesChangesNothing) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
-  if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
+  if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is not usable here";
+  const std::vector<std::string> args = {"HB2.GIF", "1", "3"};
+  MoveBoard clean;
+  std::vector<std::string> argv = {karvelo_test::KarveloExe(), "C:\\KARVELO.CFG"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  clean.WriteConfig();
+  std::vector<karvelo_test::FaultPoint> points =
+      karvelo_test::RecordFaultPoints(argv, clean.Env(), clean.work, clean.root.path);
+  auto copy_write = std::find_if(points.begin(), points.end(), [](const karvelo_test::FaultPoint& p) {
+    return p.is_write && p.path.ends_with("/KARVELO+.MOV");
+  });
+  ASSERT_NE(copy_write, points.end());
+  // The copy is written before anything changes: a full disk there leaves the
+  // lists and the files as they were, and no helper.
   MoveBoard board;
-  // The rename of the complete copy into place fails: the copy goes, the source stays.
-  RunResult r = RunInjected(board, "renameat2:error=EIO:when=1", {"HB2.GIF", "1", "3"});
-  EXPECT_EQ(r.status, 255);
+  board.WriteConfig();
+  auto before = board.Snapshot();
+  karvelo_test::InjectedRun run = karvelo_test::RunWithFault(argv, board.Env(), board.work, board.root.path,
+                                                             *copy_write, karvelo_test::Fault::kEnospc);
+  ASSERT_TRUE(run.hit) << run.hit_call;
+  EXPECT_EQ(run.result.status, 255);
   EXPECT_EQ(board.Errors(), std::vector<std::string>{"Problem moving C:\\FILES\\UTIL\\HB2.GIF"});
-  EXPECT_EQ(karvelo_test::ReadFile(board.FileIn(1, "HB2.GIF")), MoveBoard::Contents("HB2.GIF"));
-  EXPECT_EQ(NamesBeside(board, "D:\\GAMES\\"), (std::vector<std::string>{"DOOM.ZIP", "TETRIS.ZIP"}));
+  auto after = board.Snapshot();
+  for (const char* temp : {"/c/KARVELO/TEMP1.$$$", "/c/KARVELO/TEMP2.$$$"}) after.erase(temp);
+  EXPECT_EQ(after, before);
   EXPECT_TRUE(board.Usage().empty());
-  // Both lists were replaced before the file moved: the entry stands in the target list.
-  board.ModelMove("HB2.GIF", 1, 3);
-  EXPECT_EQ(board.List(1), board.ListText(1));
-  EXPECT_EQ(board.List(3), board.ListText(3));
 }
 
 TEST(BatchMoveFaults, ARenameRefusedAsAnotherFileSystemFallsBackToACopy) {
@@ -487,9 +526,12 @@ TEST(BatchMoveFaults, EveryFailedOrKilledCallLeavesAConsistentBoard) {
         }
         if (!untouched || !in_source) continue;
         // Nothing had changed: a second run, without faults, makes the move
-        // (a helper left behind by a killed run does not stand in its way).
+        // (a helper left behind by a killed run does not stand in its way), or
+        // finishes it from a complete journal and then finds the file moved
+        // already (a journal cut short while written is dropped).
+        bool journal = board.Exists("C:\\KARVELO\\TEMP1.$$$.JNL");
         RunResult again = board.Run(args);
-        EXPECT_EQ(again.status, 0);
+        EXPECT_TRUE(again.status == 0 || (journal && again.status == 10)) << again.status;
         EXPECT_EQ(board.List(1), new_source);
         EXPECT_EQ(board.List(3), new_target);
         EXPECT_EQ(karvelo_test::ReadFile(board.FileIn(3, "HB2.GIF")), contents);
@@ -510,7 +552,7 @@ TEST(BatchMoveFaults, AnUnwritableListDirectoryKeepsTheOldList) {
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(board.List(1), old_source);
   EXPECT_EQ(board.Errors(),
-            std::vector<std::string>{"Could not create temporary file C:\\BBS\\LISTS\\KARVELO+.LST"});
+            std::vector<std::string>{"Could not create temporary file C:\\BBS\\LISTS\\KARVELO+.LS1"});
 }
 
 TEST(BatchMoveConcurrency, MovesBetweenTheSameAreasDoNotInterleave) {

@@ -1,8 +1,10 @@
 // Fault-injection suite: each scenario (batch moves on one drive and across
 // two, debugging off and on; a mail scan that moves a file, replies and
 // forwards) is traced once, then run again on a fresh board for each
-// file-changing system call, failed (EIO, ENOSPC for writes) or killed there.
-// Sections: the boards, the base, one run, the loop, the scenarios.
+// file-changing system call, failed (EIO, ENOSPC for writes) or killed there,
+// and once more without a fault, which must finish or leave alone the move;
+// a recovery is itself killed at each of its calls. Sections: the boards,
+// the base, one run, the next run, the loop, the scenarios.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/journal.h"
 #include "msgbase/mbf.h"
 #include "support/faults.h"
 #include "support/fixture.h"
@@ -298,6 +301,9 @@ struct Expectations {
   std::set<std::string> lists;         // relative paths of the file lists
   std::string origin, target;          // the moved file
   std::string temp1, temp2, lock;      // temporary files and the lock file
+  std::string journal;                 // the move journal
+  std::vector<std::string> area_dirs;  // relative paths of the area directories, with a '/'
+
   std::set<std::string> backups;       // .bak of each list (debugging on)
   std::string base, index;
   std::string error_log, usage_log;
@@ -305,7 +311,8 @@ struct Expectations {
 };
 
 bool Helper(const std::string& rel) {
-  return rel.ends_with("/KARVELO+.MOV") || rel.ends_with("/KARVELO+.LST");
+  return rel.ends_with("/KARVELO+.MOV") || rel.ends_with("/KARVELO+.LS1") ||
+         rel.ends_with("/KARVELO+.LS2");
 }
 
 std::string Get(const Snapshot& s, const std::string& key, bool* present = nullptr) {
@@ -314,6 +321,29 @@ std::string Get(const Snapshot& s, const std::string& key, bool* present = nullp
   return it == s.end() ? std::string() : it->second;
 }
 
+// The file named by a complete journal, or "" when there is none.
+std::string JournalNames(const Expectations& e, const Snapshot& got) {
+  bool present = false;
+  std::string bytes = Get(got, e.journal, &present);
+  areas::Journal j;
+  if (!present || areas::ParseJournal(bytes.data(), bytes.size(), &j) != areas::kJournalComplete) return "";
+  return j.file_name;
+}
+
+// The names of the entry lines of a list (its header line's first word too).
+std::set<std::string> ListedNames(const std::string& list) {
+  std::set<std::string> names;
+  for (std::size_t at = 0; at < list.size();) {
+    std::size_t end = list.find('\n', at);
+    if (end == std::string::npos) end = list.size();
+    std::size_t word = list.find_first_of(" \t\r", at);
+    if (list[at] != ' ' && list[at] != '\r' && list[at] != '\n') {
+      names.insert(list.substr(at, std::min(word, end) - at));
+    }
+    at = end + 1;
+  }
+  return names;
+}
 
 struct Verdict {
   std::vector<std::string> violations;
@@ -334,6 +364,25 @@ Verdict CheckRun(const Expectations& e, const Snapshot& got, int status, bool ki
   bool moved_logged = false;
   for (const std::string& line : LogEvents(root + e.usage_log)) {
     if (line.rfind("MOVE ", 0) == 0) moved_logged = true;
+  }
+
+  // Every file listed before is listed after, in one list at least, unless
+  // the journal names it: its new list then waits in a temporary or helper file.
+  std::string pending = JournalNames(e, got);
+  bool journal_left = e.before.count(e.journal) == 0 && got.count(e.journal) > 0;
+  std::set<std::string> listed_after;
+  for (const std::string& list : e.lists) {
+    for (const std::string& name : ListedNames(Get(got, list))) listed_after.insert(name);
+  }
+  for (const std::string& list : e.lists) {
+    for (const std::string& name : ListedNames(Get(e.before, list))) {
+      if (listed_after.count(name) == 0 && name != pending) bad(name + " is in no list");
+    }
+  }
+  if (journal_left && !killed && pending.empty()) bad("a journal that is not complete left behind");
+  // A done move whose journal cannot be deleted says so; the next run finishes it again.
+  if (journal_left && !killed && status == 0 && !e.scenario.scan && errors.empty()) {
+    bad("status 0 with a journal left and no error-log line");
   }
 
   // Lists: each one whole, old or new.
@@ -390,8 +439,8 @@ Verdict CheckRun(const Expectations& e, const Snapshot& got, int status, bool ki
   bool temps_left = false;
   for (const std::string& rel : names) {
     if (e.lists.count(rel) || rel == e.origin || rel == e.target || rel == e.base || rel == e.index ||
-        rel == e.lock || rel == e.error_log || rel == e.usage_log || rel.ends_with("/USER.LOG") ||
-        rel == e.debug_copy) {
+        rel == e.lock || rel == e.journal || rel == e.error_log || rel == e.usage_log ||
+        rel.ends_with("/USER.LOG") || rel == e.debug_copy) {
       continue;
     }
     bool present = false;
@@ -406,7 +455,7 @@ Verdict CheckRun(const Expectations& e, const Snapshot& got, int status, bool ki
       continue;
     }
     if (Helper(rel) && present) {
-      if (!killed) bad(rel + " left behind after a failure");
+      if (!killed && !journal_left) bad(rel + " left behind after a failure");
       continue;
     }
     bool was = false;
@@ -436,6 +485,42 @@ Verdict CheckRun(const Expectations& e, const Snapshot& got, int status, bool ki
   return v;
 }
 
+// ---------------------------------------------------------------- the next run
+// After a faulted run, one more run without a fault (a batch move of a file
+// that no list holds) finishes a move that a journal describes and refuses its
+// own: then every list and area file is wholly as before the move or wholly as
+// after the clean run, and no journal is left.
+
+std::vector<std::string> NextArgv() {
+  return {karvelo_test::KarveloExe(), "C:\\KARVELO.CFG", "NOSUCH.ZIP", "1", "2"};
+}
+
+// The lists and the files in the area directories (helpers aside).
+Snapshot BoardFiles(const Expectations& e, const Snapshot& s) {
+  Snapshot files;
+  for (const auto& [rel, bytes] : s) {
+    bool in_area = false;
+    for (const std::string& dir : e.area_dirs) in_area |= rel.starts_with(dir);
+    if ((e.lists.count(rel) > 0 || in_area) && !Helper(rel)) files[rel] = bytes;
+  }
+  return files;
+}
+
+// source_kept: the faulted run could not delete the source after its complete
+// copy had its name, and said so; that old copy stays beside the move.
+std::vector<std::string> CheckNextRun(const Expectations& e, const Snapshot& got, const RunResult& next,
+                                      bool source_kept) {
+  std::vector<std::string> found;
+  if (next.status != 10) found.push_back("the next run ended with status " + std::to_string(next.status));
+  if (got.count(e.journal) > 0) found.push_back("the next run left the journal");
+  Snapshot now = BoardFiles(e, got);
+  if (source_kept && now.count(e.target) > 0) now.erase(e.origin);
+  if (now != BoardFiles(e, e.before) && now != BoardFiles(e, e.after)) {
+    found.push_back("after the next run the board is neither as before nor as after the move");
+  }
+  return found;
+}
+
 // ---------------------------------------------------------------- the loop
 
 Expectations Expect(const Scenario& s, const FaultBoard& board) {
@@ -453,6 +538,11 @@ Expectations Expect(const Scenario& s, const FaultBoard& board) {
   e.temp1 = board.Rel(board.Get("TempFile1"));
   e.temp2 = board.Rel(board.Get("TempFile2"));
   e.lock = e.temp1 + ".LCK";
+  e.journal = e.temp1 + ".JNL";
+  for (const AreaSpec& a : kAreas) {
+    std::string in_dir = board.Rel(std::string(a.dir) + "X");
+    e.area_dirs.push_back(in_dir.substr(0, in_dir.size() - 1));
+  }
   e.base = board.Rel(kBase);
   e.index = board.Rel(kIndex);
   e.error_log = board.Rel(board.Get("ErrorLogFile"));
@@ -463,6 +553,7 @@ Expectations Expect(const Scenario& s, const FaultBoard& board) {
 
 struct Tally {
   int points = 0, violations = 0, torn = 0, header_only = 0, missed = 0;
+  int recoveries = 0, recovery_kills = 0;  // next runs that finished a move; kills inside them
 };
 
 // Where, in the clean run's calls, the moved file gets its new name and where
@@ -526,6 +617,39 @@ void RunOnePoint(const Scenario& s, const Expectations& e, const std::vector<Fau
   t->torn += v.torn;
   t->header_only += v.header_only;
   if (v.torn) reports->push_back(where + ": torn posting (known limit)");
+
+  // The next run; traced when it has a move to finish, for the kills below.
+  bool pending = got.count(e.journal) > 0;
+  RunResult next;
+  std::vector<FaultPoint> recovery;
+  if (pending) {
+    recovery = karvelo_test::RecordFaultPoints(NextArgv(), board.Env(), board.work, board.root.path, &next);
+    t->recoveries += 1;
+  } else {
+    next = karvelo_test::RunProgram(NextArgv(), karvelo_test::TracedEnv(board.Env()), board.work);
+  }
+  for (const std::string& text : CheckNextRun(e, Take(board), next, source_kept)) {
+    v.violations.push_back(text);
+  }
+
+  // The recovery killed at each of its file-changing calls, then one more run.
+  for (const FaultPoint& r : recovery) {
+    FaultBoard again(s);
+    InjectedRun first = karvelo_test::RunWithFault(again.Argv(s), again.Env(), again.work,
+                                                   again.root.path, p, fault);
+    InjectedRun cut = karvelo_test::RunWithFault(NextArgv(), again.Env(), again.work, again.root.path, r,
+                                                 Fault::kKill);
+    ++t->recovery_kills;
+    std::string at = "recovery killed at " + r.call + " #" + std::to_string(r.when) + " " + r.signature;
+    if (!first.hit || !cut.hit) {
+      v.violations.push_back(at + ": not reached (made " + cut.hit_call + ")");
+      continue;
+    }
+    RunResult last = karvelo_test::RunProgram(NextArgv(), karvelo_test::TracedEnv(again.Env()), again.work);
+    for (const std::string& text : CheckNextRun(e, Take(again), last, source_kept)) {
+      v.violations.push_back(at + ": " + text);
+    }
+  }
   if (v.violations.empty()) return;
   ++t->violations;
   std::string text = where + ":";
@@ -569,9 +693,10 @@ void RunFaultLoop(const Scenario& s, Fault fault) {
     RunOnePoint(s, e, points, i, fault, copy, &t, &reports);
   }
   std::printf("[faults] %s, %s: %d points injected, %d violations, %d torn postings (known limit),"
-              " %d logged index failures, %d calls not reached\n",
+              " %d logged index failures, %d calls not reached, %d moves finished by the next run,"
+              " %d recoveries killed\n",
               s.name, karvelo_test::FaultName(fault), t.points, t.violations, t.torn, t.header_only,
-              t.missed);
+              t.missed, t.recoveries, t.recovery_kills);
   for (const std::string& line : reports) std::printf("  %s\n", line.c_str());
   std::fflush(stdout);
   EXPECT_EQ(t.violations, 0);

@@ -1,7 +1,8 @@
 // End-to-end tests of mail-scan mode: the built executable walks a fixture
 // board's message base; the checks compare the base, the index, the file
 // lists, the files, the three logs, "debug.msg" and standard output. Sections:
-// the board, the sender tests, the request lines and their replies, re-scans.
+// the board, the sender tests, the request lines and their replies, re-scans,
+// moves left pending by a failed commit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/faults.h"
 #include "support/fixture.h"
 #include "support/msgbase_fixture.h"
 
@@ -462,6 +464,99 @@ TEST(ScanAgain, SecondScanProcessesNothingAndOwnForwardsAreIgnored) {
   EXPECT_EQ(board.Log("UseLogFile"),
             (std::vector<std::string>{ScanEvent(), ScanEvent(), ScanEvent()}));
   EXPECT_EQ(board.DebugCopy(), "");
+}
+
+// ---------------------------------------------------------------- pending moves
+
+// A scan with one system call failed, as strace injects it ("rename:error=EIO:when=1").
+RunResult ScanInjected(const ScanBoard& board, const std::string& inject) {
+  board.WriteConfig();
+  return karvelo_test::RunProgram({karvelo_test::StraceExe(), "-f", "-o", "/dev/null", "-e", "inject=" + inject,
+                                   karvelo_test::KarveloExe(), "C:\\KARVELO.CFG"},
+                                  karvelo_test::TracedEnv(board.Env()), board.work);
+}
+
+// The list renames, whichever call the host layer makes them with.
+constexpr char kFirstListRenameFails[] = "rename,renameat,renameat2:error=EIO:when=1";
+
+const char kJournal[] = "C:\\KARVELO\\TEMP1.$$$.JNL";
+
+std::string Unfinished(const std::string& name) {
+  return "MOVE of " + name + " unfinished: fix the cause above, the next run will complete it";
+}
+
+TEST(ScanPending, AMoveWhoseCommitFailedIsFinishedByTheNextScan) {
+  if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is not usable here";
+  ScanBoard board;
+  board.Messages({From("JOHN DOE", "HB2.GIF 1 2")});
+  RunResult first = ScanInjected(board, kFirstListRenameFails);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(board.Log("ErrorLogFile"),
+            (std::vector<std::string>{"Problem moving C:\\KARVELO\\TEMP1.$$$", Unfinished("HB2.GIF")}));
+  EXPECT_EQ(board.DebugCopy(), DebugRecord("JOHN DOE", "HB2.GIF 1 2"));
+  EXPECT_TRUE(board.Exists(kJournal));
+  board.ExpectLists();  // nothing replaced yet
+  const std::string base = board.Read(kBase);
+
+  // The next scan finds no request, and finishes the move before its walk.
+  RunResult next = board.Scan();
+  EXPECT_EQ(next.status, 0);
+  const std::string recovered = "Interrupted MOVE HB2.GIF source: 1 target: 2  (JOHN DOE) completed by this run";
+  const std::string shown = MaskStamps(next.out);  // after the banner
+  EXPECT_EQ(shown.substr(shown.find("\xFE <stamp>")), Stamp(recovered) + Scanning() + "\n");
+  EXPECT_EQ(board.Log("UseLogFile"),
+            (std::vector<std::string>{ScanEvent(), "MOVE HB2.GIF source: 1 target: 2  (JOHN DOE)", ScanEvent()}));
+  EXPECT_EQ(board.Log("ErrorLogFile").back(), recovered);
+  EXPECT_FALSE(board.Exists(kJournal));
+  board.Moved("HB2.GIF", 1, 2);
+  board.ExpectLists();
+  EXPECT_FALSE(board.Exists("C:\\FILES\\A1\\HB2.GIF"));
+  EXPECT_EQ(board.Read(kBase), base);
+}
+
+TEST(ScanPending, AScanWhoseRecoveryFailsEndsBeforeItsWalk) {
+  if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is not usable here";
+  ScanBoard board;
+  board.Messages({From("JOHN DOE", "HB2.GIF 1 2")});
+  ScanInjected(board, kFirstListRenameFails);
+  ASSERT_TRUE(board.Exists(kJournal));
+
+  // A new request waits in the base; the recovery's own rename fails.
+  board.Messages({From("JOHN DOE", "ONE.ZIP 1 3")});
+  const std::string base = board.Read(kBase), index = board.Read(kIndex);
+  const std::vector<std::string> usage = board.Log("UseLogFile");
+  const std::vector<std::string> errors = board.Log("ErrorLogFile");
+  RunResult failed = ScanInjected(board, kFirstListRenameFails);
+  EXPECT_EQ(failed.status, 255);
+  EXPECT_EQ(failed.out.find("Halbrun"), std::string::npos) << "the walk did not start";
+  std::vector<std::string> logged = errors;
+  logged.push_back("Problem moving C:\\KARVELO\\TEMP1.$$$");
+  EXPECT_EQ(board.Log("ErrorLogFile"), logged);
+  EXPECT_EQ(board.Log("UseLogFile"), usage);
+  EXPECT_EQ(board.Read(kBase), base);
+  EXPECT_EQ(board.Read(kIndex), index);
+  board.ExpectLists();
+  EXPECT_TRUE(board.Exists(kJournal));
+
+  // Without the fault the next scan finishes the pending move, then the new one.
+  RunResult next = board.Scan();
+  EXPECT_EQ(next.status, 0);
+  board.Moved("HB2.GIF", 1, 2);
+  board.Moved("ONE.ZIP", 1, 3);
+  board.ExpectLists();
+  EXPECT_FALSE(board.Exists(kJournal));
+}
+
+TEST(ScanPending, AScanWithoutAPendingMoveTakesNoLock) {
+  ScanBoard board;
+  FixtureMessage other = From("JOHN DOE", "HB2.GIF 1 2");
+  other.to = "SYSOP";
+  board.Messages({other});
+  EXPECT_EQ(board.Scan().status, 0);
+  EXPECT_FALSE(board.Exists("C:\\KARVELO\\TEMP1.$$$.LCK"));
+  EXPECT_FALSE(board.Exists(kJournal));
 }
 
 }  // namespace

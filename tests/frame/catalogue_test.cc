@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "frame/catalogue.h"
 #include "frame/config.h"
@@ -48,16 +49,24 @@ TEST(CatalogueTest, BothLanguagesTakeTheSameArguments) {
     EXPECT_EQ(french, english) << k;
     EXPECT_EQ(french.find_first_not_of("sdu"), std::string::npos) << k;
   }
+  // The added messages, and the arguments their callers pass.
+  const char* const added[frame::kAddedMessages] = {"sdds", "s", "s"};
+  for (int i = 0; i < frame::kAddedMessages; ++i) {
+    EXPECT_EQ(Conversions(frame::kAddedCatalogue[0][i]), added[i]) << 41 + i;
+    EXPECT_EQ(Conversions(frame::kAddedCatalogue[1][i]), added[i]) << 41 + i;
+  }
   EXPECT_EQ(Conversions(frame::kMessageCatalogue[35]), "") << "the preface is copied as text";
 }
 
 TEST(CatalogueTest, OnlyCodePage437BytesOfTheAccentedLetters) {
   const std::string allowed = "\x82\x85\x88\x8A\x97\xFE";
-  for (int i = 0; i < frame::kCatalogueEntries; ++i) {
-    for (const char* p = frame::kMessageCatalogue[i]; *p; ++p) {
+  std::vector<const char*> texts(frame::kMessageCatalogue, frame::kMessageCatalogue + frame::kCatalogueEntries);
+  for (const auto& language : frame::kAddedCatalogue) texts.insert(texts.end(), language, language + frame::kAddedMessages);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    for (const char* p = texts[i]; *p; ++p) {
       unsigned char c = static_cast<unsigned char>(*p);
       bool ok = (c >= 0x20 && c < 0x7F) || c == '\n' || allowed.find(*p) != std::string::npos;
-      EXPECT_TRUE(ok) << "entry " << i << " byte " << static_cast<int>(c);
+      EXPECT_TRUE(ok) << "text " << i << " byte " << static_cast<int>(c);
     }
   }
   // One message for each accented letter and the block.
@@ -100,9 +109,11 @@ TEST(CatalogueTest, TheThreeReferencesSwitchTogether) {
     EXPECT_EQ(frame::MonthName(11), frame::kMessageCatalogue[base + 52]);
     EXPECT_EQ(frame::DayName(0), frame::kMessageCatalogue[base + 53]);
     EXPECT_EQ(frame::DayName(6), frame::kMessageCatalogue[base + 59]);
+    EXPECT_EQ(frame::Msg(41), frame::kAddedCatalogue[c.french ? 0 : 1][0]);
+    EXPECT_EQ(frame::Msg(43), frame::kAddedCatalogue[c.french ? 0 : 1][2]);
   }
   EXPECT_STREQ(frame::g_config.Language, "LANGUAGE") << "upper-cased in place";
-  EXPECT_STREQ(frame::Msg(41), "") << "no message beyond 40";
+  EXPECT_STREQ(frame::Msg(44), "") << "no message beyond 43";
   EXPECT_STREQ(frame::MonthName(12), "");
   EXPECT_STREQ(frame::DayName(-1), "");
   frame::MakeFrenchCurrent();

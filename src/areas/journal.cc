@@ -1,0 +1,301 @@
+// The move journal. Sections: its text (FormatJournal, ParseJournal, both
+// pure); the file beside TempFile1 (write, delete); the recovery of a pending
+// move, which finishes each step that the files show is still to be done.
+#include "areas/journal.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "frame/catalogue.h"
+#include "frame/config.h"
+#include "frame/dos.h"
+#include "frame/log.h"
+
+namespace areas {
+
+namespace {
+
+// Catalogue messages used here.
+constexpr int kMsgMoved = 13;
+constexpr int kMsgNotOnDisk = 19;
+constexpr int kMsgCannotRead = 21;
+constexpr int kMsgNoTemp = 23;
+constexpr int kMsgCopyFailed = 27;
+constexpr int kMsgRecovered = 41;
+constexpr int kMsgJournalDamaged = 43;
+
+constexpr char kTitleLine[] = "KARVELO move journal: the next run completes this move";
+constexpr char kEndLine[] = "End";
+constexpr char kLineEnd[] = "\r\n";
+
+// The lines between the title and the end marker, in their order.
+enum Field : int {
+  kFile, kOrigin, kTarget, kRequester, kSourceList, kNewSourceList, kTargetList,
+  kNewTargetList, kSourceFile, kTargetFile, kFileCopy, kFieldCount,
+};
+
+constexpr const char* kKeys[kFieldCount] = {
+    "File",       "Origin",        "Target",     "Requester",  "SourceList", "NewSourceList",
+    "TargetList", "NewTargetList", "SourceFile", "TargetFile", "FileCopy",
+};
+
+// The text field of a journal and its capacity; null for the two areas.
+char* TextField(Journal* j, int field, std::size_t* size) {
+  switch (field) {
+    case kFile: *size = sizeof j->file_name; return j->file_name;
+    case kRequester: *size = sizeof j->requester; return j->requester;
+    case kSourceList: *size = sizeof j->source_list; return j->source_list;
+    case kNewSourceList: *size = sizeof j->new_source_list; return j->new_source_list;
+    case kTargetList: *size = sizeof j->target_list; return j->target_list;
+    case kNewTargetList: *size = sizeof j->new_target_list; return j->new_target_list;
+    case kSourceFile: *size = sizeof j->source_file; return j->source_file;
+    case kTargetFile: *size = sizeof j->target_file; return j->target_file;
+    case kFileCopy: *size = sizeof j->file_copy; return j->file_copy;
+    default: *size = 0; return nullptr;
+  }
+}
+
+// Reads a 16-bit area number written by FormatJournal: an optional minus
+// sign and one to five digits, nothing else.
+bool ParseArea(const char* text, std::size_t n, std::int16_t* area) {
+  std::size_t i = 0;
+  bool negative = n > 0 && text[0] == '-';
+  if (negative) i = 1;
+  if (i == n || n - i > 5) return false;
+  long value = 0;
+  for (; i < n; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  if (negative) value = -value;
+  if (value < -32768 || value > 32767) return false;
+  *area = static_cast<std::int16_t>(value);
+  return true;
+}
+
+// The next line of text from *at, without its CR LF (or LF). False at the end
+// or for a line without a line end.
+bool NextLine(const char* text, std::size_t length, std::size_t* at, const char** line, std::size_t* n) {
+  if (*at >= length) return false;
+  const void* found = std::memchr(text + *at, '\n', length - *at);
+  if (found == nullptr) return false;
+  std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - text);
+  *line = text + *at;
+  *n = end - *at;
+  if (*n > 0 && (*line)[*n - 1] == '\r') --*n;
+  *at = end + 1;
+  return true;
+}
+
+bool LineIs(const char* line, std::size_t n, const char* want) {
+  return n == std::strlen(want) && std::memcmp(line, want, n) == 0;
+}
+
+// Reads the line of one field: its key, "=", and a value that fits (only the
+// file copy may be empty).
+bool ParseField(const char* line, std::size_t n, int field, Journal* j) {
+  std::size_t key = std::strlen(kKeys[field]);
+  if (n <= key || std::memcmp(line, kKeys[field], key) != 0 || line[key] != '=') return false;
+  const char* value = line + key + 1;
+  std::size_t length = n - key - 1;
+  if (field == kOrigin) return ParseArea(value, length, &j->origin_area);
+  if (field == kTarget) return ParseArea(value, length, &j->target_area);
+  std::size_t size = 0;
+  char* out = TextField(j, field, &size);
+  if (length >= size || (length == 0 && field != kFileCopy)) return false;
+  if (std::memchr(value, '\0', length) != nullptr) return false;
+  std::memcpy(out, value, length);
+  out[length] = '\0';
+  return true;
+}
+
+// True when the bytes end with the end marker on a line of its own.
+bool EndsWithMarker(const char* bytes, std::size_t length) {
+  for (const char* end : {"\r\nEnd\r\n", "\nEnd\n"}) {
+    std::size_t n = std::strlen(end);
+    if (length >= n && std::memcmp(bytes + length - n, end, n) == 0) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- recovery steps
+
+bool Exists(const char* path) { return path[0] != '\0' && frame::DosAccess(path, frame::kExists) == 0; }
+
+// Puts a list's replacement in place when it is still there.
+std::int16_t FinishList(const char* replacement, const char* list) {
+  if (!Exists(replacement)) return 0;
+  if (PutListInPlace(replacement, list, replacement) != 0) return -1;
+  frame::DosSyncDir(list);
+  return 0;
+}
+
+// True when both files can be read and hold the same bytes.
+bool SameContents(const char* a, const char* b) {
+  frame::DosFile fa, fb;
+  if (frame::DosOpen(a, frame::kRead, frame::kBinary, frame::kShareCompat, &fa) != 0 ||
+      frame::DosOpen(b, frame::kRead, frame::kBinary, frame::kShareCompat, &fb) != 0 ||
+      frame::DosLength(fa) != frame::DosLength(fb)) {
+    return false;
+  }
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[2 * kCopyChunk]);
+  if (!buffer) return false;
+  char* da = buffer.get();
+  char* db = da + kCopyChunk;
+  for (;;) {
+    long na = frame::DosRead(fa, da, kCopyChunk);
+    long nb = frame::DosRead(fb, db, kCopyChunk);
+    if (na < 0 || na != nb || std::memcmp(da, db, static_cast<std::size_t>(na)) != 0) return false;
+    if (na == 0) return true;
+  }
+}
+
+// Puts the file in place: a prepared copy that is still there gets its name,
+// a file that was to be renamed is moved when it is not there yet, and a
+// source that still stands beside its complete copy goes.
+std::int16_t FinishFile(const Journal& j) {
+  bool at_target = Exists(j.target_file);
+  bool at_source = Exists(j.source_file);
+  if (j.file_copy[0] != '\0' && Exists(j.file_copy)) {
+    if (at_target) {  // something took the file's place meanwhile: never write over it
+      frame::LogError(frame::Msg(kMsgCopyFailed), j.target_file);
+      return -1;
+    }
+    return PutCopyInPlace(j.file_copy, j.source_file, j.target_file);
+  }
+  if (!at_target) {
+    if (!at_source) {
+      frame::LogError(frame::Msg(kMsgNotOnDisk), j.source_file);
+      return -1;
+    }
+    return PutFileInPlace(j.source_file, j.target_file);
+  }
+  if (at_source) {
+    // The complete copy stands in place: only the deletion of the source was
+    // left. A different file under the target's name is never taken for it.
+    if (!SameContents(j.source_file, j.target_file)) {
+      frame::LogError(frame::Msg(kMsgCopyFailed), j.target_file);
+      return -1;
+    }
+    if (frame::DosDelete(j.source_file) != 0) frame::LogError(frame::Msg(kMsgCopyFailed), j.source_file);
+    else frame::DosSyncDir(j.source_file);
+  }
+  return 0;
+}
+
+// Reads the whole journal into text. Returns its length, or -1 when it cannot
+// be read (or is longer than any journal).
+long ReadJournal(const char* path, char* text) {
+  frame::DosFile file;
+  if (frame::DosOpen(path, frame::kRead, frame::kBinary, frame::kShareCompat, &file) != 0) return -1;
+  long n = frame::DosRead(file, text, kJournalText);
+  if (n < 0 || n == static_cast<long>(kJournalText)) return -1;
+  return n;
+}
+
+}  // namespace
+
+std::string FormatJournal(const Journal& journal) {
+  Journal j = journal;  // TextField hands out writable fields
+  std::string text = std::string(kTitleLine) + kLineEnd;
+  for (int field = 0; field < kFieldCount; ++field) {
+    text += kKeys[field];
+    text += '=';
+    if (field == kOrigin || field == kTarget) {
+      text += std::to_string(field == kOrigin ? j.origin_area : j.target_area);
+    } else {
+      std::size_t size = 0;
+      text += TextField(&j, field, &size);
+    }
+    text += kLineEnd;
+  }
+  return text + kEndLine + kLineEnd;
+}
+
+int ParseJournal(const char* bytes, std::size_t length, Journal* journal) {
+  if (!EndsWithMarker(bytes, length)) return kJournalTorn;
+  *journal = Journal{};
+  std::size_t at = 0;
+  const char* line = nullptr;
+  std::size_t n = 0;
+  if (!NextLine(bytes, length, &at, &line, &n) || !LineIs(line, n, kTitleLine)) return kJournalDamaged;
+  for (int field = 0; field < kFieldCount; ++field) {
+    if (!NextLine(bytes, length, &at, &line, &n) || !ParseField(line, n, field, journal)) {
+      return kJournalDamaged;
+    }
+  }
+  if (!NextLine(bytes, length, &at, &line, &n) || !LineIs(line, n, kEndLine) || at != length) {
+    return kJournalDamaged;
+  }
+  return kJournalComplete;
+}
+
+void JournalPath(char* out) {
+  std::snprintf(out, kHelperPath, "%s%s", frame::g_config.TempFile1, kJournalSuffix);
+}
+
+bool JournalExists() {
+  char path[kHelperPath];
+  JournalPath(path);
+  return frame::DosAccess(path, frame::kExists) == 0;
+}
+
+std::int16_t WriteJournal(const Journal& journal) {
+  char path[kHelperPath];
+  JournalPath(path);
+  std::string text = FormatJournal(journal);
+  frame::DosFile file;
+  bool ok = frame::DosOpen(path, frame::kWrite, frame::kBinary | frame::kCreate | frame::kTruncate,
+                           frame::kShareCompat, &file) == 0;
+  ok = ok && frame::DosWrite(file, text.data(), text.size()) == static_cast<long>(text.size());
+  ok = ok && frame::DosSync(file) == 0;
+  ok = ok && frame::DosClose(file) == 0;
+  ok = ok && frame::DosSyncDir(path) == 0;
+  if (ok) return 0;
+  frame::LogError(frame::Msg(kMsgNoTemp), path);
+  frame::DosClose(file);
+  frame::DosDelete(path);
+  return -1;
+}
+
+std::int16_t DeleteJournal() {
+  char path[kHelperPath];
+  JournalPath(path);
+  if (frame::DosDelete(path) != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), path);
+    return -1;
+  }
+  frame::DosSyncDir(path);
+  return 0;
+}
+
+std::int16_t FinishPendingMove() {
+  char path[kHelperPath];
+  JournalPath(path);
+  if (frame::DosAccess(path, frame::kExists) != 0) return 0;
+  char text[kJournalText];
+  long length = ReadJournal(path, text);
+  if (length < 0) {
+    frame::LogError(frame::Msg(kMsgCannotRead), path);
+    return -1;
+  }
+  Journal j;
+  int state = ParseJournal(text, static_cast<std::size_t>(length), &j);
+  if (state == kJournalTorn) return DeleteJournal();  // cut while written: nothing was replaced
+  if (state != kJournalComplete) {
+    frame::LogError(frame::Msg(kMsgJournalDamaged), path);
+    return -1;
+  }
+  if (FinishList(j.new_source_list, j.source_list) != 0) return -1;
+  if (FinishList(j.new_target_list, j.target_list) != 0) return -1;
+  if (FinishFile(j) != 0) return -1;
+  frame::LogUsage(frame::Msg(kMsgMoved), j.file_name, static_cast<int>(j.origin_area),
+                  static_cast<int>(j.target_area), j.requester);
+  frame::LogError(frame::Msg(kMsgRecovered), j.file_name, static_cast<int>(j.origin_area),
+                  static_cast<int>(j.target_area), j.requester);
+  return DeleteJournal();
+}
+
+}  // namespace areas

@@ -1,0 +1,82 @@
+// The move journal: a small text file beside TempFile1 that names everything
+// needed to finish a move whose commit has begun, so that a move stopped by a
+// failure or a crash is completed by the next run. Writing, parsing (a pure
+// function over the journal's bytes) and the recovery of a pending move.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "areas/move_request.h"
+#include "areas/transfer.h"
+#include "frame/text.h"
+
+namespace areas {
+
+// The journal lies at TempFile1 + this suffix, as the lock file lies at
+// TempFile1 + ".LCK".
+inline constexpr char kJournalSuffix[] = ".JNL";
+
+// Longest journal read back: eleven lines of at most a key and a helper path
+// each come to well under this; a longer file is damaged.
+constexpr std::size_t kJournalText = 2048;
+
+// What a move needs to be finished, as the journal records it.
+struct Journal {
+  char file_name[kFileName];           // the moved file's name
+  std::int16_t origin_area;            // for the usage-log and recovery lines
+  std::int16_t target_area;
+  char requester[kUserName];           // "LOCAL", or the sender of the request
+  char source_list[frame::kPathSize];  // the origin area's list
+  char new_source_list[kHelperPath];   // the file that replaces it (TempFile1 or a helper)
+  char target_list[frame::kPathSize];  // the target area's list
+  char new_target_list[kHelperPath];   // the file that replaces it (TempFile2 or a helper)
+  char source_file[frame::kPathSize];  // the file in the origin directory
+  char target_file[frame::kPathSize];  // its place in the target directory
+  char file_copy[kHelperPath];         // its complete copy beside the target, "" for a rename
+};
+
+// Results of ParseJournal.
+enum JournalState : int {
+  kJournalComplete = 0,  // every line and the end marker: the move can be finished
+  kJournalTorn = 1,      // no end marker: cut short while written, nothing was replaced
+  kJournalDamaged = -1,  // an end marker, but a line that is not what the journal holds
+};
+
+// The journal's text: one "Key=Value" line per field, CR LF ends, a first line
+// that names the file and an "End" line as the end marker.
+std::string FormatJournal(const Journal& journal);
+
+// Reads a journal's bytes into *journal. Returns kJournalComplete with every
+// field set; kJournalTorn when the bytes do not end with the end marker (a
+// prefix of a journal, or nothing); kJournalDamaged when they do but a line is
+// missing, out of order, unknown, too long, or an area is no 16-bit number.
+int ParseJournal(const char* bytes, std::size_t length, Journal* journal);
+
+// Writes the path of the journal (TempFile1 + ".JNL") into out (kHelperPath bytes).
+void JournalPath(char* out);
+
+// True when a journal file exists.
+bool JournalExists();
+
+// Writes the journal and flushes it and its directory. Returns 0, or -1
+// (message 23 with its path; no journal is left).
+std::int16_t WriteJournal(const Journal& journal);
+
+// Deletes the journal and flushes its directory. Returns 0, or -1 (message
+// 27 with its path).
+std::int16_t DeleteJournal();
+
+// Finishes the move that a journal describes; the caller holds the
+// transaction lock. Each remaining step is recognised from the files as they
+// are: a replacement that still exists is renamed over its list, the file is
+// put in place when it is not there yet, the source is deleted once its
+// complete copy stands in place. Then the usage-log line and the recovery line
+// in the error log, and the journal goes. A torn journal is deleted. Returns
+// 0 when there was nothing to do or the move is finished, -1 when a step
+// failed or the journal cannot be read or is damaged (logged; the journal
+// stays for the next run).
+std::int16_t FinishPendingMove();
+
+}  // namespace areas
