@@ -70,6 +70,16 @@ TEST(WindowsPathTest, NamesKeepTheirCaseAndAreFoundWhateverTheirCase) {
   EXPECT_EQ(HostOf("C:\\BBS\\NEW.LST"), HostOf("c:\\bbs\\new.lst"));  // one file, one answer
 }
 
+TEST(WindowsPathTest, OneVolumeIsOneFileSystem) {
+  TempDir dir;
+  ScopedEnv drive_c("KARVELO_DRIVE_C", dir.path + "/c");
+  ScopedEnv drive_d("KARVELO_DRIVE_D", dir.path + "/d");
+  MakeDirs(dir.path + "/c/BBS");
+  MakeDirs(dir.path + "/d");
+  EXPECT_TRUE(frame::DosSameFileSystem("C:\\BBS\\A.LST", "D:\\B.ZIP"));  // two drives, one volume
+  EXPECT_FALSE(frame::DosSameFileSystem("C:\\NONE\\A.LST", "D:\\B.ZIP"));  // a directory that is not there
+}
+
 // ---------------------------------------------------------------- sharing modes in one process
 
 TEST(WindowsShareTest, ShareFlagsDecideWhoElseOpens) {
