@@ -3,7 +3,7 @@
 # where it is missing: the compiler, CMake, GoogleTest, strace (fault
 # injection), clang (the Clang build and fuzzing), groff and man (manual page
 # checks), binutils (strip and objcopy for the self-check tests), lintian and
-# apt (package checks).
+# apt (package checks), MinGW-w64 and wine (the Windows build and its tests).
 set -euo pipefail
 
 missing=()
@@ -24,6 +24,8 @@ have dpkg-deb || missing+=(dpkg)
 have strip && have objcopy || missing+=(binutils)
 have dpkg-shlibdeps || missing+=(dpkg-dev)
 have lintian || missing+=(lintian)
+have x86_64-w64-mingw32-g++-posix || missing+=(g++-mingw-w64-x86-64-posix)
+have wine64 || have wine || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
 
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then

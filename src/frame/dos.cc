@@ -120,6 +120,16 @@ DosFile::~DosFile() {
   if (handle != kNoHandle) HostClose(handle);
 }
 
+void AdoptHandle(HostHandle handle, int mode, int flags, DosFile* file) {
+  DosFile opened;
+  opened.handle = handle;
+  opened.mode = mode;
+  opened.text = (flags & kText) != 0;
+  opened.append = mode == kAppend;
+  if (opened.text) opened.buffer = std::make_unique<char[]>(kTextBuffer);
+  *file = std::move(opened);
+}
+
 long DosRead(DosFile& file, void* data, std::size_t n) {
   if (!file.IsOpen()) return -1;
   char* out = static_cast<char*>(data);

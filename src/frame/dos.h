@@ -92,8 +92,10 @@ struct DosFile {
 // cannot be read; a component that does not exist is kept as written, an
 // existing one is found case-insensitively (exact match first, else the
 // smallest candidate in byte order); "." and ".." are kept as written. Windows
-// host: the mapped root as given, or the real drive, then the components in
-// upper case as DOS names them, separated by backslashes (in UTF-8 here).
+// host: the mapped root as given, or the real drive, then the components,
+// separated by backslashes, in UTF-8 and with ASCII letters in upper case, the
+// form in which the file system compares names (two paths name one file when
+// their answers are equal).
 bool HostPath(const char* dos_path, std::string* host_path);
 
 // Opens a regular file (a directory or a device fails). Returns 0 with the

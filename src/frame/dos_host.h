@@ -1,6 +1,7 @@
 // The host half of the layer over the host, for the layer's own files only:
 // the few primitives on an open handle that dos.cc builds its text and
-// byte-for-byte handles on. dos_posix.cc and dos_windows.cc define them.
+// byte-for-byte handles on, which dos_posix.cc and dos_windows.cc define, and
+// what dos.cc offers the host files in return.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,10 @@ int HostTruncate(HostHandle handle, long length);
 
 // Closes the handle. Returns 0, or -1 when the close reported an error.
 int HostClose(HostHandle handle);
+
+// Makes *file the handle of a file just opened with mode and flags (see
+// DosOpen): text mode gets its read-ahead.
+void AdoptHandle(HostHandle handle, int mode, int flags, DosFile* file);
 
 // Converts a calendar time to the local date and time of the TZ setting (or
 // the system's zone). Returns false when the time cannot be converted.

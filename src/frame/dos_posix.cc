@@ -270,13 +270,7 @@ int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file)
     errno = saved;
     return -1;
   }
-  DosFile opened;
-  opened.handle = fd;
-  opened.mode = mode;
-  opened.text = (flags & kText) != 0;
-  opened.append = mode == kAppend;
-  if (opened.text) opened.buffer = std::make_unique<char[]>(kTextBuffer);
-  *file = std::move(opened);
+  AdoptHandle(fd, mode, flags, file);
   return 0;
 }
 

@@ -220,6 +220,66 @@ int ElfLayout(const unsigned char* head, std::size_t head_size, long file_size,
   return layout->count > 0 ? kLayoutFound : kLayoutDamaged;
 }
 
+// ---------------------------------------------------------------- PE
+
+// A Windows executable (PE32+, or PE32): the DOS header's e_lfanew leads to
+// "PE\0\0", the COFF header and the optional header, then the section table.
+// Summed is the raw data of every section that the image neither writes nor
+// discards: code and read-only data. The loader's base relocations change
+// the image in memory, not the file; stripping drops the symbols and the
+// discardable debugging sections and rewrites the headers, which moves these
+// sections all by one amount. The seal is the section kPeSealSection.
+constexpr std::size_t kPeLfanew = 0x3C;
+constexpr std::size_t kCoffHeader = 20;
+constexpr std::size_t kPeSection = 40;
+constexpr std::uint32_t kScnDiscardable = 0x02000000;
+constexpr std::uint32_t kScnWrite = 0x80000000;
+
+std::uint32_t PeField(const unsigned char* p, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | p[i];
+  return value;
+}
+
+int PeLayout(const unsigned char* head, std::size_t head_size, long file_size, ExeLayout* layout) {
+  int status = kLayoutDamaged;
+  if (BeyondHead(kPeLfanew + 4, head_size, file_size, layout, &status)) return status;
+  std::uint64_t pe = PeField(head + kPeLfanew, 4);
+  if (BeyondHead(pe + 4 + kCoffHeader, head_size, file_size, layout, &status)) return status;
+  if (std::memcmp(head + pe, "PE\0\0", 4) != 0) return kLayoutDamaged;
+  const unsigned char* coff = head + pe + 4;
+  std::uint64_t sections = PeField(coff + 2, 2);
+  std::uint64_t table = pe + 4 + kCoffHeader + PeField(coff + 16, 2);
+  if (sections == 0) return kLayoutDamaged;
+  if (BeyondHead(table + sections * kPeSection, head_size, file_size, layout, &status)) return status;
+  const std::uint64_t size = static_cast<std::uint64_t>(file_size);
+  for (std::uint64_t i = 0; i < sections; ++i) {
+    const unsigned char* section = head + table + i * kPeSection;
+    std::uint64_t raw_size = PeField(section + 16, 4);
+    std::uint64_t raw_at = PeField(section + 20, 4);
+    std::uint32_t flags = PeField(section + 36, 4);
+    if (raw_size == 0 || (flags & (kScnWrite | kScnDiscardable)) != 0) continue;
+    if (raw_at > size || raw_size > size - raw_at) return kLayoutDamaged;
+    if (!AddLoaded(layout, static_cast<long>(raw_at), static_cast<long>(raw_size))) return kLayoutDamaged;
+    if (std::memcmp(section, kPeSealSection, sizeof kPeSealSection) == 0 && raw_size >= sizeof kPeSealMarker + kSealSize) {
+      layout->seal_offset = static_cast<long>(raw_at + sizeof kPeSealMarker);
+    }
+  }
+  if (layout->seal_offset < 0) return kLayoutDamaged;
+  if (BeyondHead(static_cast<std::uint64_t>(layout->seal_offset) + kSealSize, head_size, file_size, layout,
+                 &status)) {
+    return status;
+  }
+  if (std::memcmp(head + layout->seal_offset - sizeof kPeSealMarker, kPeSealMarker, sizeof kPeSealMarker) != 0 ||
+      !CutOut(layout, layout->seal_offset, layout->seal_offset + static_cast<long>(kSealSize))) {
+    return kLayoutDamaged;
+  }
+  // Stripping shrinks the headers and moves every section by the same
+  // amount: where the sections lie is summed from the first one.
+  layout->origin = layout->ranges[0].offset;
+  return layout->count > 0 ? kLayoutFound : kLayoutDamaged;
+}
+
 // ---------------------------------------------------------------- the file
 
 // Reads n bytes at offset. Returns 0 or -1.
@@ -264,7 +324,7 @@ int SumFile(DosFile& file, const ExeLayout& layout, SealSum* sum) {
       left -= static_cast<long>(want);
     }
     // Where each range lies is part of what is summed.
-    AddWord(sum, static_cast<std::uint64_t>(r.offset));
+    AddWord(sum, static_cast<std::uint64_t>(r.offset - layout.origin));
     AddWord(sum, static_cast<std::uint64_t>(r.length));
   }
   return 0;
@@ -286,9 +346,7 @@ int FindSummedRanges(const unsigned char* head, std::size_t head_size, long file
   if (head_size >= 4 && std::memcmp(head, "\x7F" "ELF", 4) == 0) {
     return ElfLayout(head, head_size, file_size, layout);
   }
-  // A Windows build's PE32+ image ("MZ", then the PE header) is told apart
-  // here: its parser sums the headers (less the CheckSum field) and the raw
-  // data of the sections, with the seal in a section of its own.
+  if (head_size >= 2 && head[0] == 'M' && head[1] == 'Z') return PeLayout(head, head_size, file_size, layout);
   if (head_size < 4 && static_cast<long>(head_size) < file_size) {
     layout->head_needed = 4;
     return kLayoutShortHead;

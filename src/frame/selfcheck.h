@@ -22,6 +22,11 @@ constexpr std::size_t kMaxHead = 1 << 20;
 // an executable that was never sealed.
 constexpr std::size_t kSealSize = 16;
 
+// The seal of a Windows executable: the section of this name (dos_windows.cc
+// defines it) holds the marker, then the kSealSize seal bytes.
+inline constexpr char kPeSealSection[8] = ".kvseal";
+inline constexpr char kPeSealMarker[8] = "KARVELO";
+
 // One stretch of the file: offset and length in bytes.
 struct FileRange {
   long offset;
@@ -33,6 +38,8 @@ struct ExeLayout {
   int count = 0;                          // ranges in use, in file order
   FileRange ranges[kMaxSummedRanges] = {};
   long seal_offset = -1;                  // file offset of the kSealSize seal bytes
+  long origin = 0;                        // offsets are summed from here (PE: the first
+                                          // summed section, which stripping moves)
   std::size_t head_needed = 0;            // kLayoutShortHead: head bytes to read
 };
 
@@ -45,7 +52,8 @@ enum LayoutStatus : int {
 
 // Finds the summed ranges and the seal of an executable file of file_size
 // bytes from its first head_size bytes. A pure function of the bytes: ELF
-// executables now; other formats are told apart here by their first bytes.
+// executables, and the PE32+ executables of a Windows build; the format is
+// told apart by the first bytes.
 int FindSummedRanges(const unsigned char* head, std::size_t head_size, long file_size,
                      ExeLayout* layout);
 

@@ -115,8 +115,8 @@ class RecoveryTest : public ::testing::Test {
     for (const std::string& dir : {c_ + "/BBS", c_ + "/T", c_ + "/FILES/UTIL", d_ + "/LISTS", d_ + "/GAMES"}) {
       karvelo_test::MakeDirs(dir);
     }
-    setenv("KARVELO_DRIVE_C", c_.c_str(), 1);
-    setenv("KARVELO_DRIVE_D", d_.c_str(), 1);
+    karvelo_test::SetEnv("KARVELO_DRIVE_C", c_);
+    karvelo_test::SetEnv("KARVELO_DRIVE_D", d_);
     SetText(frame::g_config.ErrorLogFile, "C:\\ERROR.LOG");
     SetText(frame::g_config.UseLogFile, "C:\\USAGE.LOG");
     SetText(frame::g_config.TempFile1, "C:\\T\\TEMP1.$$$");

@@ -55,8 +55,8 @@ class TransferTest : public ::testing::Test {
     d_ = root_.path + "/d";
     MakeDirs(c_ + "/SRC");
     MakeDirs(d_ + "/DST");
-    setenv("KARVELO_DRIVE_C", c_.c_str(), 1);
-    setenv("KARVELO_DRIVE_D", d_.c_str(), 1);
+    karvelo_test::SetEnv("KARVELO_DRIVE_C", c_);
+    karvelo_test::SetEnv("KARVELO_DRIVE_D", d_);
     frame::CopyText(frame::g_config.ErrorLogFile, "C:\\ERROR.LOG", frame::kPathValue);
     frame::g_config.DebugFlag[0] = 0;
   }
@@ -66,10 +66,6 @@ class TransferTest : public ::testing::Test {
     std::string data(n, '\0');
     for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
     return data;
-  }
-  static ino_t Inode(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
   }
 
   karvelo_test::TempDir root_;
@@ -93,16 +89,16 @@ TEST_F(TransferTest, CopiesAcrossDrivesAtChunkBorders) {
 TEST_F(TransferTest, RenamesOnOneDriveAndCopiesForAnotherLetterCase) {
   MakeDirs(c_ + "/DST");
   WriteFile(c_ + "/SRC/A.ZIP", "same drive");
-  ino_t before = Inode(c_ + "/SRC/A.ZIP");
+  std::uint64_t before = karvelo_test::FileIdentity(c_ + "/SRC/A.ZIP");
   ASSERT_EQ(areas::TransferFile("C:\\SRC\\A.ZIP", "C:\\DST\\A.ZIP"), 0);
-  EXPECT_EQ(Inode(c_ + "/DST/A.ZIP"), before);  // renamed, not copied
+  EXPECT_EQ(karvelo_test::FileIdentity(c_ + "/DST/A.ZIP"), before);  // renamed, not copied
   EXPECT_FALSE(FileExists(c_ + "/SRC/A.ZIP"));
 
   // "c:" names the same directory but counts as another drive: a copy.
   WriteFile(c_ + "/SRC/B.ZIP", "lower case drive");
-  before = Inode(c_ + "/SRC/B.ZIP");
+  before = karvelo_test::FileIdentity(c_ + "/SRC/B.ZIP");
   ASSERT_EQ(areas::TransferFile("c:\\SRC\\B.ZIP", "C:\\DST\\B.ZIP"), 0);
-  EXPECT_NE(Inode(c_ + "/DST/B.ZIP"), before);
+  EXPECT_NE(karvelo_test::FileIdentity(c_ + "/DST/B.ZIP"), before);
   EXPECT_EQ(ReadFile(c_ + "/DST/B.ZIP"), "lower case drive");
   EXPECT_FALSE(FileExists(c_ + "/SRC/B.ZIP"));
   EXPECT_EQ(ListDir(c_ + "/DST"), (std::vector<std::string>{"A.ZIP", "B.ZIP"}));

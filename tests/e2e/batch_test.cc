@@ -353,6 +353,7 @@ RunResult RunInjected(const MoveBoard& board, const std::string& inject,
 // A failed step of the commit leaves the journal, and the next run, whatever
 // it was started for, finishes that move first.
 TEST(BatchMoveFaults, AFailedCommitStepIsFinishedByTheNextRun) {
+  if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   const std::string unfinished = "MOVE of HB2.GIF unfinished: fix the cause above, the next run will complete it";
   struct Case {
@@ -413,6 +414,7 @@ TEST(BatchMoveFaults, AFailedCommitStepIsFinishedByTheNextRun) {
 }
 
 TEST(BatchMoveFaults, AFailedCopyAcrossDrivesChangesNothing) {
+  if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is not usable here";
   const std::vector<std::string> args = {"HB2.GIF", "1", "3"};
   MoveBoard clean;
@@ -442,6 +444,7 @@ TEST(BatchMoveFaults, AFailedCopyAcrossDrivesChangesNothing) {
 }
 
 TEST(BatchMoveFaults, ARenameRefusedAsAnotherFileSystemFallsBackToACopy) {
+  if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   MoveBoard board;
   RunResult r = RunInjected(board, "renameat2:error=EXDEV:when=1", {"HB2.GIF", "1", "2"});
@@ -479,6 +482,7 @@ std::map<std::string, int> CountCalls(const MoveBoard& board, const std::string&
 }
 
 TEST(BatchMoveFaults, EveryFailedOrKilledCallLeavesAConsistentBoard) {
+  if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   const std::vector<std::string> args = {"HB2.GIF", "1", "3"};  // C: to D:, copies
   const std::string calls = "openat,write,fsync,rename,renameat2,unlink,unlinkat,linkat";

@@ -660,6 +660,7 @@ void RunOnePoint(const Scenario& s, const Expectations& e, const std::vector<Fau
 // Traces the scenario, then runs it once per file-changing call with the
 // fault. KARVELO_FAULTS_POINTS set in the environment lists the calls.
 void RunFaultLoop(const Scenario& s, Fault fault) {
+  if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is missing or cannot trace here";
   FaultBoard clean(s);
   Expectations e = Expect(s, clean);

@@ -1,8 +1,12 @@
 // The demo board's mail scan: a copy of examples/board with the shipped
 // configuration and templates, scanned in both languages. Keeps the shipped
-// message base, user base, templates and configurations in step.
+// message base, user base, templates and configurations in step. With a
+// Windows build under test, the demo's batch move and mail scan must leave
+// the same files there as this host's build does.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +46,55 @@ TEST(DemoBoardScan, RequestsAreMovedRefusedAndForwarded) {
     EXPECT_FALSE(karvelo_test::FileExists(c + "/KARVELO/ERROR.LOG")) << language;
     EXPECT_FALSE(karvelo_test::FileExists(dir.path + "/run/debug.msg")) << language;
   }
+}
+
+// The demo of examples/demo.sh on a fresh copy of the board: the batch move
+// of HB2.GIF from area 1 to area 3, then the mail scan. Answers the board's
+// files with the time stamps of the log lines masked, and both runs' statuses
+// and outputs.
+std::map<std::string, std::string> RunDemo(const std::string& program, std::string* output) {
+  TempDir dir;
+  karvelo_test::CopyDemoBoard(dir.path, "en");
+  const std::string c = dir.path + "/c";
+  const std::vector<std::string> env = {"KARVELO_DRIVE_C=" + c};
+  auto move = karvelo_test::RunProgram({program, "C:\\KARVELO\\KARVELO.CFG", "HB2.GIF", "1", "3"}, env, dir.path + "/run");
+  auto scan = karvelo_test::RunProgram({program, "C:\\KARVELO\\KARVELO.CFG"}, env, dir.path + "/run");
+  // The banner shows each build's own build time: compared is what follows it.
+  auto after_banner = [](const std::string& out) { return out.substr(out.find('\n') + 1); };
+  *output = std::to_string(move.status) + " " + after_banner(move.out) + move.err + std::to_string(scan.status) + " " +
+            after_banner(scan.out) + scan.err;
+  std::map<std::string, std::string> files = karvelo_test::TreeSnapshot(c);
+  for (auto& [path, bytes] : files) {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".LOG") == 0) bytes = karvelo_test::MaskStamps(bytes);
+  }
+  return files;
+}
+
+TEST(DemoBoardOnWindows, BatchMoveAndScanLeaveTheSameFilesAsTheNativeBuild) {
+  if (karvelo_test::TestRunner().empty()) {
+    GTEST_SKIP() << "compares a Windows build with this one: set KARVELO_TEST_RUNNER and KARVELO_TEST_BIN";
+  }
+  // The replies carry the minute they were posted in: both runs must fall
+  // within one minute, else they run again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::time_t start = std::time(nullptr);
+    std::string native_output, windows_output;
+    auto native = RunDemo(KARVELO_EXE, &native_output);
+    auto windows = RunDemo(karvelo_test::KarveloExe(), &windows_output);
+    if (start / 60 != std::time(nullptr) / 60) continue;
+    EXPECT_EQ(windows_output, native_output);
+    ASSERT_EQ(windows.size(), native.size());
+    for (const auto& [path, bytes] : native) {
+      ASSERT_TRUE(windows.count(path)) << path;
+      EXPECT_EQ(windows[path], bytes) << path;
+    }
+    for (const char* changed : {"/BBS/LISTS/UPLOADS.LST", "/BBS/LISTS/GRAPHICS.LST", "/BBS/MSGS/MAIN.MSG",
+                                "/BBS/MSGS/MAIN.IDX", "/KARVELO/USAGE.LOG", "/KARVELO/USER.LOG"}) {
+      EXPECT_TRUE(native.count(changed)) << changed;
+    }
+    return;
+  }
+  FAIL() << "no two runs fell within one minute";
 }
 
 }  // namespace

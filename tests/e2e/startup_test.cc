@@ -191,24 +191,16 @@ long FunctionOffset(const std::string& elf, const char* mangled) {
   return -1;
 }
 
-// The ways an executable reaches a sysop: as built, stripped in each way that
-// binutils and packaging tools strip, with its debugging data split off.
-TEST(StartUpRun, StrippedCopiesRunAndADamagedLoadedByteIsRefused) {
+// Runs each shell command of copies in a directory, on a fresh copy of the
+// built executable named name: every copy runs (to the usage text). Then
+// copies with one byte flipped, of code at code_offset, of a text that the
+// run never prints and of the seal, are refused as damaged.
+void ExpectCopiesRunAndDamageRefused(const std::string& built, const char* name,
+                                     const std::vector<std::string>& copies, long code_offset) {
   Board board;
   TempDir dir;
-  const std::string built = ReadFile(karvelo_test::KarveloExe());
-  const std::string exe = dir.path + "/karvelo";
-  // Shell commands run in dir on a fresh copy named karvelo.
-  const char* const copies[] = {
-      "true",
-      "strip karvelo",
-      "strip --strip-debug karvelo",
-      "strip --strip-unneeded karvelo",
-      "objcopy --only-keep-debug karvelo karvelo.debug && "
-      "strip --remove-section=.comment --remove-section=.note karvelo && "
-      "objcopy --add-gnu-debuglink=karvelo.debug karvelo",
-  };
-  for (const char* how : copies) {
+  const std::string exe = dir.path + "/" + name;
+  for (const std::string& how : copies) {
     SCOPED_TRACE(how);
     WriteFile(exe, built);
     chmod(exe.c_str(), 0755);
@@ -217,15 +209,11 @@ TEST(StartUpRun, StrippedCopiesRunAndADamagedLoadedByteIsRefused) {
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(AfterBanner(r), kUsage);
   }
-
-  // One byte of code that this run never executes, of a text that it never
-  // prints, and of the seal itself.
   frame::ExeLayout layout;
   const auto* head = reinterpret_cast<const unsigned char*>(built.data());
   ASSERT_EQ(frame::FindSummedRanges(head, built.size(), static_cast<long>(built.size()), &layout),
             frame::kLayoutFound);
-  const long offsets[] = {FunctionOffset(built, "_ZN5areas12RewriteListsEv") + 5,
-                          static_cast<long>(built.find("to list errorlevel")),
+  const long offsets[] = {code_offset, static_cast<long>(built.find("to list errorlevel")),
                           layout.seal_offset + 3};
   for (long offset : offsets) {
     SCOPED_TRACE(offset);
@@ -235,8 +223,65 @@ TEST(StartUpRun, StrippedCopiesRunAndADamagedLoadedByteIsRefused) {
     WriteFile(exe, damaged);
     RunResult r = RunProgram({exe, "C:\\KARVELO.CFG"}, board.Env(), board.work);
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, "D\x82sol\x82! Le programme " + exe + " est endommag\x82... Bye!\n");
+    EXPECT_EQ(r.out, "D\x82sol\x82! Le programme " + karvelo_test::ProgramPath(exe) + " est endommag\x82... Bye!\n");
   }
+}
+
+// The ways an executable reaches a sysop: as built, stripped in each way that
+// binutils and packaging tools strip, with its debugging data split off; and
+// damaged in a byte of code that this run never executes.
+TEST(StartUpRun, StrippedCopiesRunAndADamagedLoadedByteIsRefused) {
+  if (!karvelo_test::TestRunner().empty()) {
+    GTEST_SKIP() << "strips and reads an ELF executable; the program under test is a Windows one "
+                    "(StartUpRun.StrippedWindowsCopiesRunAndADamagedCodeByteIsRefused)";
+  }
+  const std::string built = ReadFile(karvelo_test::KarveloExe());
+  ExpectCopiesRunAndDamageRefused(built, "karvelo",
+                                  {"true", "strip karvelo", "strip --strip-debug karvelo",
+                                   "strip --strip-unneeded karvelo",
+                                   "objcopy --only-keep-debug karvelo karvelo.debug && "
+                                   "strip --remove-section=.comment --remove-section=.note karvelo && "
+                                   "objcopy --add-gnu-debuglink=karvelo.debug karvelo"},
+                                  FunctionOffset(built, "_ZN5areas12RewriteListsEv") + 5);
+}
+
+// A little-endian field of a PE file.
+long PeField(const std::string& pe, long at, int size) { return ElfField(pe, at, size); }
+
+// The file offset of a function's first byte in an unstripped PE file (from
+// its COFF symbol table), or -1.
+long PeFunctionOffset(const std::string& pe, const char* mangled) {
+  long coff = PeField(pe, 0x3C, 4) + 4;
+  long symbols = PeField(pe, coff + 8, 4);
+  long count = PeField(pe, coff + 12, 4);
+  long table = coff + 20 + PeField(pe, coff + 16, 2);
+  long strings = symbols + count * 18;
+  if (symbols == 0) return -1;
+  for (long i = 0; i < count; i += 1 + static_cast<unsigned char>(pe[static_cast<std::size_t>(symbols + i * 18 + 17)])) {
+    long sym = symbols + i * 18;
+    std::string name = PeField(pe, sym, 4) == 0 ? std::string(pe.c_str() + strings + PeField(pe, sym + 4, 4))
+                                                : std::string(pe.c_str() + sym, strnlen(pe.c_str() + sym, 8));
+    long section = PeField(pe, sym + 12, 2);
+    if (name != mangled || section < 1) continue;
+    return PeField(pe, table + (section - 1) * 40 + 20, 4) + PeField(pe, sym + 8, 4);
+  }
+  return -1;
+}
+
+// The Windows executable in the same ways, stripped by the MinGW-w64 tools.
+TEST(StartUpRun, StrippedWindowsCopiesRunAndADamagedCodeByteIsRefused) {
+  if (karvelo_test::TestRunner().empty()) {
+    GTEST_SKIP() << "needs a Windows build under test: set KARVELO_TEST_RUNNER and KARVELO_TEST_BIN";
+  }
+  const std::string built = ReadFile(karvelo_test::KarveloExe());
+  const std::string tools = "x86_64-w64-mingw32-";
+  ExpectCopiesRunAndDamageRefused(built, "karvelo.exe",
+                                  {"true", tools + "strip karvelo.exe", tools + "strip --strip-debug karvelo.exe",
+                                   tools + "strip --strip-unneeded karvelo.exe",
+                                   tools + "objcopy --only-keep-debug karvelo.exe karvelo.debug && " + tools +
+                                       "strip karvelo.exe && " + tools +
+                                       "objcopy --add-gnu-debuglink=karvelo.debug karvelo.exe"},
+                                  PeFunctionOffset(built, "_ZN5areas12RewriteListsEv") + 5);
 }
 
 // Standard output of one StartUp call in this process.

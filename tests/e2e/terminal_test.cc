@@ -33,6 +33,7 @@ const std::string kErrorlevelsUtf8 =
 const char kSquareUtf8[] = "\xE2\x96\xA0";  // 0xFE on a UTF-8 terminal
 
 TEST(Terminal, ErrorlevelListFollowsTheTerminalCharacterSet) {
+  if (auto why = karvelo_test::NativeOnly("a pseudo-terminal for its console"); !why.empty()) GTEST_SKIP() << why;
   struct Case {
     std::vector<std::string> env;
     bool utf8;
@@ -64,6 +65,7 @@ TEST(Terminal, PipeGetsTheCodePageBytesWhateverTheLocale) {
 }
 
 TEST(Terminal, BannerAndUsageAreTranscoded) {
+  if (auto why = karvelo_test::NativeOnly("a pseudo-terminal for its console"); !why.empty()) GTEST_SKIP() << why;
   TempDir dir;
   RunResult r = RunInTerminal({KarveloExe()}, {"LC_ALL=C.UTF-8"}, dir.path);
   EXPECT_EQ(r.status, 255);
@@ -80,6 +82,7 @@ TEST(Terminal, BannerAndUsageAreTranscoded) {
 // A refused move with debugging on: the user log line is echoed on the
 // terminal in UTF-8 while the log file keeps its code page 437 bytes.
 TEST(Terminal, LogFileKeepsItsBytesWhileTheEchoIsTranscoded) {
+  if (auto why = karvelo_test::NativeOnly("a pseudo-terminal for its console"); !why.empty()) GTEST_SKIP() << why;
   Board board;
   board.AddArea("C:\\BBS\\ONE.LST", "C:\\FILES\\ONE\\", "One");
   board.AddArea("C:\\BBS\\TWO.LST", "C:\\FILES\\TWO\\", "Two");

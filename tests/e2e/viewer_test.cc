@@ -15,7 +15,7 @@
 namespace karvelo_test {
 namespace {
 
-std::string ViewExe() { return KARVELO_VIEW_EXE; }
+std::string ViewExe() { return karvelo_test::ProgramUnderTest(KARVELO_VIEW_EXE); }
 
 std::string Pad(const std::string& text, std::size_t width) {
   std::string s = text;
@@ -184,7 +184,10 @@ TEST(Viewer, DosPathsGoThroughTheDriveMapping) {
   RunResult unmapped = board.View({"Q:\\BBS\\MAIN.MSG"});
   EXPECT_EQ(unmapped.status, 2);
   EXPECT_EQ(unmapped.out, "");
-  EXPECT_NE(unmapped.err.find("KARVELO_DRIVE_Q"), std::string::npos) << unmapped.err;
+  // A POSIX host names the variable to set; on a Windows host Q: is the
+  // real drive, which the machine under test lacks, and needs no hint.
+  bool hint = unmapped.err.find("KARVELO_DRIVE_Q") != std::string::npos;
+  EXPECT_EQ(hint, karvelo_test::TestRunner().empty()) << unmapped.err;
 }
 
 TEST(Viewer, ControlBytesOfAMessageCannotReachTheTerminal) {
@@ -235,6 +238,7 @@ TEST(Viewer, NeverChangesTheBaseOrItsIndex) {
 }
 
 TEST(Viewer, UtfEightTerminalSeesTheAccentsAPipeTheBytes) {
+  if (auto why = karvelo_test::NativeOnly("a pseudo-terminal for its console"); !why.empty()) GTEST_SKIP() << why;
   ViewBoard board(ThreeMessages());
   RunResult tty = RunInTerminal({ViewExe(), board.base, "2"}, {"LC_ALL=C.UTF-8"}, board.dir.path);
   EXPECT_EQ(tty.status, 0);

@@ -1,11 +1,9 @@
 // The three logs and the two time-stamp formatters: log lines byte for byte in
 // the file and on the console, the echo rules, the cut of long event texts, a
 // log that cannot be opened, and the month and day names of both languages.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -24,28 +22,15 @@ using karvelo_test::ReadFile;
 using karvelo_test::TempDir;
 using karvelo_test::WriteFile;
 
-void UseTimeZone(const char* tz) {
-  setenv("TZ", tz, 1);
-  tzset();
-}
+void UseTimeZone(const char* tz) { karvelo_test::SetEnv("TZ", tz); }
 
-// Standard output sent to a file between the constructor and Stop().
+// Standard output collected between the constructor and Stop().
 struct CaptureStdout {
-  explicit CaptureStdout(const std::string& path) : path_(path) {
+  CaptureStdout() {
     std::fflush(stdout);
-    saved_ = dup(1);
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 1);
-    close(fd);
+    testing::internal::CaptureStdout();
   }
-  std::string Stop() {
-    std::fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-    return ReadFile(path_);
-  }
-  std::string path_;
-  int saved_;
+  std::string Stop() { return testing::internal::GetCapturedStdout(); }
 };
 
 // 2001-02-03 04:05:06 UTC, a Saturday.
@@ -53,12 +38,9 @@ constexpr std::uint32_t kFixedTime = 981173106;
 
 // Noon UTC on the 15th of each month of 2002.
 std::uint32_t MidMonth(int month) {
-  struct tm t = {};
-  t.tm_year = 102;
-  t.tm_mon = month;
-  t.tm_mday = 15;
-  t.tm_hour = 12;
-  return static_cast<std::uint32_t>(timegm(&t));
+  using namespace std::chrono;
+  sys_days day = year{2002} / static_cast<unsigned>(month + 1) / 15;
+  return static_cast<std::uint32_t>((day.time_since_epoch() + hours{12}) / seconds{1});
 }
 
 class TimeStampTest : public ::testing::Test {
@@ -152,7 +134,7 @@ class LogTest : public ::testing::Test {
   template <typename Call>
   void Check(Call call, const std::string& log, const std::string& event, bool echo) {
     std::string before_file = Log(log);
-    CaptureStdout capture(dir_.path + "/stdout");
+    CaptureStdout capture;
     std::string before = Stamp();
     call();
     std::string after = Stamp();
@@ -199,7 +181,7 @@ TEST_F(LogTest, ALogThatCannotBeOpenedGetsNothingAndEchoesNothing) {
                   frame::kPathValue);
   frame::CopyText(frame::g_config.UseLogFile, dir_.path.c_str(), frame::kPathValue);
   frame::g_config.DebugFlag[0] = 1;
-  CaptureStdout capture(dir_.path + "/stdout");
+  CaptureStdout capture;
   frame::LogError("%s", "lost");
   frame::LogUsage("%s", "lost");
   EXPECT_EQ(capture.Stop(), "");
@@ -209,13 +191,13 @@ TEST_F(LogTest, ALogThatCannotBeOpenedGetsNothingAndEchoesNothing) {
 TEST_F(LogTest, SilencedLogsWriteAndEchoNothing) {
   frame::g_config.DebugFlag[0] = 1;
   frame::g_logs_silent = true;
-  CaptureStdout capture(dir_.path + "/stdout");
+  CaptureStdout capture;
   frame::LogError("%s", "quiet");
   frame::LogUser("%s", "quiet");
   frame::LogUsage("%s", "quiet");
   frame::g_logs_silent = false;
   EXPECT_EQ(capture.Stop(), "");
-  EXPECT_EQ(karvelo_test::ListDir(dir_.path), std::vector<std::string>{"stdout"});
+  EXPECT_TRUE(karvelo_test::ListDir(dir_.path).empty());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The self-check on small hand-made executables: which bytes the sum covers
 // (every loaded byte but the section-table fields and the seal), sealing and
 // checking, truncations, files that cannot be read or hold no seal, headers
-// past the first read; and the word sum's chunking.
+// past the first read; a Windows executable's sections; and the word sum's
+// chunking.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "frame/selfcheck.h"
@@ -131,6 +133,89 @@ TEST(SelfCheck, EveryLoadedByteCountsAndNothingThatStrippingChanges) {
       WriteFile(path, sealed.substr(0, static_cast<std::size_t>(n)));
       ASSERT_EQ(frame::VerifySeal(path.c_str()), n >= m.load_end ? 0 : 15) << "length " << n;
     }
+  }
+}
+
+// A hand-made Windows executable: DOS header, "PE\0\0", a COFF header and
+// the section table in the first head bytes, then the sections' raw data in
+// order: code, writable data, the seal section (marker, unsealed seal), and
+// a discardable debugging section when debug is set.
+struct PeSectionSpec {
+  const char* name;
+  std::uint32_t flags;
+  long size;
+};
+const PeSectionSpec kPeSections[] = {
+    {".text", 0x60000020, 64},       // code: read, execute
+    {".data", 0xC0000040, 32},       // writable data
+    {".kvseal", 0x40000040, 32},     // read-only: the seal
+    {".debug_i", 0x42000040, 48},    // discardable
+};
+
+std::string SmallPe(long head, bool debug, long moved_section = -1) {
+  const long sections = debug ? 4 : 3;
+  std::string b(static_cast<std::size_t>(head), '\0');
+  b.replace(0, 2, "MZ");
+  Put(&b, 0x3C, 0x40, 4, false);
+  b.replace(0x40, 4, std::string("PE\0\0", 4));
+  Put(&b, 0x44, 0x8664, 2, false);
+  Put(&b, 0x46, static_cast<std::uint64_t>(sections), 2, false);
+  Put(&b, 0x54, 16, 2, false);  // size of the optional header
+  long at = head;
+  for (long i = 0; i < sections; ++i) {
+    const PeSectionSpec& spec = kPeSections[i];
+    long entry = 0x40 + 4 + 20 + 16 + i * 40;
+    b.replace(static_cast<std::size_t>(entry), std::strlen(spec.name), spec.name);
+    long raw_at = at + (i == moved_section ? 16 : 0);
+    Put(&b, entry + 16, static_cast<std::uint64_t>(spec.size), 4, false);
+    Put(&b, entry + 20, static_cast<std::uint64_t>(raw_at), 4, false);
+    Put(&b, entry + 36, spec.flags, 4, false);
+    b.resize(static_cast<std::size_t>(raw_at), '\0');
+    for (long k = 0; k < spec.size; ++k) b += static_cast<char>(k * 13 + i + 1);
+    if (std::string(spec.name) == ".kvseal") {
+      b.replace(static_cast<std::size_t>(raw_at), 8, std::string("KARVELO\0", 8));
+      b.replace(static_cast<std::size_t>(raw_at + 8), 16, std::string(16, '\0'));
+    }
+    at = static_cast<long>(b.size());
+  }
+  return b;
+}
+
+TEST(SelfCheck, WindowsExecutableSumsItsCodeAndReadOnlyDataWhereverStrippingMovesThem) {
+  TempDir dir;
+  const std::string path = dir.path + "/prog.exe";
+  const std::string built = SmallPe(512, true);
+  WriteFile(path, built);
+  EXPECT_EQ(frame::VerifySeal(path.c_str()), 15) << "never sealed";
+  ASSERT_EQ(frame::SealFile(path.c_str()), 0);
+  const std::string sealed = ReadFile(path);
+  ASSERT_EQ(frame::VerifySeal(path.c_str()), 0);
+  const std::string seal = sealed.substr(512 + 64 + 32 + 8, 16);
+  EXPECT_NE(seal, std::string(16, '\0'));
+
+  // Code and read-only data count; headers, writable and discardable
+  // sections do not (the loader and stripping rewrite them).
+  const long text = 512, data = 576, kvseal = 608, debug = 640;
+  for (long i = 0; i < static_cast<long>(sealed.size()); i += 3) {
+    bool counts = (i >= text && i < data) || (i >= kvseal && i < debug);
+    if (i < 2 || (i >= 0x3C && i < 0x40 + 4 + 20 + 16 + 4 * 40)) continue;  // the headers the parser reads
+    std::string damaged = sealed;
+    damaged[static_cast<std::size_t>(i)] ^= 0x01;
+    WriteFile(path, damaged);
+    ASSERT_EQ(frame::VerifySeal(path.c_str()), counts ? 15 : 0) << "byte " << i;
+  }
+  // Stripped: other headers, every section moved by one amount, no
+  // debugging section. A summed section moved apart from the others is damage.
+  struct Case {
+    long head, moved;  // moved: the section that starts 16 bytes later, with all after it
+    int verdict;
+  } cases[] = {{1024, -1, 0}, {256, -1, 0}, {1024, 0, 0}, {1024, 1, 15}, {1024, 2, 15}};
+  for (const Case& k : cases) {
+    std::string stripped = SmallPe(k.head, false, k.moved);
+    std::size_t seal_at = stripped.find(std::string("KARVELO\0", 8)) + 8;
+    stripped.replace(seal_at, 16, seal);
+    WriteFile(path, stripped);
+    EXPECT_EQ(frame::VerifySeal(path.c_str()), k.verdict) << k.head << " " << k.moved;
   }
 }
 

@@ -68,8 +68,7 @@ struct Stamp {
   std::uint16_t day;
 };
 Stamp StampOf(std::time_t t) {
-  std::tm tm = {};
-  gmtime_r(&t, &tm);
+  std::tm tm = *std::gmtime(&t);
   char s[32];
   std::snprintf(s, sizeof s, "%02d-%02d-%02d%02d:%02d", tm.tm_mon + 1, tm.tm_mday,
                 tm.tm_year % 100, tm.tm_hour, tm.tm_min);
@@ -145,7 +144,7 @@ TEST(TextToBlocks, Table) {
 }
 
 TEST(StampDateTime, DateTimeAndDayNumber) {
-  setenv("TZ", "UTC", 1);
+  karvelo_test::SetEnv("TZ", "UTC");
   struct {
     std::uint32_t now;
     const char* stamp;

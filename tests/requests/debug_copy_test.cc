@@ -71,7 +71,8 @@ TEST_F(DebugCopyTest, FrenchHeaderLines) {
 }
 
 TEST_F(DebugCopyTest, DebugFileThatCannotBeOpenedIsLogged) {
-  ASSERT_EQ(mkdir((dir.path + "/debug.msg").c_str(), 0755), 0);
+  karvelo_test::MakeDirs(dir.path + "/debug.msg");
+  ASSERT_TRUE(karvelo_test::FileExists(dir.path + "/debug.msg"));
   Dump("X 1 2");
   EXPECT_NE(ReadFile(dir.path + "/ERROR.LOG").find("Could not open debug file"),
             std::string::npos);

@@ -1,15 +1,10 @@
-// Shared test fixtures: temporary directories, file helpers, process runs and
-// the board builder.
+// Shared test fixtures, the part that is the same on every host: whole-file
+// reads and writes, the program under test, the board builder and the log
+// and console texts. fixture_posix.cc and fixture_windows.cc hold the rest.
 #include "support/fixture.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -18,34 +13,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "frame/dos.h"
+
 namespace karvelo_test {
-
-namespace {
-
-void RemoveTree(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode)) {
-    chmod(path.c_str(), 0700);
-    for (const std::string& name : ListDir(path)) RemoveTree(path + "/" + name);
-    rmdir(path.c_str());
-  } else {
-    unlink(path.c_str());
-  }
-}
-
-}  // namespace
-
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/karvelo-test-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-  path = buf.data();
-}
-
-TempDir::~TempDir() { RemoveTree(path); }
 
 void WriteFile(const std::string& host_path, const std::string& bytes) {
   std::ofstream out(host_path, std::ios::binary | std::ios::trunc);
@@ -61,112 +31,66 @@ std::string ReadFile(const std::string& host_path) {
   return s.str();
 }
 
-bool FileExists(const std::string& host_path) {
-  struct stat st;
-  return stat(host_path.c_str(), &st) == 0;
+std::string TestRunner() {
+  const char* runner = std::getenv("KARVELO_TEST_RUNNER");
+  return runner != nullptr ? runner : "";
 }
 
-void MakeDirs(const std::string& host_path) {
-  std::string partial;
-  std::stringstream parts(host_path);
-  std::string part;
-  if (!host_path.empty() && host_path[0] == '/') partial = "";
-  while (std::getline(parts, part, '/')) {
-    if (part.empty()) continue;
-    partial += "/" + part;
-    mkdir(partial.c_str(), 0755);
-  }
+std::string ProgramUnderTest(const std::string& built) {
+  if (TestRunner().empty()) return built;
+  const char* bin = std::getenv("KARVELO_TEST_BIN");
+  std::string name = built.substr(built.rfind('/') + 1);
+  return std::string(bin != nullptr ? bin : ".") + "/" + name + ".exe";
 }
 
-std::vector<std::string> ListDir(const std::string& host_path) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(host_path.c_str());
-  if (!dir) return names;
-  while (dirent* e = readdir(dir)) {
-    std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
+std::string ProgramPath(const std::string& host_path) {
+  if (TestRunner().empty() || host_path.empty() || host_path[0] != '/') return host_path;
+  std::string windows = "Z:" + host_path;
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  return windows;
 }
 
-std::vector<std::string> RunEnvironment(const std::vector<std::string>& env) {
-  std::vector<std::string> full_env = env;
-  auto has = [&](const char* key) {
-    return std::any_of(full_env.begin(), full_env.end(), [&](const std::string& e) {
-      return e.rfind(std::string(key) + "=", 0) == 0;
-    });
-  };
-  if (!has("PATH")) full_env.push_back("PATH=/usr/bin:/bin");
-  if (!has("TZ")) full_env.push_back("TZ=UTC");
-  return full_env;
+std::string NativeOnly(const char* what) {
+  if (TestRunner().empty()) return "";
+  return std::string("needs ") + what + ", which only a native program offers (the program under test runs under " +
+         TestRunner() + ")";
 }
 
-void ExecChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-               const std::string& cwd) {
-  int null_fd = open("/dev/null", O_RDONLY);
-  dup2(null_fd, 0);
-  if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-  std::vector<char*> args, envp;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  execve(args[0], args.data(), envp.data());
-  _exit(127);
+std::string HostOf(const std::string& dos_path) {
+  std::string host;
+  if (!frame::HostPath(dos_path.c_str(), &host)) return "<unmapped>";
+  return host;
 }
 
-std::string DrainFd(int fd) {
-  std::string data;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    data.append(buf, static_cast<std::size_t>(n));
-  }
-  return data;
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-int WaitStatus(pid_t pid) {
-  int wstatus = 0;
-  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
-  if (WIFSIGNALED(wstatus)) return 1000 + WTERMSIG(wstatus);
-  return -1;
+TimedLock LockWhole(const std::string& host_path, int mode, bool wait) {
+  TimedLock lock;
+  frame::DosFile file;
+  if (frame::DosOpen(host_path.c_str(), mode, frame::kBinary, frame::kShareCompat, &file) != 0) return lock;
+  auto start = std::chrono::steady_clock::now();
+  lock.result = wait ? frame::DosLockWait(file) : frame::DosLock(file, 0, 0);
+  lock.seconds = SecondsSince(start);
+  return lock;
 }
 
-RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                     const std::string& cwd) {
-  int out_pipe[2], err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> full_env = RunEnvironment(env);
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    dup2(out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    ExecChild(argv, full_env, cwd);
-  }
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  RunResult result;
-  // Standard error stays small; read it after standard output.
-  result.out = DrainFd(out_pipe[0]);
-  result.err = DrainFd(err_pipe[0]);
-  close(out_pipe[0]);
-  close(err_pipe[0]);
-  result.status = WaitStatus(pid);
-  return result;
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name(name) {
+  const char* old = std::getenv(name);
+  had = old != nullptr;
+  if (had) saved = old;
+  SetEnv(name, value);
 }
 
-std::string KarveloExe() { return KARVELO_EXE; }
+ScopedEnv::~ScopedEnv() {
+  if (had) SetEnv(name, saved);
+  else UnsetEnv(name);
+}
 
-std::string KarveloCheckExe() { return KARVELO_CHECK_EXE; }
+std::string KarveloExe() { return ProgramUnderTest(KARVELO_EXE); }
+
+std::string KarveloCheckExe() { return ProgramUnderTest(KARVELO_CHECK_EXE); }
 
 void CopyTree(const std::string& from, const std::string& to) {
   for (const auto& [rel, bytes] : TreeSnapshot(from)) {
@@ -300,19 +224,6 @@ std::vector<std::string> Board::Env() const {
   return {"KARVELO_DRIVE_C=" + drive_c, "KARVELO_DRIVE_D=" + drive_d};
 }
 
-RunResult Board::Run(const std::vector<std::string>& extra_args) const {
-  WriteConfig();
-  std::vector<std::string> args = {"C:\\KARVELO.CFG"};
-  args.insert(args.end(), extra_args.begin(), extra_args.end());
-  return RunArgs(args);
-}
-
-RunResult Board::RunArgs(const std::vector<std::string>& args) const {
-  std::vector<std::string> argv = {KarveloExe()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return RunProgram(argv, Env(), work);
-}
-
 std::vector<std::string> LogEvents(const std::string& host_path) {
   // "\xFE " + 16-character stamp + " : " + text padded to 80 + " \xFE\r\n"
   constexpr std::size_t kTextStart = 2 + 16 + 3;
@@ -347,23 +258,6 @@ std::string FormatMessage(const char* format, ...) {
   return text;
 }
 
-std::map<std::string, std::string> TreeSnapshot(const std::string& host_dir) {
-  std::map<std::string, std::string> files;
-  std::vector<std::string> pending = {""};
-  while (!pending.empty()) {
-    std::string rel = pending.back();
-    pending.pop_back();
-    for (const std::string& name : ListDir(host_dir + rel)) {
-      std::string child = rel + "/" + name;
-      struct stat st;
-      if (lstat((host_dir + child).c_str(), &st) != 0) continue;
-      if (S_ISDIR(st.st_mode)) pending.push_back(child);
-      else if (S_ISREG(st.st_mode)) files[child] = ReadFile(host_dir + child);
-    }
-  }
-  return files;
-}
-
 std::string MaskStamps(const std::string& text) {
   // "\xFE " + "dd MMM yy  hh:mm" + " : "
   constexpr std::size_t kStamp = 16;
@@ -390,16 +284,6 @@ std::string EchoLine(const std::string& event) {
   std::string padded = event;
   if (padded.size() < 80) padded.resize(80, ' ');
   return "\xFE <stamp> : " + padded + " \xFE\n";
-}
-
-RunResult RunBoardUnder(const Board& board, const std::vector<std::string>& prefix,
-                        const std::vector<std::string>& extra_args) {
-  board.WriteConfig();
-  std::vector<std::string> argv = prefix;
-  argv.push_back(KarveloExe());
-  argv.push_back("C:\\KARVELO.CFG");
-  argv.insert(argv.end(), extra_args.begin(), extra_args.end());
-  return RunProgram(argv, board.Env(), board.work);
 }
 
 }  // namespace karvelo_test

@@ -1,10 +1,14 @@
 // Shared test fixtures: temporary directories, whole-file reads and writes,
-// running the built executable, and the builder of small boards on one or two
-// mapped drives with their configuration, area list, file lists and files.
+// running the built executable (natively, or a Windows build through a runner
+// such as wine), and the builder of small boards on one or two mapped drives
+// with their configuration, area list, file lists and files. Runs of programs
+// exist on a POSIX host only.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -38,11 +42,13 @@ struct RunResult {
 };
 
 // Runs a program with exactly the environment given (plus PATH and TZ=UTC when
-// not given) in directory cwd, with standard input from /dev/null.
+// not given; under a runner also what it needs, with the drive roots in its
+// form) in directory cwd, with standard input from /dev/null. A program whose
+// name ends in ".exe" starts through the runner.
 RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                      const std::string& cwd);
 
-// The path of the built karvelo executable.
+// The path of the karvelo executable under test (see ProgramUnderTest).
 std::string KarveloExe();
 
 // The path of the built karvelo-check executable.
@@ -56,6 +62,64 @@ void CopyTree(const std::string& from, const std::string& to);
 // C:\KARVELO\KARVELO.CFG, its templates in C:\KARVELO\TPL, and dir/run as the
 // directory of runs. Answers dir/c.
 std::string CopyDemoBoard(const std::string& dir, const std::string& language);
+
+// The program under test runs natively unless KARVELO_TEST_RUNNER names a
+// runner (wine): then the programs are the Windows executables in the
+// directory KARVELO_TEST_BIN, started through the runner, and host paths that
+// reach them take wine's form.
+
+// The runner, "" for native runs.
+std::string TestRunner();
+
+// The program under test for the path of a built program: itself natively,
+// else KARVELO_TEST_BIN/<its name>.exe.
+std::string ProgramUnderTest(const std::string& built);
+
+// A host path as the program under test names it: unchanged natively, an
+// absolute path as Z:\... under wine.
+std::string ProgramPath(const std::string& host_path);
+
+// Why a test that needs what only a native program offers (a trace of its
+// system calls, a pseudo-terminal) cannot run: "" when it can. For
+// GTEST_SKIP() << reason.
+std::string NativeOnly(const char* what);
+
+// The identity of a file (its inode or file index; 0 when it is missing): a
+// renamed file keeps it, a copy gets another.
+std::uint64_t FileIdentity(const std::string& host_path);
+
+// The host path of a DOS path as the layer over the host answers it, or
+// "<unmapped>".
+std::string HostOf(const std::string& dos_path);
+
+// Seconds from start until now.
+double SecondsSince(std::chrono::steady_clock::time_point start);
+
+// A whole-file lock taken through a new handle: what the layer answered and
+// how long it took.
+struct TimedLock {
+  int result = -1;
+  double seconds = 0;
+};
+
+// Opens the host file with mode in the compatibility sharing mode and locks
+// it whole with DosLock (with DosLockWait when wait is set).
+TimedLock LockWhole(const std::string& host_path, int mode, bool wait = false);
+
+// Sets or removes a variable of this process's environment.
+void SetEnv(const char* name, const std::string& value);
+void UnsetEnv(const char* name);
+
+// Sets an environment variable for the life of the object, then restores it.
+struct ScopedEnv {
+  ScopedEnv(const char* name, const std::string& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  const char* name;
+  bool had = false;
+  std::string saved;
+};
 
 // One 96-byte area list record: list path, directory, description, CR LF.
 std::string AreaRecord(const std::string& list, const std::string& dir, const std::string& desc);

@@ -140,9 +140,8 @@ std::int32_t BaseCount(const std::string& base) { return MbfAt(base, 8); }
 
 }  // namespace karvelo_test
 
-// In-process base set-up and the strace fault loop helpers.
-#include <unistd.h>
-
+// In-process base set-up (the strace fault loop helpers are in
+// msgbase_fixture_posix.cc).
 #include <cstdio>
 #include <cstdlib>
 
@@ -162,8 +161,8 @@ void InProcessBase::Write(const FixtureBase& files) const {
 InProcessBase SetUpInProcessBase(const std::string& dir) {
   InProcessBase b{dir};
   MakeDirs(dir + "/BBS");
-  setenv("KARVELO_DRIVE_C", dir.c_str(), 1);
-  setenv("TZ", "UTC", 1);
+  SetEnv("KARVELO_DRIVE_C", dir);
+  SetEnv("TZ", "UTC");
   frame::ResetDriveHints();
   frame::ResetConfig();
   frame::Config& c = frame::g_config;
@@ -182,79 +181,6 @@ std::string Formatted(const char* format, const char* argument) {
   char text[512];
   std::snprintf(text, sizeof text, format, argument);
   return text;
-}
-
-std::string SelfExe() {
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "";
-  return std::string(path, static_cast<std::size_t>(n));
-}
-
-namespace {
-
-std::string StracePath() {
-  for (const char* p : {"/usr/bin/strace", "/bin/strace", "/usr/local/bin/strace"}) {
-    if (access(p, X_OK) == 0) return p;
-  }
-  return "";
-}
-
-}  // namespace
-
-bool HaveStrace() { return !StracePath().empty(); }
-
-namespace {
-
-// strace limited to the write calls into the given files.
-std::vector<std::string> StraceWrites(const std::string& output, const std::vector<std::string>& paths) {
-  std::vector<std::string> args = {StracePath(), "-f", "-qq", "-o", output, "-e", "trace=write"};
-  for (const std::string& p : paths) {
-    args.push_back("-P");
-    args.push_back(p);
-  }
-  return args;
-}
-
-}  // namespace
-
-int CountWrites(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                const std::string& cwd, const std::vector<std::string>& paths) {
-  TempDir trace_dir;
-  std::string trace = trace_dir.path + "/trace";
-  std::vector<std::string> full = StraceWrites(trace, paths);
-  full.insert(full.end(), argv.begin(), argv.end());
-  RunProgram(full, env, cwd);
-  std::string text = ReadFile(trace);
-  int count = 0;
-  for (std::size_t at = text.find("write("); at != std::string::npos; at = text.find("write(", at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
-RunResult RunWithFailedCall(const std::vector<std::string>& argv,
-                            const std::vector<std::string>& env, const std::string& cwd,
-                            const std::vector<std::string>& paths, const std::string& call, int n) {
-  std::vector<std::string> full = {StracePath(), "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call};
-  for (const std::string& p : paths) {
-    full.push_back("-P");
-    full.push_back(p);
-  }
-  full.push_back("-e");
-  full.push_back("inject=" + call + ":error=EIO:when=" + std::to_string(n));
-  full.insert(full.end(), argv.begin(), argv.end());
-  return RunProgram(full, env, cwd);
-}
-
-RunResult RunWithFailedWrite(const std::vector<std::string>& argv,
-                             const std::vector<std::string>& env, const std::string& cwd,
-                             const std::vector<std::string>& paths, int n) {
-  std::vector<std::string> full = StraceWrites("/dev/null", paths);
-  full.push_back("-e");
-  full.push_back("inject=write:error=ENOSPC:when=" + std::to_string(n));
-  full.insert(full.end(), argv.begin(), argv.end());
-  return RunProgram(full, env, cwd);
 }
 
 }  // namespace karvelo_test

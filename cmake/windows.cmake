@@ -1,0 +1,70 @@
+# The Windows build (cmake/mingw-w64.cmake, preset "windows"): GoogleTest
+# built for the target from Debian's source package, the test sources that
+# run on the target, and the ZIP package with the executables, the README,
+# the manual pages as text, the example configurations and the templates.
+# The executables are linked statically (the preset's -static), so that they
+# need no DLL beyond Windows' own.
+
+# The end-to-end suite runs on the build machine against these executables
+# (KARVELO_TEST_RUNNER, see tests/support/fixture.h); the fault and terminal
+# helpers need POSIX tools.
+set(KARVELO_TARGET_TEST_EXCLUDE "/tests/e2e/|/support/(faults|terminal)\\.cc$")
+
+if(KARVELO_TESTS AND CMAKE_CROSSCOMPILING AND NOT TARGET GTest::gtest)
+  set(KARVELO_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources built for the target")
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${KARVELO_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # GoogleTest's own code is not held to this project's warning flags; it
+  # names its targets GTest::gtest and GTest::gtest_main itself.
+  target_compile_options(gtest PRIVATE -w)
+  target_compile_options(gtest_main PRIVATE -w)
+endif()
+
+# Manual pages as plain text with CR LF line ends, for Notepad.
+find_program(KARVELO_GROFF groff)
+set(KARVELO_MAN_TEXTS)
+foreach(page IN ITEMS karvelo karvelo-view karvelo-check)
+  set(page_source ${CMAKE_CURRENT_SOURCE_DIR}/doc/${page}.1)
+  if(NOT EXISTS ${page_source} OR NOT KARVELO_GROFF)
+    continue()
+  endif()
+  set(page_text ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.txt)
+  add_custom_command(OUTPUT ${page_text}
+    COMMAND ${CMAKE_COMMAND} -DGROFF=${KARVELO_GROFF} -DPAGE=${page_source} -DOUT=${page_text}
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/man-to-text.cmake
+    DEPENDS ${page_source} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/man-to-text.cmake
+    COMMENT "Rendering the manual page ${page} as text"
+    VERBATIM)
+  list(APPEND KARVELO_MAN_TEXTS ${page_text})
+endforeach()
+add_custom_target(karvelo_man_text ALL DEPENDS ${KARVELO_MAN_TEXTS})
+
+# The package's layout: the executables, README and manual pages at the top,
+# the examples below.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${KARVELO_MAN_TEXTS} DESTINATION .)
+install(FILES
+    ${CMAKE_CURRENT_SOURCE_DIR}/examples/karvelo-en.cfg
+    ${CMAKE_CURRENT_SOURCE_DIR}/examples/karvelo-fr.cfg
+  DESTINATION examples)
+install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/templates/ DESTINATION examples/templates)
+
+# The programs exist only once the whole directory is read (karvelo-view,
+# karvelo-check): install them then.
+function(karvelo_windows_programs)
+  foreach(program IN ITEMS karvelo karvelo_view karvelo_check)
+    if(TARGET ${program})
+      install(TARGETS ${program} RUNTIME DESTINATION .)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL karvelo_windows_programs)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME karvelo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "KARVELO developers")
+set(CPACK_PACKAGE_FILE_NAME karvelo-${PROJECT_VERSION}-windows-x86_64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES OFF)   # shipped as built, with their debugging data
+include(CPack)

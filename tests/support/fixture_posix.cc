@@ -1,0 +1,237 @@
+// Shared test fixtures on a POSIX host: temporary directories and the file
+// helpers that walk directories, and the runs of programs (fork and exec,
+// through the runner of a Windows program under test).
+#include "support/fixture.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+
+namespace karvelo_test {
+
+namespace {
+
+void RemoveTree(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    chmod(path.c_str(), 0700);
+    for (const std::string& name : ListDir(path)) RemoveTree(path + "/" + name);
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
+  }
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/karvelo-test-XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+  path = buf.data();
+}
+
+TempDir::~TempDir() { RemoveTree(path); }
+
+bool FileExists(const std::string& host_path) {
+  struct stat st;
+  return stat(host_path.c_str(), &st) == 0;
+}
+
+void MakeDirs(const std::string& host_path) {
+  std::string partial;
+  std::stringstream parts(host_path);
+  std::string part;
+  if (!host_path.empty() && host_path[0] == '/') partial = "";
+  while (std::getline(parts, part, '/')) {
+    if (part.empty()) continue;
+    partial += "/" + part;
+    mkdir(partial.c_str(), 0755);
+  }
+}
+
+std::vector<std::string> ListDir(const std::string& host_path) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(host_path.c_str());
+  if (!dir) return names;
+  while (dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> RunEnvironment(const std::vector<std::string>& env) {
+  std::vector<std::string> full_env = env;
+  auto has = [&](const char* key) {
+    return std::any_of(full_env.begin(), full_env.end(), [&](const std::string& e) {
+      return e.rfind(std::string(key) + "=", 0) == 0;
+    });
+  };
+  if (!has("PATH")) full_env.push_back("PATH=/usr/bin:/bin");
+  if (!has("TZ")) full_env.push_back("TZ=UTC");
+  return full_env;
+}
+
+namespace {
+
+// True when the program is a Windows program under test, started through the runner.
+bool ThroughRunner(const std::string& program) {
+  return !TestRunner().empty() && program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
+}
+
+// The environment of a program started through the runner (wine): the drive
+// roots in the form the Windows program reads, wine's own notes off standard
+// error, and the prefix that the harness set up.
+std::vector<std::string> RunnerEnvironment(std::vector<std::string> env) {
+  auto has = [&](const std::string& key) {
+    return std::any_of(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(key + "=", 0) == 0; });
+  };
+  for (std::string& e : env) {
+    std::size_t equals = e.find('=');
+    if (e.rfind("KARVELO_DRIVE_", 0) == 0 && equals != std::string::npos) {
+      e = e.substr(0, equals + 1) + ProgramPath(e.substr(equals + 1));
+    }
+  }
+  if (!has("WINEDEBUG")) env.push_back("WINEDEBUG=-all");
+  for (const char* key : {"HOME", "WINEPREFIX", "WINESERVER"}) {
+    const char* value = std::getenv(key);
+    if (value != nullptr && !has(key)) env.push_back(std::string(key) + "=" + value);
+  }
+  return env;
+}
+
+}  // namespace
+
+void ExecChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               const std::string& cwd) {
+  int null_fd = open("/dev/null", O_RDONLY);
+  dup2(null_fd, 0);
+  if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+  std::vector<std::string> command;
+  std::vector<std::string> full_env = env;
+  if (ThroughRunner(argv[0])) {
+    command.push_back(TestRunner());
+    full_env = RunnerEnvironment(env);
+  }
+  command.insert(command.end(), argv.begin(), argv.end());
+  std::vector<char*> args, envp;
+  for (const std::string& a : command) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const std::string& e : full_env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  execve(args[0], args.data(), envp.data());
+  _exit(127);
+}
+
+std::string DrainFd(int fd) {
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+  return data;
+}
+
+int WaitStatus(pid_t pid) {
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) return 1000 + WTERMSIG(wstatus);
+  return -1;
+}
+
+RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                     const std::string& cwd) {
+  int out_pipe[2], err_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> full_env = RunEnvironment(env);
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    ExecChild(argv, full_env, cwd);
+  }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  RunResult result;
+  // Standard error stays small; read it after standard output.
+  result.out = DrainFd(out_pipe[0]);
+  result.err = DrainFd(err_pipe[0]);
+  close(out_pipe[0]);
+  close(err_pipe[0]);
+  result.status = WaitStatus(pid);
+  return result;
+}
+
+RunResult Board::Run(const std::vector<std::string>& extra_args) const {
+  WriteConfig();
+  std::vector<std::string> args = {"C:\\KARVELO.CFG"};
+  args.insert(args.end(), extra_args.begin(), extra_args.end());
+  return RunArgs(args);
+}
+
+RunResult Board::RunArgs(const std::vector<std::string>& args) const {
+  std::vector<std::string> argv = {KarveloExe()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(argv, Env(), work);
+}
+
+std::map<std::string, std::string> TreeSnapshot(const std::string& host_dir) {
+  std::map<std::string, std::string> files;
+  std::vector<std::string> pending = {""};
+  while (!pending.empty()) {
+    std::string rel = pending.back();
+    pending.pop_back();
+    for (const std::string& name : ListDir(host_dir + rel)) {
+      std::string child = rel + "/" + name;
+      struct stat st;
+      if (lstat((host_dir + child).c_str(), &st) != 0) continue;
+      if (S_ISDIR(st.st_mode)) pending.push_back(child);
+      else if (S_ISREG(st.st_mode)) files[child] = ReadFile(host_dir + child);
+    }
+  }
+  return files;
+}
+
+RunResult RunBoardUnder(const Board& board, const std::vector<std::string>& prefix,
+                        const std::vector<std::string>& extra_args) {
+  board.WriteConfig();
+  std::vector<std::string> argv = prefix;
+  argv.push_back(KarveloExe());
+  argv.push_back("C:\\KARVELO.CFG");
+  argv.insert(argv.end(), extra_args.begin(), extra_args.end());
+  return RunProgram(argv, board.Env(), board.work);
+}
+
+std::uint64_t FileIdentity(const std::string& host_path) {
+  struct stat st;
+  return stat(host_path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
+}
+
+void SetEnv(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+
+void UnsetEnv(const char* name) { unsetenv(name); }
+
+}  // namespace karvelo_test
