@@ -1,7 +1,7 @@
 // The layer over a POSIX host: DOS paths turned into host paths (drive mapping
 // and case-insensitive lookup), the handle primitives on descriptors, sharing
 // modes as flock locks, region locks as open-file-description locks, access
-// tests, rename and delete, local time and the own executable.
+// tests, rename and delete, local time, the own executable and its seal note.
 #include "frame/dos.h"
 
 #include <dirent.h>
@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "frame/dos_host.h"
+#include "frame/selfcheck.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -28,6 +29,18 @@
 namespace frame {
 
 namespace {
+
+// The self-check's seal in this program's own file: a note, zero until the
+// build seals the file. Nothing reads it in memory: the check reads the file.
+struct SealNote {
+  std::uint32_t name_size;
+  std::uint32_t desc_size;
+  std::uint32_t type;
+  char name[sizeof kSealNoteName];
+  unsigned char desc[kSealSize];
+};
+[[gnu::used, gnu::section(".note.karvelo.seal"), gnu::aligned(4)]] const SealNote kSealNote = {
+    sizeof kSealNoteName, kSealSize, kSealNoteType, "KARVELO", {}};
 
 constexpr int kDriveCount = 26;
 constexpr int kLockRetries = 10;          // further tries after a conflicting lock

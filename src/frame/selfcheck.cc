@@ -15,24 +15,6 @@ namespace frame {
 
 namespace {
 
-// The seal note: owner name "KARVELO" and this type, then the kSealSize sum.
-constexpr char kSealNoteName[8] = "KARVELO";
-constexpr std::uint32_t kSealNoteType = 0x4B56;
-
-#if defined(__ELF__)
-// The seal itself, in a note of this program's own file, zero until sealed.
-// Nothing reads it in memory: the check reads the file.
-struct SealNote {
-  std::uint32_t name_size;
-  std::uint32_t desc_size;
-  std::uint32_t type;
-  char name[sizeof kSealNoteName];
-  unsigned char desc[kSealSize];
-};
-[[gnu::used, gnu::section(".note.karvelo.seal"), gnu::aligned(4)]] const SealNote kSealNote = {
-    sizeof kSealNoteName, kSealSize, kSealNoteType, "KARVELO", {}};
-#endif
-
 // Bytes read at a time while the sum is computed (a multiple of 8).
 constexpr std::size_t kChunk = 65536;
 

@@ -22,6 +22,11 @@ constexpr std::size_t kMaxHead = 1 << 20;
 // an executable that was never sealed.
 constexpr std::size_t kSealSize = 16;
 
+// The seal of an ELF executable: a note (dos_posix.cc defines it) with owner
+// name "KARVELO" and this type, then the kSealSize seal bytes.
+inline constexpr char kSealNoteName[8] = "KARVELO";
+constexpr std::uint32_t kSealNoteType = 0x4B56;
+
 // The seal of a Windows executable: the section of this name (dos_windows.cc
 // defines it) holds the marker, then the kSealSize seal bytes.
 inline constexpr char kPeSealSection[8] = ".kvseal";
