@@ -178,7 +178,8 @@ void CheckMessageBase() {
     Problem(kError, base, kWholeFile, 0, kBaseLowest, kDoBaseHeader, lowest, first);
   }
   if (count != found) Problem(kWarning, base, kWholeFile, 0, kBaseCount, kDoBaseHeader, count, found);
-  CheckSenders(senders);
+  // Without a user base (reported with the paths) every sender would be named.
+  if (frame::DosAccess(frame::g_config.UserBase, frame::kMayRead) == 0) CheckSenders(senders);
 }
 
 void CheckUserBase() {

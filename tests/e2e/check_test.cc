@@ -246,6 +246,8 @@ const Fault kFaults[] = {
     {"ValidatorNotAUser",
      [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "ForwardUser=SYSOP", "ForwardUser=NOBODY"); }, 2,
      "C:\\BBS\\USERS.DAT", "ForwardUser NOBODY is not in the user base"},
+    {"UserBaseMissingIsOneError", [](const DemoCopy& b) { std::remove(b.Path("BBS/USERS.DAT").c_str()); }, 2,
+     "C:\\KARVELO\\KARVELO.CFG", "correct UserBase.\nkarvelo-check: 1 error(s), 0 warning(s)"},
     {"SenderNotAUser",
      [](const DemoCopy& b) {
        std::string base = b.Read("BBS/MSGS/MAIN.MSG");
