@@ -113,10 +113,19 @@ void ShowDecision(int step, int status) {
   int records = areas::CountAreas() - 1;
   int todo = kDoPvAreaList;
   switch (step) {
-    case areas::kStepForbidden:
-      Reason(why, status == 12 ? kPvWhyOrigin : kPvWhyTarget, status == 12 ? m.origin_area : m.target_area);
+    case areas::kStepForbidden: {
+      int area = status == 12 ? m.origin_area : m.target_area;
+      // The unused places of the forbidden lists hold 0: area 0, which is
+      // also what a word reads as, is refused there without being listed.
+      if (area < 1 || area > records) {
+        Reason(why, kPvWhyNoArea, area, records);
+        todo = kDoPvNoArea;
+        break;
+      }
+      Reason(why, status == 12 ? kPvWhyOrigin : kPvWhyTarget, area);
       todo = status == 12 ? kDoPvOrigin : kDoPvTarget;
       break;
+    }
     case areas::kStepFileName:
       Reason(why, kPvWhyBadName, m.file_name);
       todo = kDoPvBadName;
@@ -236,6 +245,21 @@ int ShowMove() {
   return 0;
 }
 
+// Names the list or file of this move that the pending move still changes:
+// the outcome shown is the board before the recovery, which may differ.
+void SayPendingChanges(const areas::Journal& pending) {
+  const areas::MoveRequest& m = areas::g_move;
+  const char* const theirs[] = {pending.source_list, pending.target_list, pending.source_file, pending.target_file};
+  const char* const ours[] = {m.source_list, m.target_list, m.source_file, m.target_file};
+  for (const char* path : theirs) {
+    for (const char* mine : ours) {
+      if (path[0] == '\0' || !SameIgnoringCase(path, mine)) continue;
+      Say(kPvJournalTouches, path);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 int PreviewMove(const char* config_path, const char* file, const char* origin, const char* target) {
@@ -297,6 +321,7 @@ int PreviewMove(const char* config_path, const char* file, const char* origin, c
   }
   int decided = areas::kStepCountAreas;
   int status = areas::CheckMove(&decided);
+  if (journal == areas::kJournalComplete) SayPendingChanges(pending);
   int last = decided < areas::kStepsPassed ? decided : areas::kStepsPassed;
   for (int step = areas::kStepCountAreas; step < last; ++step) Say(kPvPassed, Text(kPvStepCountAreas + step - 1));
   if (status != 0) {

@@ -666,6 +666,9 @@ constexpr CheckText kTexts[] = {
     // kPvNoInsertPoint
     {"the target list %s cannot be read.",
      "la liste cible %s ne peut pas \x88tre lue."},
+    // kPvJournalTouches
+    {"the pending move changes %s, which this move uses: the outcome may differ once it is finished; run karvelo once (any move or scan finishes it), then preview again.",
+     "le move en attente modifie %s, que ce move utilise : le r\x82sultat peut changer une fois qu'il sera termin\x82 ; lancez karvelo une fois (tout move ou scan le termine), puis refaites l'aper\x87u."},
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == kCheckTexts, "one entry per text id");
 

@@ -57,7 +57,7 @@ enum CheckTextId : int {
   kPvEntry, kPvInsert, kPvAfter, kPvBefore, kPvAtEnd, kPvFiles, kPvRenamed, kPvCopied, kPvStatus,
   kPvArguments, kPvNoConfig, kPvBadConfig, kPvSameArea, kPvNoLock, kPvLockHeld, kPvBlockTooLong,
   kPvNoTemporary, kPvNoListDirectory, kPvNoTargetFile, kPvNoSourceChange, kPvJournal,
-  kPvJournalDamaged, kPvNoInsertPoint,
+  kPvJournalDamaged, kPvNoInsertPoint, kPvJournalTouches,
   kCheckTexts,
 };
 

@@ -395,6 +395,9 @@ const Move kMoves[] = {
     {"OriginForbidden", Nothing, {"BACKUP.ZIP", "7", "3"}, 12},
     {"TargetForbidden", Nothing, {"HB2.GIF", "3", "1"}, 13},
     {"AreaDoesNotExist", Nothing, {"HB2.GIF", "1", "9"}, 11},
+    {"AreaNotANumber", Nothing, {"HB2.GIF", "x", "3"}, 12},
+    {"TargetAreaZero", Nothing, {"HB2.GIF", "1", "0"}, 13},
+    {"NameWithADirectory", Nothing, {"..\\HB2.GIF", "1", "3"}, 10},
     {"FileInNoList", Nothing, {"NOPE.ZIP", "1", "3"}, 10},
     {"FileNotOnDisk", [](const DemoCopy& b) { std::remove(b.Path("FILES/UPLOADS/STARMAP.ZIP").c_str()); },
      {"STARMAP.ZIP", "1", "3"}, 255},
@@ -474,6 +477,23 @@ TEST(Preview, ShowsTheEntryTheInsertionPointAndTheFiles) {
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("What to do: move the file out of another area"), std::string::npos) << r.out;
+  // Area 0 (also what a word reads as) is refused by the forbidden lists, but it is no area at all.
+  r = CheckUnchanged(board, {"HB2.GIF", "x", "3"});
+  EXPECT_NE(r.out.find("  REFUSED  forbidden areas (NotAreaOri, NotAreaTar): area 0 does not exist"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("What to do: use an area number from 1 to 7."), std::string::npos) << r.out;
+}
+
+TEST(Preview, SaysWhenAPendingMoveChangesWhatItLooksAt) {
+  DemoCopy board;
+  PlantPendingMove(board);
+  // CATS.GIF leaves area 3, whose list the pending move replaces; TETRIX.ZIP moves between untouched areas.
+  RunResult r = CheckUnchanged(board, {"CATS.GIF", "3", "4"});
+  EXPECT_NE(r.out.find("the pending move changes C:\\BBS\\LISTS\\GRAPHICS.LST"), std::string::npos) << r.out;
+  r = CheckUnchanged(board, {"TETRIX.ZIP", "4", "5"});
+  EXPECT_NE(r.out.find("is pending"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("the pending move changes"), std::string::npos) << r.out;
 }
 
 }  // namespace
