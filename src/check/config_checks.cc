@@ -307,7 +307,18 @@ void CheckConfigPaths(const frame::ConfigDiagnostic& d) {
   char drive = DriveOf(frame::g_config.MessageBase);
   if (drive != 0 && g_unmapped[drive - 'A']) return;
   msgbase::IndexFileName();
-  CheckOnePath(frame::ConfigKeyName(kMessageBaseKey), msgbase::g_index_name, kReadWriteIt);
+  const char* index = msgbase::g_index_name;
+  if (frame::DosAccess(index, frame::kExists) != 0) {
+    Problem(kError, index, kWholeFile, 0, kIndexMissing, kDoIndexRebuild);
+  } else if (frame::DosAccess(index, frame::kMayRead) != 0 ||
+             frame::DosAccess(index, frame::kMayOpenToWrite) != 0) {
+    Problem(kError, index, kWholeFile, 0, kIndexAccess, kDoIndexAccess);
+  } else {
+    char other[frame::kPathSize * 2];
+    if (TwoSpellings(index, other, sizeof other))
+      Problem(kWarning, Cfg(), kWholeFile, 0, kPathSpellings, kDoPathSpellings,
+              frame::ConfigKeyName(kMessageBaseKey), index, other);
+  }
 }
 
 }  // namespace check

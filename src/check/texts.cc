@@ -669,6 +669,15 @@ constexpr CheckText kTexts[] = {
     // kPvJournalTouches
     {"the pending move changes %s, which this move uses: the outcome may differ once it is finished; run karvelo once (any move or scan finishes it), then preview again.",
      "le move en attente modifie %s, que ce move utilise : le r\x82sultat peut changer une fois qu'il sera termin\x82 ; lancez karvelo une fois (tout move ou scan le termine), puis refaites l'aper\x87u."},
+    // kIndexMissing
+    {"the index of the message base does not exist: the scan cannot mark the messages it answers.",
+     "l'index de la base de messages n'existe pas : le scan ne peut pas y marquer les messages auxquels il r\x82pond."},
+    // kIndexAccess
+    {"the index of the message base cannot be read and written: the scan cannot mark the messages it answers.",
+     "l'index de la base de messages ne peut pas \x88tre lu et \x82" "crit : le scan ne peut pas y marquer les messages auxquels il r\x82pond."},
+    // kDoIndexAccess
+    {"clear its read-only attribute and give read and write access.",
+     "retirez son attribut lecture seule et donnez l'acc\x8As en lecture et en \x82" "criture."},
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == kCheckTexts, "one entry per text id");
 

@@ -227,6 +227,8 @@ const Fault kFaults[] = {
        b.Write("BBS/MSGS/MAIN.IDX", index);
      },
      2, "C:\\BBS\\MSGS\\MAIN.IDX, record 2", "the index record of message 2 points at"},
+    {"IndexMissing", [](const DemoCopy& b) { std::remove(b.Path("BBS/MSGS/MAIN.IDX").c_str()); }, 2,
+     "C:\\BBS\\MSGS\\MAIN.IDX: the index of the message base does not exist", "rebuild the index"},
     {"MessageWithoutIndexRecord",
      [](const DemoCopy& b) {
        std::string index = b.Read("BBS/MSGS/MAIN.IDX");
