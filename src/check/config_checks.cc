@@ -218,6 +218,7 @@ void CheckConfigLines(const frame::ConfigDiagnostic& d) {
     default:
       break;
   }
+  if (d.nul_line != 0) Problem(kWarning, Cfg(), kAtLine, d.nul_line, kCfgNul, kDoCfgNul);
   if (d.piece_line != 0) {
     // The first piece's value is cut, the second piece is a line of its own.
     Problem(kError, Cfg(), kAtLine, d.piece_line, kCfgPieces, kDoCfgPieces);

@@ -678,6 +678,12 @@ constexpr CheckText kTexts[] = {
     // kDoIndexAccess
     {"clear its read-only attribute and give read and write access.",
      "retirez son attribut lecture seule et donnez l'acc\x8As en lecture et en \x82" "criture."},
+    // kCfgNul
+    {"this line holds a NUL byte: karvelo reads the line only up to it.",
+     "cette ligne contient un octet NUL : karvelo ne lit la ligne que jusqu'\x85 lui."},
+    // kDoCfgNul
+    {"remove the NUL byte (save the file as plain text).",
+     "supprimez l'octet NUL (enregistrez le fichier en texte brut)."},
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == kCheckTexts, "one entry per text id");
 

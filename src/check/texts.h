@@ -58,7 +58,7 @@ enum CheckTextId : int {
   kPvArguments, kPvNoConfig, kPvBadConfig, kPvSameArea, kPvNoLock, kPvLockHeld, kPvBlockTooLong,
   kPvNoTemporary, kPvNoListDirectory, kPvNoTargetFile, kPvNoSourceChange, kPvJournal,
   kPvJournalDamaged, kPvNoInsertPoint, kPvJournalTouches,
-  kIndexMissing, kIndexAccess, kDoIndexAccess,
+  kIndexMissing, kIndexAccess, kDoIndexAccess, kCfgNul, kDoCfgNul,
   kCheckTexts,
 };
 

@@ -190,6 +190,11 @@ int LoadConfig(ConfigDiagnostic* diagnostic) {
     // A file that cannot be read through is refused like one that cannot be opened.
     if (got < 0) return StopLoad(diagnostic, kConfigReadError, next_line, ori_set, tar_set);
     line_number = next_line;
+    // The line's text ends at a NUL byte: its value is cut there, a key line may not count.
+    if (diagnostic != nullptr && diagnostic->nul_line == 0 &&
+        std::memchr(line, '\0', static_cast<std::size_t>(got)) != nullptr) {
+      diagnostic->nul_line = line_number;
+    }
     // A line of exactly 89 characters leaves only its line end for the next
     // read; only a line with more is really taken in two.
     bool more = !(got == 1 && line[0] == '\n');

@@ -81,6 +81,7 @@ struct ConfigDiagnostic {
   int stop_key = -1;               // the key whose value was too long
   int counted = 0;                 // lines counted towards the 21
   int piece_line = 0;              // first line read in pieces, 0 none
+  int nul_line = 0;                // first line holding a NUL byte, 0 none
   int set_line[kConfigKeys] = {};  // line that set each key, 0 none
   int repeat_line[kConfigKeys] = {};  // first later line naming it again, 0 none
   char raw[kConfigKeys][kConfigLine] = {};  // each value as written

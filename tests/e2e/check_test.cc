@@ -141,6 +141,11 @@ const Fault kFaults[] = {
      "C:\\KARVELO\\KARVELO.CFG, line 19", "not in upper case"},
     {"EmptyToField", [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "ToField=FILE MOVER", "ToField="); },
      2, "C:\\KARVELO\\KARVELO.CFG, line 19", "every active message"},
+    {"NulByteInAValue",
+     [](const DemoCopy& b) {
+       b.Replace("KARVELO/KARVELO.CFG", "ToField=FILE MOVER", std::string("ToField=FILE\0MOVER", 18));
+     },
+     1, "C:\\KARVELO\\KARVELO.CFG, line 19", "NUL byte"},
     {"ForbiddenAreaThatDoesNotExist",
      [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "NotAreaTar=1 7", "NotAreaTar=1 7 99"); }, 1,
      "C:\\KARVELO\\KARVELO.CFG, line 23", "names area 99"},
