@@ -176,6 +176,15 @@ void ShowDecision(int step, int status) {
       break;
   }
   Say(status > 0 ? kPvRefused : kPvFailed, Text(kPvStepCountAreas + step - 1), why);
+  // A path on a drive that is not mapped is missing only because of that:
+  // what to do is to map the drive.
+  const char* path = frame::g_config.DirList;
+  if (step == areas::kStepTargetDir) path = target_dir;
+  if (step == areas::kStepSourceList || (step == areas::kStepEntry && status != 10)) path = m.source_list;
+  if (step == areas::kStepTargetList) path = m.target_list;
+  if (step == areas::kStepOnDisk) path = m.source_file;
+  if (step == areas::kStepTargetFree) path = m.target_file;
+  if (!DriveMapped(Text(kPvStepCountAreas + step - 1), path)) return;
   switch (todo) {
     case kDoPvOrigin: Say(todo, static_cast<int>(m.origin_area)); break;
     case kDoPvTarget: Say(todo, static_cast<int>(m.target_area)); break;
@@ -218,7 +227,7 @@ int ShowMove() {
   }
   for (const char* temp : {frame::g_config.TempFile1, frame::g_config.TempFile2}) {
     if (frame::DosAccess(temp, frame::kMayOpenToWrite) != 0) {
-      Say(kPvNoTemporary, temp);
+      if (DriveMapped(temp == frame::g_config.TempFile1 ? "TempFile1" : "TempFile2", temp)) Say(kPvNoTemporary, temp);
       return -1;
     }
   }
@@ -275,7 +284,8 @@ int PreviewMove(const char* config_path, const char* file, const char* origin, c
   frame::CopyText(upper, config_path, sizeof upper);
   frame::UpperCase(upper);
   if (frame::DosAccess(upper, frame::kMayRead) != 0) {
-    Say(kPvNoConfig, upper);
+    frame::CopyText(frame::g_config_path, upper, frame::kPathValue);
+    if (DriveMapped("CONFIG", upper)) Say(kPvNoConfig, upper);
     return Finish(-1);
   }
   frame::ConfigDiagnostic diagnostic;
@@ -303,7 +313,7 @@ int PreviewMove(const char* config_path, const char* file, const char* origin, c
   char lock[frame::kPathSize + sizeof kLockSuffix];
   std::snprintf(lock, sizeof lock, "%s%s", frame::g_config.TempFile1, kLockSuffix);
   if (frame::DosAccess(lock, frame::kMayOpenToWrite) != 0) {
-    Say(kPvNoLock, lock);
+    if (DriveMapped("TempFile1", lock)) Say(kPvNoLock, lock);
     return Finish(-1);
   }
   if (frame::DosLockHeld(lock)) Say(kPvLockHeld, lock);

@@ -392,6 +392,7 @@ struct Move {
   void (*plant)(const DemoCopy&);
   std::vector<std::string> args;
   int status;  // what karvelo answers on the demo board
+  const char* said = "";  // a piece of the preview's text
 };
 
 void Nothing(const DemoCopy&) {}
@@ -425,6 +426,14 @@ const Move kMoves[] = {
        b.Replace("KARVELO/KARVELO.CFG", "TempFile1=C:\\KARVELO\\TEMP1.$$$", "TempFile1=C:\\NONE\\TEMP1.$$$");
      },
      {"HB2.GIF", "1", "3"}, 255},
+    {"TargetDirectoryOnAnUnmappedDrive",
+     [](const DemoCopy& b) { b.Replace("BBS/AREAS.DAT", "C:\\FILES\\GRAPHICS\\", "E:\\FILES\\GRAPHICS\\"); },
+     {"HB2.GIF", "1", "3"}, 255, "drive E: is not mapped (target directory: E:\\FILES\\GRAPHICS)"},
+    {"TemporaryFileOnAnUnmappedDrive",
+     [](const DemoCopy& b) {
+       b.Replace("KARVELO/KARVELO.CFG", "TempFile1=C:\\KARVELO\\TEMP1.$$$", "TempFile1=D:\\TEMP1.$$$");
+     },
+     {"HB2.GIF", "1", "3"}, 255, "set KARVELO_DRIVE_D to"},
     {"BlockTooLong",
      [](const DemoCopy& b) {
        std::string more;
@@ -449,6 +458,7 @@ TEST_P(Preview, EndsWithTheStatusOfTheRealMove) {
   EXPECT_NE(preview.out.find("karvelo would end with status " + std::to_string(real.status) + "."),
             std::string::npos)
       << preview.out;
+  EXPECT_NE(preview.out.find(move.said), std::string::npos) << move.said << "\n" << preview.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoBoard, Preview, testing::ValuesIn(kMoves),
