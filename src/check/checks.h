@@ -42,8 +42,9 @@ struct AreaPaths {
 bool SameIgnoringCase(const char* a, const char* b);
 
 // True when the drive of the path is mapped or the path has none; reports the
-// first path on each unmapped drive, naming what it is (config_checks.cc).
-bool DriveMapped(const char* what, const char* path);
+// first path on each unmapped drive, naming what it is, at the configuration
+// or, for a field of the area list, at its record (config_checks.cc).
+bool DriveMapped(const char* what, const char* path, int area_record = 0);
 
 // The path up to its last separator: "." when it has none, the drive for
 // "C:NAME" (config_checks.cc).

@@ -163,7 +163,7 @@ bool SameIgnoringCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-bool DriveMapped(const char* what, const char* path) {
+bool DriveMapped(const char* what, const char* path, int area_record) {
   char drive = DriveOf(path);
   if (drive == 0) return true;
   char name[] = "KARVELO_DRIVE_X";
@@ -172,8 +172,9 @@ bool DriveMapped(const char* what, const char* path) {
   if (root != nullptr && root[0] != '\0') return true;
   if (!g_unmapped[drive - 'A']) {
     g_unmapped[drive - 'A'] = true;
-    Problem(kError, Cfg(), kWholeFile, 0, kPathUnmapped, kDoPathUnmapped, static_cast<int>(drive), what,
-            path);
+    const char* file = area_record != 0 ? frame::g_config.DirList : Cfg();
+    Problem(kError, file, area_record != 0 ? kAtRecord : kWholeFile, area_record, kPathUnmapped, kDoPathUnmapped,
+            static_cast<int>(drive), what, path);
   }
   return false;
 }

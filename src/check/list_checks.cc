@@ -92,12 +92,10 @@ void CheckArea(int area, std::vector<AreaPaths>* all, std::vector<std::string>* 
     frame::CopyText(a.list, frame::g_shared, sizeof a.list);
   if (areas::ReadAreaRecord(static_cast<std::int16_t>(area), areas::kDirectory) == 0)
     frame::CopyText(a.directory, frame::g_shared, sizeof a.directory);
-  char what[32];
-  std::snprintf(what, sizeof what, "%d", area);
   std::string host;
   if (a.list[0] == '\0') {
     Problem(kError, DirList(), kAtRecord, area, kAreaNoListPath, kDoAreaNoListPath);
-  } else if (DriveMapped(what, a.list)) {
+  } else if (DriveMapped(Text(kFieldList), a.list, area)) {
     if (frame::DosAccess(a.list, frame::kExists) != 0) {
       Problem(kError, DirList(), kAtRecord, area, kAreaNoList, kDoAreaNoList, a.list);
     } else if (frame::DosAccess(a.list, frame::kMayReadWrite) != 0) {
@@ -121,7 +119,7 @@ void CheckArea(int area, std::vector<AreaPaths>* all, std::vector<std::string>* 
   std::size_t length = std::strlen(a.directory);
   if (length == 0 || a.directory[length - 1] != '\\') {
     Problem(kError, DirList(), kAtRecord, area, kAreaNoBackslash, kDoAreaNoBackslash, a.directory);
-  } else if (DriveMapped(what, a.directory)) {
+  } else if (DriveMapped(Text(kFieldDirectory), a.directory, area)) {
     if (frame::DosAccess(a.directory, frame::kExists) != 0) {
       Problem(kError, DirList(), kAtRecord, area, kAreaNoDirectory, kDoAreaNoDirectory, a.directory);
     } else {

@@ -157,6 +157,9 @@ const Fault kFaults[] = {
        b.Replace("KARVELO/KARVELO.CFG", "ErrorLogFile=C:\\KARVELO\\ERROR.LOG", "ErrorLogFile=D:\\ERROR.LOG");
      },
      2, "C:\\KARVELO\\KARVELO.CFG: drive D: is not mapped", "KARVELO_DRIVE_D"},
+    {"AreaDirectoryOnAnUnmappedDrive",
+     [](const DemoCopy& b) { b.Replace("BBS/AREAS.DAT", "C:\\FILES\\GRAPHICS\\", "E:\\FILES\\GRAPHICS\\"); }, 2,
+     "C:\\BBS\\AREAS.DAT, record 3: drive E: is not mapped (directory: E:\\FILES\\GRAPHICS\\)", "KARVELO_DRIVE_E"},
     {"AreaRecordCutShort",
      [](const DemoCopy& b) { b.Replace("BBS/AREAS.DAT", "GIF and PCX pictures    ", "GIF and PCX pictures"); }, 2,
      "C:\\BBS\\AREAS.DAT, record 3", "not 96"},
