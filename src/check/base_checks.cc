@@ -151,6 +151,8 @@ void CheckMessageBase() {
       return;
     }
     if (read == 0) break;
+    if (header[msgbase::kHdrBlocks] == 0)
+      Problem(kError, base, kAtMessage, m.number, kBaseNoBlocks, kDoBaseTrailing);
     if (found++ == 0) first = m.number;
     if (m.number > top) top = m.number;
     if (walk.offset > walk.length) {

@@ -684,6 +684,9 @@ constexpr CheckText kTexts[] = {
     // kDoCfgNul
     {"remove the NUL byte (save the file as plain text).",
      "supprimez l'octet NUL (enregistrez le fichier en texte brut)."},
+    // kBaseNoBlocks
+    {"its block count is 0: it is read as one block, and its text as the messages after it.",
+     "son nombre de blocs est 0 : il est lu comme un bloc, et son texte comme les messages qui le suivent."},
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == kCheckTexts, "one entry per text id");
 

@@ -221,6 +221,13 @@ const Fault kFaults[] = {
        b.Write("BBS/MSGS/MAIN.MSG", base);
      },
      2, "C:\\BBS\\MSGS\\MAIN.MSG, message 4", "runs past the end"},
+    {"BlockCountZero",
+     [](const DemoCopy& b) {
+       std::string base = b.Read("BBS/MSGS/MAIN.MSG");
+       base[128 + 9] = 0;
+       b.Write("BBS/MSGS/MAIN.MSG", base);
+     },
+     2, "C:\\BBS\\MSGS\\MAIN.MSG, message 1: its block count is 0", "as the messages after it"},
     {"BaseHeaderCount",
      [](const DemoCopy& b) {
        std::string base = b.Read("BBS/MSGS/MAIN.MSG");
