@@ -243,6 +243,17 @@ void CheckConfigLines(const frame::ConfigDiagnostic& d) {
     }
   }
   if (d.stop != frame::kConfigNotStopped) return;
+  // Blanks after "=" or before the line end stay in the value: a path then
+  // names no file, a name no user. Between area numbers they only separate.
+  for (int key = 0; key < frame::kConfigKeys; ++key) {
+    const char* raw = d.raw[key];
+    std::size_t n = std::strlen(raw);
+    if (d.set_line[key] == 0 || n == 0 || key == kNotAreaOriKey || key == kNotAreaTarKey) continue;
+    if (raw[0] == ' ' || raw[0] == '\t' || raw[n - 1] == ' ' || raw[n - 1] == '\t') {
+      Problem(kWarning, Cfg(), kAtLine, d.set_line[key], kCfgValueBlanks, kDoCfgValueBlanks,
+              frame::ConfigKeyName(key), raw);
+    }
+  }
   // Without a path, a name or the level, a run works on files named after the
   // keys; without the area lists, the switch or the language, it works, with
   // nothing forbidden, debugging off, in English.

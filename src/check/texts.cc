@@ -687,6 +687,12 @@ constexpr CheckText kTexts[] = {
     // kBaseNoBlocks
     {"its block count is 0: it is read as one block, and its text as the messages after it.",
      "son nombre de blocs est 0 : il est lu comme un bloc, et son texte comme les messages qui le suivent."},
+    // kCfgValueBlanks
+    {"the value of %s begins or ends with a space or tab, which is part of it: \"%s\".",
+     "la valeur de %s commence ou finit par un espace ou une tabulation, qui en fait partie : \"%s\"."},
+    // kDoCfgValueBlanks
+    {"remove the blanks around the value of %s: nothing is trimmed.",
+     "supprimez les blancs autour de la valeur de %s : rien n'est retir\x82."},
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == kCheckTexts, "one entry per text id");
 

@@ -59,7 +59,7 @@ enum CheckTextId : int {
   kPvNoTemporary, kPvNoListDirectory, kPvNoTargetFile, kPvNoSourceChange, kPvJournal,
   kPvJournalDamaged, kPvNoInsertPoint, kPvJournalTouches,
   kIndexMissing, kIndexAccess, kDoIndexAccess, kCfgNul, kDoCfgNul,
-  kBaseNoBlocks,
+  kBaseNoBlocks, kCfgValueBlanks, kDoCfgValueBlanks,
   kCheckTexts,
 };
 

@@ -124,6 +124,9 @@ const Fault kFaults[] = {
     {"SpacesAroundEquals",
      [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "DebugFlag=OFF", "DebugFlag = OFF"); }, 1,
      "C:\\KARVELO\\KARVELO.CFG, line 24", "the key DebugFlag is written \"DebugFlag \" here"},
+    {"BlankAfterAValue",
+     [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "ForwardUser=SYSOP", "ForwardUser=SYSOP "); }, 2,
+     "C:\\KARVELO\\KARVELO.CFG, line 20", "the value of ForwardUser begins or ends with a space"},
     {"ValueTooLong",
      [](const DemoCopy& b) {
        b.Replace("KARVELO/KARVELO.CFG", "ToField=FILE MOVER", "ToField=" + std::string(30, 'T'));
