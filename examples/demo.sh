@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Demo of KARVELO on the demo board: builds the program, copies the board
-# (examples/board, the tree of drive C:) to a fresh temporary directory, moves
+# (examples/board, the tree of drive C:) to a fresh temporary directory,
+# checks it with karvelo-check and previews the move, moves
 # one upload there in batch mode and shows what changed: both file lists
 # before and after, the usage-log line and the exit status. Then it runs a
 # mail scan on the same copy and shows the message base before and after
@@ -29,7 +30,7 @@ target_list='BBS/LISTS/GRAPHICS.LST'
 
 echo "== Building KARVELO (build/)"
 build_log="$(mktemp "${TMPDIR:-/tmp}/karvelo-demo-build.XXXXXX")"
-if ! (cd "$top" && cmake --preset default && cmake --build --preset default --target karvelo) \
+if ! (cd "$top" && cmake --preset default && cmake --build --preset default --target karvelo karvelo_check) \
   >"$build_log" 2>&1; then
   cat "$build_log" >&2
   echo "demo: the build failed (see above)" >&2
@@ -37,6 +38,7 @@ if ! (cd "$top" && cmake --preset default && cmake --build --preset default --ta
 fi
 rm -f "$build_log"
 exe="$top/build/karvelo"
+checker="$top/build/karvelo-check"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/karvelo-demo.XXXXXX")"
 board="$work/c"
@@ -56,6 +58,16 @@ cp "$board/$target_list" "$work/before/target"
 show() { tr -d '\r' | { iconv -f CP437 -t UTF-8 2>/dev/null || cat; }; }
 
 echo "== Board copied to $work (drive C: is $board)"
+
+# The board check and the preview of the move change nothing; on a sound
+# board the check prints its summary line alone.
+echo "== karvelo-check 'C:\\KARVELO\\KARVELO.CFG'"
+set +e
+(cd "$work/run" && KARVELO_DRIVE_C="$board" "$checker" 'C:\KARVELO\KARVELO.CFG') | show
+echo "== karvelo-check 'C:\\KARVELO\\KARVELO.CFG' $file $origin $target (preview)"
+(cd "$work/run" && KARVELO_DRIVE_C="$board" "$checker" 'C:\KARVELO\KARVELO.CFG' "$file" "$origin" "$target") | show
+set -e
+echo
 echo "== karvelo 'C:\\KARVELO\\KARVELO.CFG' $file $origin $target"
 set +e
 (cd "$work/run" && KARVELO_DRIVE_C="$board" "$exe" 'C:\KARVELO\KARVELO.CFG' "$file" "$origin" "$target") \
