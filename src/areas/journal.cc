@@ -24,6 +24,7 @@ constexpr int kMsgCannotRead = 21;
 constexpr int kMsgNoTemp = 23;
 constexpr int kMsgCopyFailed = 27;
 constexpr int kMsgRecovered = 41;
+constexpr int kMsgUnfinished = 42;
 constexpr int kMsgJournalDamaged = 43;
 
 constexpr char kTitleLine[] = "KARVELO move journal: the next run completes this move";
@@ -288,9 +289,13 @@ std::int16_t FinishPendingMove() {
     frame::LogError(frame::Msg(kMsgJournalDamaged), path);
     return -1;
   }
-  if (FinishList(j.new_source_list, j.source_list) != 0) return -1;
-  if (FinishList(j.new_target_list, j.target_list) != 0) return -1;
-  if (FinishFile(j) != 0) return -1;
+  // A step that fails blocks every run until its cause is fixed: the sysop
+  // must learn which move waits, not only the cause.
+  if (FinishList(j.new_source_list, j.source_list) != 0 || FinishList(j.new_target_list, j.target_list) != 0 ||
+      FinishFile(j) != 0) {
+    frame::LogError(frame::Msg(kMsgUnfinished), j.file_name);
+    return -1;
+  }
   frame::LogUsage(frame::Msg(kMsgMoved), j.file_name, static_cast<int>(j.origin_area),
                   static_cast<int>(j.target_area), j.requester);
   frame::LogError(frame::Msg(kMsgRecovered), j.file_name, static_cast<int>(j.origin_area),

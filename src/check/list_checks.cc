@@ -11,6 +11,7 @@
 
 #include "areas/area_list.h"
 #include "areas/file_list_rewrite.h"
+#include "areas/journal.h"
 #include "areas/transfer.h"
 #include "check/checks.h"
 #include "check/report.h"
@@ -221,6 +222,7 @@ struct ListWalk {
   const char* list;
   const char* directory;
   DirectoryFiles* files;
+  const char* pending;  // the file a pending move puts right in this directory, or ""
   long line = 1;              // number of the line being read
   char head[kLineHead] = {};  // its first bytes
   std::size_t head_length = 0;
@@ -276,7 +278,7 @@ void EntryLine(ListWalk& w) {
     for (const char* p = word; *p != '\0'; ++p) lower = lower || (*p >= 'a' && *p <= 'z');
     if (lower) Problem(kWarning, w.list, kAtLine, w.line, kListLowerCase, kDoListLowerCase, word);
   }
-  if (w.files->known && !MarkNamed(w.files, word)) {
+  if (w.files->known && !MarkNamed(w.files, word) && Upper(word) != Upper(w.pending)) {
     Problem(kError, w.list, kAtLine, w.line, kListNotOnDisk, kDoListNotOnDisk, word, w.directory);
   }
   w.in_block = true;
@@ -352,16 +354,32 @@ void ReportUnlisted(const AreaPaths& area, const DirectoryFiles& files) {
   }
 }
 
-void CheckList(const AreaPaths& area) {
+// The name of the file that a pending move names in this directory, when that
+// file is still on one of its two sides: its list already replaced and the
+// file not yet moved is what the recovery finishes, and advice to edit the
+// list or remove the file would undo that move. "" otherwise.
+std::string PendingHere(const AreaPaths& area, const areas::Journal* pending) {
+  if (pending == nullptr) return "";
+  std::string here = Upper(std::string(area.directory) + pending->file_name);
+  if (here != Upper(pending->source_file) && here != Upper(pending->target_file)) return "";
+  for (const char* side : {pending->source_file, pending->target_file}) {
+    if (frame::DosAccess(side, frame::kExists) == 0) return pending->file_name;
+  }
+  return "";
+}
+
+void CheckList(const AreaPaths& area, const areas::Journal* pending) {
   DirectoryFiles files;
   if (area.directory_usable) ReadDirectory(area.directory, &files);
+  const std::string pending_name = PendingHere(area, pending);
+  if (files.known && !pending_name.empty()) MarkNamed(&files, pending_name.c_str());
   frame::DosFile file;
   if (frame::DosOpen(area.list, frame::kRead, frame::kBinary, frame::kShareDenyNone, &file) != 0) {
     Problem(kError, area.list, kWholeFile, 0, kListUnreadable, kDoListUnreadable);
     return;
   }
   std::unique_ptr<char[]> piece(new char[kListPiece]);
-  ListWalk w{area.list, area.directory, &files};
+  ListWalk w{area.list, area.directory, &files, pending_name.c_str()};
   long total = 0;
   char last = '\n';
   for (;;) {
@@ -396,9 +414,12 @@ int CheckAreaList(std::vector<AreaPaths>* areas_found) {
 }
 
 void CheckFileLists(const std::vector<AreaPaths>& all) {
+  char journal_path[areas::kHelperPath];
+  areas::Journal journal{};
+  bool pending = ReadPendingJournal(&journal, journal_path) == areas::kJournalComplete;
   for (const AreaPaths& area : all) {
     if (!area.list_usable || area.same_list_as != 0) continue;
-    CheckList(area);
+    CheckList(area, pending ? &journal : nullptr);
   }
 }
 

@@ -182,20 +182,22 @@ TEST_F(RecoveryTest, FinishesEachStepThatIsLeft) {
 }
 
 TEST_F(RecoveryTest, WhatCannotBeFinishedStaysForTheNextRun) {
+  // Every run stops here until the cause is fixed: the log names the waiting move.
+  const std::string kUnfinished = "MOVE of HB2.GIF unfinished: fix the cause above, the next run will complete it";
   struct Case {
     const char* what;
     bool copy_left, at_source, at_target;
     std::string journal_text;  // "" for the sample's
-    std::string error;
+    std::vector<std::string> errors;
   } cases[] = {
       {"a file in the copy's place", true, true, true, "",
-       "Problem moving D:\\GAMES\\HB2.GIF"},
+       {"Problem moving D:\\GAMES\\HB2.GIF", kUnfinished}},
       {"another file in the target's place beside the source", false, true, true, "",
-       "Problem moving D:\\GAMES\\HB2.GIF"},
+       {"Problem moving D:\\GAMES\\HB2.GIF", kUnfinished}},
       {"the file nowhere", false, false, false, "",
-       "C:\\FILES\\UTIL\\HB2.GIF not on disk but present in file list"},
+       {"C:\\FILES\\UTIL\\HB2.GIF not on disk but present in file list", kUnfinished}},
       {"a damaged journal", true, true, false, "KARVELO move journal\r\nEnd\r\n",
-       "Journal C:\\T\\TEMP1.$$$.JNL unreadable: complete that move by hand, then delete the file"},
+       {"Journal C:\\T\\TEMP1.$$$.JNL unreadable: complete that move by hand, then delete the file"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -210,7 +212,7 @@ TEST_F(RecoveryTest, WhatCannotBeFinishedStaysForTheNextRun) {
     WriteFile(c_ + "/T/TEMP1.$$$.JNL", text);
 
     EXPECT_EQ(areas::FinishPendingMove(), -1);
-    EXPECT_EQ(Errors(), std::vector<std::string>{c.error});
+    EXPECT_EQ(Errors(), c.errors);
     EXPECT_TRUE(Usage().empty());
     EXPECT_EQ(ReadFile(c_ + "/T/TEMP1.$$$.JNL"), text);
     EXPECT_EQ(FileExists(Host(j.file_copy)), c.copy_left);

@@ -105,8 +105,19 @@ std::string HB2Journal() {
   return areas::FormatJournal(j);
 }
 
+constexpr char kHB2Entry[] =
+    "HB2.GIF      Galaxy cluster seen by a space telescope,\r\n             640x480, 256 colours\r\n";
+
 void PlantPendingMove(const DemoCopy& b) {
   b.Write("KARVELO/TEMP2.$$$", b.Read("BBS/LISTS/GRAPHICS.LST"));
+  b.Replace(kUploads, kHB2Entry, "");
+  b.Write("KARVELO/TEMP1.$$$.JNL", HB2Journal());
+}
+
+// Both lists replaced, the file still in the origin directory.
+void PlantPendingFileMove(const DemoCopy& b) {
+  b.Replace(kUploads, kHB2Entry, "");
+  b.Replace("BBS/LISTS/GRAPHICS.LST", "MANDEL.GIF", std::string(kHB2Entry) + "MANDEL.GIF");
   b.Write("KARVELO/TEMP1.$$$.JNL", HB2Journal());
 }
 
@@ -281,6 +292,9 @@ const Fault kFaults[] = {
     {"PendingMove", PlantPendingMove, 1, "C:\\KARVELO\\TEMP1.$$$.JNL",
      "\n     - C:\\KARVELO\\TEMP2.$$$ replaces the list C:\\BBS\\LISTS\\GRAPHICS.LST\n"
      "     - C:\\FILES\\UPLOADS\\HB2.GIF becomes C:\\FILES\\GRAPHICS\\HB2.GIF\n"},
+    // The journal's file is neither unlisted in the origin nor missing from the target.
+    {"PendingFileMove", PlantPendingFileMove, 1, "C:\\KARVELO\\TEMP1.$$$.JNL",
+     "karvelo-check: 0 error(s), 1 warning(s)"},
     {"TornJournal",
      [](const DemoCopy& b) { b.Write("KARVELO/TEMP1.$$$.JNL", HB2Journal().substr(0, 60)); }, 1,
      "C:\\KARVELO\\TEMP1.$$$.JNL", "cut short while it was written"},

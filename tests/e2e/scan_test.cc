@@ -533,6 +533,7 @@ TEST(ScanPending, AScanWhoseRecoveryFailsEndsBeforeItsWalk) {
   EXPECT_EQ(failed.out.find("Halbrun"), std::string::npos) << "the walk did not start";
   std::vector<std::string> logged = errors;
   logged.push_back("Problem moving C:\\KARVELO\\TEMP1.$$$");
+  logged.push_back("MOVE of HB2.GIF unfinished: fix the cause above, the next run will complete it");
   EXPECT_EQ(board.Log("ErrorLogFile"), logged);
   EXPECT_EQ(board.Log("UseLogFile"), usage);
   EXPECT_EQ(board.Read(kBase), base);
