@@ -25,6 +25,7 @@ have strip && have objcopy || missing+=(binutils)
 have dpkg-shlibdeps || missing+=(dpkg-dev)
 have lintian || missing+=(lintian)
 have x86_64-w64-mingw32-g++-posix || missing+=(g++-mingw-w64-x86-64-posix)
+[ -d /usr/src/googletest ] || missing+=(googletest)   # built for the Windows tests
 have wine64 || have wine || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
 
 if [ ${#missing[@]} -gt 0 ]; then
