@@ -140,12 +140,12 @@ TEST(SelfCheck, EveryLoadedByteCountsAndNothingThatStrippingChanges) {
 // the section table in the first head bytes, then the sections' raw data in
 // order: code, writable data, the seal section (marker, unsealed seal), and
 // a discardable debugging section when debug is set.
-struct PeSectionSpec {
+struct PeSectionLayout {
   const char* name;
   std::uint32_t flags;
   long size;
 };
-const PeSectionSpec kPeSections[] = {
+const PeSectionLayout kPeSections[] = {
     {".text", 0x60000020, 64},       // code: read, execute
     {".data", 0xC0000040, 32},       // writable data
     {".kvseal", 0x40000040, 32},     // read-only: the seal
@@ -163,16 +163,16 @@ std::string SmallPe(long head, bool debug, long moved_section = -1) {
   Put(&b, 0x54, 16, 2, false);  // size of the optional header
   long at = head;
   for (long i = 0; i < sections; ++i) {
-    const PeSectionSpec& spec = kPeSections[i];
+    const PeSectionLayout& section = kPeSections[i];
     long entry = 0x40 + 4 + 20 + 16 + i * 40;
-    b.replace(static_cast<std::size_t>(entry), std::strlen(spec.name), spec.name);
+    b.replace(static_cast<std::size_t>(entry), std::strlen(section.name), section.name);
     long raw_at = at + (i == moved_section ? 16 : 0);
-    Put(&b, entry + 16, static_cast<std::uint64_t>(spec.size), 4, false);
+    Put(&b, entry + 16, static_cast<std::uint64_t>(section.size), 4, false);
     Put(&b, entry + 20, static_cast<std::uint64_t>(raw_at), 4, false);
-    Put(&b, entry + 36, spec.flags, 4, false);
+    Put(&b, entry + 36, section.flags, 4, false);
     b.resize(static_cast<std::size_t>(raw_at), '\0');
-    for (long k = 0; k < spec.size; ++k) b += static_cast<char>(k * 13 + i + 1);
-    if (std::string(spec.name) == ".kvseal") {
+    for (long k = 0; k < section.size; ++k) b += static_cast<char>(k * 13 + i + 1);
+    if (std::string(section.name) == ".kvseal") {
       b.replace(static_cast<std::size_t>(raw_at), 8, std::string("KARVELO\0", 8));
       b.replace(static_cast<std::size_t>(raw_at + 8), 16, std::string(16, '\0'));
     }
