@@ -1,7 +1,7 @@
 // Moving files into place. Sections: the checked copy through one 65,000-byte
 // buffer; backups; the prepared helpers (a list's replacement beside it, the
 // file's complete copy beside its target) and the renames that put them in
-// place; TransferFile and ReplaceList, which do both in one call.
+// place; TransferFile, which does both for a file in one call.
 #include "areas/transfer.h"
 
 #include <cstdio>
@@ -234,18 +234,6 @@ std::int16_t PutFileInPlace(const char* source, const char* target) {
 std::int16_t TransferFile(const char* source, const char* target) {
   TransferNote(source, target);
   return PutFileInPlace(source, target);
-}
-
-std::int16_t ReplaceList(const char* temp_path, const char* list_path) {
-  TransferNote(temp_path, list_path);
-  char replacement[kHelperPath];
-  if (PrepareListReplacement(temp_path, list_path, kSourceListHelper, replacement) != 0) return -1;
-  if (PutListInPlace(replacement, list_path, temp_path) == 0) {
-    frame::DosSyncDir(list_path);
-    return 0;
-  }
-  if (std::strcmp(replacement, temp_path) != 0) frame::DosDelete(replacement);
-  return -1;
 }
 
 }  // namespace areas

@@ -30,12 +30,6 @@ constexpr std::size_t kHelperPath = 96;
 // copy, which is logged), -1 otherwise (logged; the source stays).
 std::int16_t TransferFile(const char* source, const char* target);
 
-// Puts the new list at temp_path in place of the list at list_path in one
-// rename inside the list's directory (copied beside it first when it lies on
-// another drive); with debugging on the old list is kept under its backup name
-// first. Returns 0 with temp_path gone, or -1 with the old list intact (logged).
-std::int16_t ReplaceList(const char* temp_path, const char* list_path);
-
 // True when a rename can take a file from path a to path b: both begin with
 // the same character and their directories lie on one file system.
 bool RenameReaches(const char* a, const char* b);

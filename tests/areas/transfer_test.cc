@@ -8,10 +8,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "frame/catalogue.h"
 #include "frame/config.h"
+#include "frame/dos.h"
 #include "frame/text.h"
 #include "support/fixture.h"
 
@@ -24,6 +26,18 @@ using karvelo_test::LogEvents;
 using karvelo_test::MakeDirs;
 using karvelo_test::ReadFile;
 using karvelo_test::WriteFile;
+
+// One list replacement as a move's preparation and commit make it: the new
+// list brought beside the old one when it lies elsewhere, then renamed over
+// it. Returns 0 with temp_path gone, or -1 with the old list intact.
+std::int16_t ReplaceList(const char* temp_path, const char* list_path) {
+  areas::TransferNote(temp_path, list_path);
+  char replacement[areas::kHelperPath];
+  if (areas::PrepareListReplacement(temp_path, list_path, areas::kSourceListHelper, replacement) != 0) return -1;
+  if (areas::PutListInPlace(replacement, list_path, temp_path) == 0) return 0;
+  if (std::strcmp(replacement, temp_path) != 0) frame::DosDelete(replacement);
+  return -1;
+}
 
 TEST(BackupName, ReplacesTheExtensionOfTheFileNameOnly) {
   struct Case {
@@ -144,7 +158,7 @@ TEST_F(TransferTest, ReplacesAListFromEitherDriveAndKeepsTheBackup) {
     std::string new_list = "new list " + std::to_string(round++) + "\r\n";
     WriteFile(c_ + "/BBS/DIR12.LST", old_list);
     WriteFile(c.temp_host, new_list);
-    ASSERT_EQ(areas::ReplaceList(c.temp, "C:\\BBS\\DIR12.LST"), 0) << c.temp;
+    ASSERT_EQ(ReplaceList(c.temp, "C:\\BBS\\DIR12.LST"), 0) << c.temp;
     EXPECT_EQ(ReadFile(c_ + "/BBS/DIR12.LST"), new_list) << c.temp;
     EXPECT_EQ(ReadFile(c_ + "/BBS/DIR12.bak"), old_list) << c.temp;  // the older backup replaced
     EXPECT_FALSE(FileExists(c.temp_host)) << c.temp;
@@ -157,8 +171,8 @@ TEST_F(TransferTest, AFailedReplacementLeavesTheOldList) {
   MakeDirs(c_ + "/BBS");
   WriteFile(c_ + "/BBS/DIR12.LST", "old list\r\n");
   // The temporary file is missing: on the same drive and from another drive.
-  EXPECT_EQ(areas::ReplaceList("C:\\TEMP1.$$$", "C:\\BBS\\DIR12.LST"), -1);
-  EXPECT_EQ(areas::ReplaceList("D:\\TEMP1.$$$", "C:\\BBS\\DIR12.LST"), -1);
+  EXPECT_EQ(ReplaceList("C:\\TEMP1.$$$", "C:\\BBS\\DIR12.LST"), -1);
+  EXPECT_EQ(ReplaceList("D:\\TEMP1.$$$", "C:\\BBS\\DIR12.LST"), -1);
   EXPECT_EQ(ReadFile(c_ + "/BBS/DIR12.LST"), "old list\r\n");
   EXPECT_EQ(ListDir(c_ + "/BBS"), std::vector<std::string>{"DIR12.LST"});
   EXPECT_EQ(Errors(), (std::vector<std::string>{
@@ -171,10 +185,10 @@ TEST_F(TransferTest, AListThatBearsItsBackupNameStaysWhenItCannotBeReplaced) {
   MakeDirs(c_ + "/BBS");
   frame::g_config.DebugFlag[0] = 1;
   WriteFile(c_ + "/BBS/OLD.BAK", "old list\r\n");
-  EXPECT_EQ(areas::ReplaceList("C:\\TEMP1.$$$", "C:\\BBS\\OLD.BAK"), -1);
+  EXPECT_EQ(ReplaceList("C:\\TEMP1.$$$", "C:\\BBS\\OLD.BAK"), -1);
   EXPECT_EQ(ReadFile(c_ + "/BBS/OLD.BAK"), "old list\r\n");
   WriteFile(c_ + "/TEMP1.$$$", "new list\r\n");
-  EXPECT_EQ(areas::ReplaceList("C:\\TEMP1.$$$", "C:\\BBS\\OLD.BAK"), 0);
+  EXPECT_EQ(ReplaceList("C:\\TEMP1.$$$", "C:\\BBS\\OLD.BAK"), 0);
   EXPECT_EQ(ReadFile(c_ + "/BBS/OLD.BAK"), "new list\r\n");
   EXPECT_EQ(ListDir(c_ + "/BBS"), std::vector<std::string>{"OLD.BAK"});
   EXPECT_EQ(Errors(), std::vector<std::string>{FormatMessage(frame::Msg(27), "C:\\TEMP1.$$$")});
