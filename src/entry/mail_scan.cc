@@ -1,11 +1,13 @@
-// Mail-scan mode: opens the base, announces the scan, and for every message
-// the walk selects clears RequestFailed, hands the message to request
-// processing, retires it, and appends its debug copy when one is due.
+// Mail-scan mode: finishes a pending move, opens the base, announces the scan,
+// and for every message the walk selects clears RequestFailed, hands the
+// message to request processing, retires it, and appends its debug copy when
+// one is due.
 #include "entry/mail_scan.h"
 
 #include <memory>
 #include <new>
 
+#include "areas/move.h"
 #include "frame/catalogue.h"
 #include "frame/config.h"
 #include "frame/console.h"
@@ -51,6 +53,8 @@ int WalkMessages(msgbase::ScanWalk& walk) {
 }  // namespace
 
 int ScanMessages() {
+  // A move that an earlier run left unfinished is completed before the walk.
+  if (areas::RecoverPendingMove() != 0) return -1;
   msgbase::ScanWalk walk;
   if (msgbase::OpenScan(walk) != 0) return -1;
   const char* path = frame::g_config.MessageBase;

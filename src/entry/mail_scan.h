@@ -4,8 +4,10 @@
 
 namespace entry {
 
-// Runs one mail scan. Returns 0 after a complete walk, -1 when the base cannot
-// be opened or read, a buffer cannot be had, or retiring a header fails.
+// Runs one mail scan, after finishing a move that an earlier run left pending.
+// Returns 0 after a complete walk, -1 when the pending move cannot be finished
+// (nothing else is done then), the base cannot be opened or read, a buffer
+// cannot be had, or retiring a header fails.
 int ScanMessages();
 
 }  // namespace entry

@@ -81,11 +81,7 @@ int StartUp(int argc, char** argv, int dos_major) {
     frame::ConsolePrintf(frame::Msg(5), frame::g_config_path);
     return -1;
   }
-  if (argc == kScanArguments) {
-    // A move that an earlier run left unfinished is completed before the walk.
-    if (areas::RecoverPendingMove() != 0) return -1;
-    return ScanMessages();
-  }
+  if (argc == kScanArguments) return ScanMessages();
   return RunBatch(argv);
 }
 
