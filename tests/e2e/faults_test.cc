@@ -905,6 +905,45 @@ void RunPowerCuts(const Scenario& s) {
   EXPECT_GT(states.size(), 0u);
 }
 
+// The two orders a cut punishes, seen in the clean run's trace: the journal's
+// text reaches the disk while a name it relies on (a temporary list beside
+// it) may still be lost; the journal goes while a rename of the commit (which
+// also changed the temporary files' directory) may still be lost.
+void CheckJournalOrder(const Scenario& s) {
+  if (auto why = karvelo_test::NativeOnly("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is missing or cannot trace here";
+  FaultBoard clean(s);
+  Expectations e = Expect(s, clean);
+  std::vector<std::string> argv = clean.Argv(s);
+  Tree before = Take(clean);
+  std::string trace;
+  std::vector<FaultPoint> points =
+      karvelo_test::RecordFaultPoints(argv, clean.Env(), clean.work, clean.root.path, nullptr, &trace);
+  int text_flushed = -1, deleted = -1;
+  for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+    const FaultPoint& p = points[static_cast<std::size_t>(i)];
+    if (p.is_sync && p.path == "@" + e.journal && text_flushed < 0) text_flushed = i;
+    if (p.call.starts_with("unlink") && p.path == "@" + e.journal) deleted = i;
+  }
+  ASSERT_GE(text_flushed, 0);
+  ASSERT_GE(deleted, 0);
+  // Right after the flush of its text, the journal is complete on the disk.
+  for (const std::string& change : karvelo_test::UnflushedEntriesAt(trace, clean.root.path, before, text_flushed + 1)) {
+    ADD_FAILURE() << "the journal is on the disk before " << change;
+  }
+  for (const std::string& change : karvelo_test::UnflushedEntriesAt(trace, clean.root.path, before, deleted)) {
+    if (change.find(".LOG\"") != std::string::npos) continue;  // a log created by this run: no part of the move
+    ADD_FAILURE() << "the journal goes before " << change << " is on the disk";
+  }
+}
+
+TEST(JournalOrder, IsCompleteOnTheDiskWithEveryNameItNamesAndGoesAfterEveryRename) {
+  for (const Scenario& s : kScenarios) {
+    SCOPED_TRACE(s.name);
+    CheckJournalOrder(s);
+  }
+}
+
 class PowerCuts : public testing::TestWithParam<int> {};
 
 TEST_P(PowerCuts, EveryStateACutCanLeaveIsFinishedOrLeftAloneByTheNextRun) { RunPowerCuts(kScenarios[GetParam()]); }

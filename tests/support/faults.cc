@@ -56,6 +56,27 @@ std::vector<std::string> QuotedStrings(const std::string& args) {
   return strings;
 }
 
+// The arguments of an argument text, split at the commas outside quotes.
+std::vector<std::string> Arguments(const std::string& args) {
+  std::vector<std::string> list(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    char c = args[i];
+    if (c == '\\' && quoted && i + 1 < args.size()) {
+      list.back() += c;
+      c = args[++i];
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      list.emplace_back();
+      continue;
+    }
+    list.back() += c;
+  }
+  for (std::string& a : list) a.erase(0, a.find_first_not_of(' '));
+  return list;
+}
+
 // The path that -y shows for a descriptor argument ("3</a/b>"), or "".
 std::string DescriptorPath(const std::string& arg) {
   std::size_t open = arg.find('<');
@@ -96,6 +117,20 @@ void Classify(TracedCall* c, const std::string& args) {
   p.signature = call + "(" + args + ")";
   if (!strings.empty()) p.path = strings[0];
   if (strings.size() > 1) p.path2 = strings[1];
+  // A relative path is taken from the directory of the descriptor argument
+  // before it (openat, renameat, ...: "AT_FDCWD</dir>, \"name\"").
+  bool at_call = call == "openat" || call == "unlinkat" || call == "renameat" || call == "renameat2" ||
+                 call == "linkat";
+  if (at_call) {
+    std::vector<std::string> list = Arguments(args);
+    auto resolve = [&](std::string* path, std::size_t dir_arg) {
+      if (path->empty() || (*path)[0] == '/' || (*path)[0] == '@' || dir_arg >= list.size()) return;
+      std::string dir = DescriptorPath(list[dir_arg]);
+      if (!dir.empty()) *path = dir + "/" + *path;
+    };
+    resolve(&p.path, 0);
+    if (call != "openat" && call != "unlinkat") resolve(&p.path2, 2);
+  }
   if (Opens(call)) {
     c->changes = call == "creat" || args.find("O_WRONLY") != std::string::npos ||
                  args.find("O_RDWR") != std::string::npos ||
