@@ -207,10 +207,12 @@ std::int16_t NotAsRecorded(const char* shown) {
 
 // The list step from the evidence: done when the list is the new one, redone
 // from a replacement that is; else nothing can tell what the list should be.
+// With act false it only looks.
 std::int16_t FinishListBySum(const char* replacement, const char* list, std::int64_t size,
-                             std::uint64_t sum) {
+                             std::uint64_t sum, bool act) {
   if (FileMatches(list, size, sum)) return 0;
   if (!Exists(replacement) || !FileMatches(replacement, size, sum)) return NotAsRecorded(replacement);
+  if (!act) return 0;
   if (PutListInPlace(replacement, list, replacement) != 0) return -1;
   SyncDirs(list, replacement);
   return 0;
@@ -219,13 +221,17 @@ std::int16_t FinishListBySum(const char* replacement, const char* list, std::int
 // The file step of a move by copy, from the evidence: the file stands whole
 // in place, or its whole copy gets its name; then the source goes, unless it
 // is not the file that was copied.
-std::int16_t FinishCopyBySum(const Journal& j) {
+// With act false it only looks.
+std::int16_t FinishCopyBySum(const Journal& j, bool act) {
   bool at_target = Exists(j.target_file);
   bool at_source = Exists(j.source_file);
   if (at_target && !FileMatches(j.target_file, j.copy_size, j.copy_sum)) return NotAsRecorded(j.target_file);
   if (at_source && !FileMatches(j.source_file, j.copy_size, j.copy_sum)) return NotAsRecorded(j.source_file);
+  if (!at_target && (!Exists(j.file_copy) || !FileMatches(j.file_copy, j.copy_size, j.copy_sum))) {
+    return NotAsRecorded(j.file_copy);
+  }
+  if (!act) return 0;
   if (!at_target) {
-    if (!Exists(j.file_copy) || !FileMatches(j.file_copy, j.copy_size, j.copy_sum)) return NotAsRecorded(j.file_copy);
     if (frame::DosRename(j.file_copy, j.target_file) != 0) {
       frame::LogError(frame::Msg(kMsgCopyFailed), j.source_file);
       return -1;
@@ -422,9 +428,14 @@ std::int16_t FinishPendingMove() {
       status = -1;
     }
   } else {
-    status = FinishListBySum(j.new_source_list, j.source_list, j.new_source_size, j.new_source_sum);
-    if (status == 0) status = FinishListBySum(j.new_target_list, j.target_list, j.new_target_size, j.new_target_sum);
-    if (status == 0) status = j.file_copy[0] != '\0' ? FinishCopyBySum(j) : FinishFile(j);
+    // Every step is looked at before any is taken: a file that is not as
+    // recorded leaves the board as the sysop found it.
+    for (bool act : {false, true}) {
+      if (status == 0) status = FinishListBySum(j.new_source_list, j.source_list, j.new_source_size, j.new_source_sum, act);
+      if (status == 0) status = FinishListBySum(j.new_target_list, j.target_list, j.new_target_size, j.new_target_sum, act);
+      if (status == 0 && j.file_copy[0] != '\0') status = FinishCopyBySum(j, act);
+      if (status == 0 && j.file_copy[0] == '\0' && act) status = FinishFile(j);
+    }
   }
   if (status == kNeedsHand) return -1;  // message 44 says what to do; the next run cannot either
   if (status != 0) {
