@@ -64,4 +64,7 @@ void Cp437ToUtf8(const char* text, std::size_t n, std::string* out);
 // rest of the run.
 bool ConsoleTranscodes(int stream);
 
+// Forgets that decision, so that the next write takes it again (for tests).
+void ResetConsoleCharset();
+
 }  // namespace frame

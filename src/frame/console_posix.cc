@@ -35,12 +35,17 @@ bool LocaleIsUtf8() {
 
 std::FILE* StreamFile(int stream) { return stream == kStderr ? stderr : stdout; }
 
+// Whether the streams transcode: -1 not decided yet, else 0 or 1.
+int decided = -1;
+
 }  // namespace
 
 bool ConsoleTranscodes(int /*stream*/) {
-  static const bool transcodes = LocaleIsUtf8();
-  return transcodes;
+  if (decided < 0) decided = LocaleIsUtf8() ? 1 : 0;
+  return decided == 1;
 }
+
+void ResetConsoleCharset() { decided = -1; }
 
 void HostConsoleWrite(int stream, const char* text, std::size_t n) {
   std::FILE* out = StreamFile(stream);

@@ -39,6 +39,10 @@ bool KeepRedirectedBytes() {
 
 [[maybe_unused]] const bool kRedirectedBytesKept = KeepRedirectedBytes();
 
+// Whether each stream is a console: -1 not decided yet, else 0 or 1.
+int decided_out = -1;
+int decided_err = -1;
+
 // Writes UTF-16 text to the console behind the stream, after what the C
 // streams still hold.
 void WriteWide(int stream, const wchar_t* wide, std::size_t n) {
@@ -60,9 +64,14 @@ char Cp437Of(wchar_t w) {
 }  // namespace
 
 bool ConsoleTranscodes(int stream) {
-  static const bool out = IsConsole(StreamHandle(kStdout));
-  static const bool err = IsConsole(StreamHandle(kStderr));
-  return stream == kStderr ? err : out;
+  int& decided = stream == kStderr ? decided_err : decided_out;
+  if (decided < 0) decided = IsConsole(StreamHandle(stream)) ? 1 : 0;
+  return decided == 1;
+}
+
+void ResetConsoleCharset() {
+  decided_out = -1;
+  decided_err = -1;
 }
 
 void HostConsoleWrite(int stream, const char* text, std::size_t n) {

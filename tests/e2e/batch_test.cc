@@ -289,11 +289,22 @@ TEST(BatchMove, RefusalsChangeNothing) {
   }
 }
 
+// Each error line goes to standard error, followed by its cause: the DOS and
+// host paths of the failed call, the system's reason and what to do.
 TEST(BatchMove, SystemErrorsOfTheChecksChangeNothing) {
+  const std::string missing = "check the path in the configuration or in the area list.";
+  const std::string denied =
+      "check the permissions of the file and its directory for the user who runs karvelo, and that the file "
+      "is not read-only.";
+  const std::string exists =
+      "this file already exists in the target and is never written over; move or rename one of the two, then "
+      "run again.";
   struct Case {
     const char* what;
     void (*prepare)(MoveBoard&);
     std::string event;
+    std::string cause;  // the DOS path that the cause names
+    const std::string& advice;
   } cases[] = {
       {"target directory missing",
        [](MoveBoard& b) {
@@ -301,19 +312,19 @@ TEST(BatchMove, SystemErrorsOfTheChecksChangeNothing) {
          for (const std::string& name : ListDir(dir)) std::remove((dir + "/" + name).c_str());
          rmdir(dir.c_str());
        },
-       "C:\\FILES\\GFX directory does not exist"},
+       "C:\\FILES\\GFX directory does not exist", "C:\\FILES\\GFX", missing},
       {"source list read-only",
        [](MoveBoard& b) { chmod(b.Host("C:\\BBS\\LISTS\\UTIL.LST").c_str(), 0444); },
-       "Could not open C:\\BBS\\LISTS\\UTIL.LST in read mode"},
+       "Could not open C:\\BBS\\LISTS\\UTIL.LST in read mode", "C:\\BBS\\LISTS\\UTIL.LST", denied},
       {"target list read-only",
        [](MoveBoard& b) { chmod(b.Host("C:\\BBS\\LISTS\\GFX.LST").c_str(), 0444); },
-       "Could not open C:\\BBS\\LISTS\\GFX.LST in read mode"},
+       "Could not open C:\\BBS\\LISTS\\GFX.LST in read mode", "C:\\BBS\\LISTS\\GFX.LST", denied},
       {"listed but missing",
        [](MoveBoard& b) { std::remove(b.Host("C:\\FILES\\UTIL\\HB2.GIF").c_str()); },
-       "C:\\FILES\\UTIL\\HB2.GIF not on disk but present in file list"},
+       "C:\\FILES\\UTIL\\HB2.GIF not on disk but present in file list", "C:\\FILES\\UTIL\\HB2.GIF", missing},
       {"target file exists",
        [](MoveBoard& b) { b.Write("C:\\FILES\\GFX\\HB2.GIF", "another picture"); },
-       "Problem moving C:\\FILES\\GFX\\HB2.GIF"},
+       "Problem moving C:\\FILES\\GFX\\HB2.GIF", "C:\\FILES\\GFX\\HB2.GIF", exists},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -322,7 +333,9 @@ TEST(BatchMove, SystemErrorsOfTheChecksChangeNothing) {
     auto before = board.Snapshot();
     RunResult r = board.Run({"HB2.GIF", "1", "2"});
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(AfterBanner(r.out), EchoLine(c.event));
+    EXPECT_EQ(AfterBanner(r.out), "");
+    EXPECT_EQ(karvelo_test::MaskReasons(MaskStamps(r.err)),
+              EchoLine(c.event) + karvelo_test::CauseLine(c.cause, board.Host(c.cause), c.advice));
     EXPECT_EQ(board.Errors(), std::vector<std::string>{c.event});
     EXPECT_TRUE(board.UserLog().empty());
     EXPECT_TRUE(board.Usage().empty());
