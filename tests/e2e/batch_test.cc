@@ -4,6 +4,8 @@
 // errors that must leave every file as it was; faults injected from outside
 // the process into the renames; concurrent moves between the same areas.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -232,6 +234,7 @@ TEST(BatchMove, DebuggingShowsEveryStepAndKeepsBackups) {
       "move physique\n" +  // C:\FILES\UTIL\ to c:\FILES\LOWER\ .
       EchoLine(Msg13("HB2.GIF", 1, 4));
   EXPECT_EQ(AfterBanner(r.out), expected);
+  EXPECT_EQ(r.err, "");  // a move that went well: nothing on standard error
   EXPECT_EQ(board.List(1), board.ListText(1));
   EXPECT_EQ(board.List(4), board.ListText(4));
   EXPECT_EQ(board.Read("C:\\BBS\\LISTS\\UTIL.bak"), old_source);
@@ -286,6 +289,66 @@ TEST(BatchMove, RefusalsChangeNothing) {
     EXPECT_TRUE(board.Errors().empty());
     EXPECT_TRUE(board.Usage().empty());
     EXPECT_EQ(board.Snapshot(), before);
+  }
+}
+
+// With debugging on, a refused move echoes its user-log line on standard
+// error, in either language, and standard output keeps only the progress.
+TEST(BatchMove, ARefusalWithDebuggingOnGoesToStandardError) {
+  const struct {
+    const char* language;
+    std::string event;
+  } cases[] = {
+      {"ENGLISH", "Trying to move to 2 area  (LOCAL)"},
+      {"FRENCH", "Tentative de move vers 2  (LOCAL)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    MoveBoard board;
+    board.Set("Language", c.language);
+    board.Set("DebugFlag", "ON");
+    board.Set("NotAreaTar", "2");
+    RunResult r = board.Run({"HB2.GIF", "1", "2"});
+    EXPECT_EQ(r.status, 13);
+    EXPECT_EQ(board.UserLog(), std::vector<std::string>{c.event});
+    EXPECT_EQ(MaskStamps(r.err), EchoLine(c.event));
+    EXPECT_EQ(r.out.find(c.event), std::string::npos) << r.out;
+  }
+}
+
+// The causes that need a second party: another process holding the list (a
+// POSIX whole-file lock), a drive without its variable. French advice with
+// the French configuration.
+TEST(BatchMove, AHeldListAndAnUnmappedDriveAreNamed) {
+  if (auto why = karvelo_test::NativeOnly("a POSIX lock and drive lookup of the native build"); !why.empty())
+    GTEST_SKIP() << why;
+  {
+    MoveBoard board;
+    board.Set("Language", "FRENCH");
+    const std::string list = "C:\\BBS\\LISTS\\UTIL.LST";
+    int fd = open(board.Host(list).c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    RunResult r = board.Run({"HB2.GIF", "1", "2"});
+    close(fd);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(karvelo_test::MaskReasons(MaskStamps(r.err)),
+              EchoLine("On ne peut pas ouvrir en lecture " + list) +
+                  karvelo_test::CauseLine(list, board.Host(list),
+                                          "un autre processus tient ce fichier ; relancez quand il l'aura lib\x82r\x82.",
+                                          true));
+  }
+  {
+    MoveBoard board;
+    board.Set("UserLogFile", "Q:\\USER.LOG");  // a log on an unmapped drive writes nothing
+    board.Set("DirList", "Q:\\AREAS.DAT");
+    RunResult r = board.Run({"HB2.GIF", "1", "2"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(MaskStamps(r.err),
+              "karvelo: drive Q: is not mapped; set KARVELO_DRIVE_Q to the directory that holds it\n" +
+                  EchoLine("Could not open Q:\\AREAS.DAT in read mode") +
+                  "karvelo: Q:\\AREAS.DAT: drive Q: is not mapped; set KARVELO_DRIVE_Q to the directory that "
+                  "holds it.\n");
   }
 }
 
