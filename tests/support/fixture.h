@@ -106,6 +106,17 @@ struct TimedLock {
 // it whole with DosLock (with DosLockWait when wait is set).
 TimedLock LockWhole(const std::string& host_path, int mode, bool wait = false);
 
+// Sets how an open waits for a held file (frame::g_held_retry) for the life
+// of the object, then restores it: retries further tries, pause_ms apart.
+struct ScopedHeldRetry {
+  ScopedHeldRetry(int retries, int pause_ms);
+  ~ScopedHeldRetry();
+  ScopedHeldRetry(const ScopedHeldRetry&) = delete;
+  ScopedHeldRetry& operator=(const ScopedHeldRetry&) = delete;
+  int saved_retries;
+  int saved_pause_ms;
+};
+
 // Sets or removes a variable of this process's environment.
 void SetEnv(const char* name, const std::string& value);
 void UnsetEnv(const char* name);
