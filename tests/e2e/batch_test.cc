@@ -332,8 +332,10 @@ TEST(BatchMove, AHeldListAndAnUnmappedDriveAreNamed) {
     RunResult r = board.Run({"HB2.GIF", "1", "2"});
     close(fd);
     EXPECT_EQ(r.status, 255);
+    // The open waits for the holder first (ten tries), then fails with its cause.
     EXPECT_EQ(karvelo_test::MaskReasons(MaskStamps(r.err)),
-              EchoLine("On ne peut pas ouvrir en lecture " + list) +
+              "karvelo: " + list + " est tenu par un autre processus ; attente de 10 s au plus\n" +
+                  EchoLine("On ne peut pas ouvrir en lecture " + list) +
                   karvelo_test::CauseLine(list, board.Host(list),
                                           "un autre processus tient ce fichier ; relancez quand il l'aura lib\x82r\x82.",
                                           true));
