@@ -1,12 +1,14 @@
 // karvelo-view: read-only companion command for the message base. Lists the
 // messages of a base, or shows the text of one message, on standard output
-// (transcoded for a UTF-8 terminal like every console text). Never writes.
+// (transcoded for a UTF-8 locale like every console text); wrong arguments,
+// refusals and hints go to standard error. Never writes.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "frame/console.h"
+#include "frame/hint.h"
 #include "msgbase/listing.h"
 
 namespace {
@@ -25,7 +27,8 @@ constexpr char kUsage[] =
     "       karvelo-view -h            show this help\n"
     "BASE is a host path or a DOS path such as C:\\BBS\\MAIN.MSG, whose drive X:\n"
     "is the directory named by KARVELO_DRIVE_X. The base is only read.\n"
-    "Exit status: 0 done, 1 no such message, 2 wrong arguments or unreadable base.\n";
+    "Exit status: 0 done, 1 no such message, 2 wrong arguments, an unreadable base\n"
+    "or a file that is not a message base.\n";
 
 // Message texts come from the board's users: control bytes other than line
 // ends and tabs are shown as '.', so that a message cannot drive the terminal.
@@ -65,7 +68,32 @@ bool ParseNumber(const char* text, std::int32_t* number) {
 }
 
 void CannotRead(const char* base) {
-  std::fprintf(stderr, "karvelo-view: cannot read the message base %s\n", base);
+  frame::ErrorPrintf("karvelo-view: cannot read the message base %s\n", base);
+  frame::PrintRecordedHint();
+}
+
+// True when the file at base can be a message base; else says why on
+// standard error. The names of the base come from the command line: never a format.
+bool LooksLikeABase(const char* base) {
+  long length = 0, count = 0;
+  switch (msgbase::ExamineBase(base, &length, &count)) {
+    case msgbase::kShapeBase: return true;
+    case msgbase::kShapeCut:
+      std::fprintf(stderr, "karvelo-view: %s is not a message base: it holds %ld bytes, less than the 128 of a base header\n",
+                   base, length);
+      return false;
+    case msgbase::kShapeNoNumbers:
+      std::fprintf(stderr, "karvelo-view: %s is not a message base: its first 12 bytes are not the message numbers and count of a base header\n",
+                   base);
+      return false;
+    case msgbase::kShapeCountTooHigh:
+      std::fprintf(stderr, "karvelo-view: %s is not a message base: its header counts %ld messages, but the %ld bytes after it hold fewer\n",
+                   base, count, length - static_cast<long>(msgbase::kBlock));
+      return false;
+    default:
+      CannotRead(base);
+      return false;
+  }
 }
 
 int List(const char* base) {
@@ -95,7 +123,7 @@ int Show(const char* base, std::int32_t number) {
     return kExitUsage;
   }
   if (status == msgbase::kListingNoMessage) {
-    std::fprintf(stderr, "karvelo-view: no message %d in %s\n", static_cast<int>(number), base);
+    frame::ErrorPrintf("karvelo-view: no message %d in %s\n", static_cast<int>(number), base);
     return kExitNoMessage;
   }
   char head[64];
@@ -110,6 +138,7 @@ int Show(const char* base, std::int32_t number) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  frame::g_program_name = "karvelo-view";
   if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
     frame::ConsolePuts(kUsage);
     frame::ConsoleFlush();
@@ -117,9 +146,11 @@ int main(int argc, char** argv) {
   }
   std::int32_t number = 0;
   if (argc < 2 || argc > 3 || argv[1][0] == '\0' || (argc == 3 && !ParseNumber(argv[2], &number))) {
-    std::fputs(kUsage, stderr);
+    frame::ErrorPuts(kUsage);
+    frame::ConsoleFlush();
     return kExitUsage;
   }
+  if (!LooksLikeABase(argv[1])) return kExitUsage;
   int status = argc == 2 ? List(argv[1]) : Show(argv[1], number);
   frame::ConsoleFlush();
   return status;

@@ -1,7 +1,8 @@
 // The layer over a POSIX host: DOS paths turned into host paths (drive mapping
 // and case-insensitive lookup), the handle primitives on descriptors, sharing
 // modes as flock locks, region locks as open-file-description locks, access
-// tests, rename and delete, local time, the own executable and its seal note.
+// tests, rename and delete, local time, the own executable and its seal note,
+// and the record of each failure's cause for the hint on standard error.
 #include "frame/dos.h"
 
 #include <dirent.h>
@@ -9,6 +10,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +21,9 @@
 #include <ctime>
 #include <utility>
 
+#include "frame/console.h"
 #include "frame/dos_host.h"
+#include "frame/hint.h"
 #include "frame/selfcheck.h"
 
 #ifndef RENAME_NOREPLACE
@@ -46,6 +50,10 @@ constexpr int kDriveCount = 26;
 constexpr int kLockRetries = 10;          // further tries after a conflicting lock
 
 bool drive_reported[kDriveCount] = {};
+
+// The drive of the last path that HostPath refused for want of a mapping, 0
+// when its last refusal had another cause.
+char unmapped_drive = 0;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -96,14 +104,54 @@ void ReportUnmappedDrive(char letter) {
   int index = letter - 'A';
   if (drive_reported[index]) return;
   drive_reported[index] = true;
-  std::fprintf(stderr, "karvelo: drive %c: is not mapped; set KARVELO_DRIVE_%c to the directory that holds it\n",
-               letter, letter);
+  ErrorPrintf("%s: drive %c: is not mapped; set KARVELO_DRIVE_%c to the directory that holds it\n",
+              g_program_name, letter, letter);
+}
+
+int FailureKindOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: return kFailMissing;
+    case EACCES:
+    case EPERM:
+    case EROFS: return kFailDenied;
+    case EEXIST: return kFailExists;
+    default: return kFailOther;
+  }
+}
+
+// Records the failure of a call on the path with the system's error.
+void NoteError(const char* dos_path, const std::string& host, int error, int kind) {
+  NoteFailure(dos_path, host, std::strerror(error), kind);
+  errno = error;
+}
+
+void NoteError(const char* dos_path, const std::string& host, int error) {
+  NoteError(dos_path, host, error, FailureKindOf(error));
+}
+
+// HostPath for the calls that name a file: a refusal is recorded.
+bool Resolve(const char* dos_path, std::string* host) {
+  if (HostPath(dos_path, host)) return true;
+  int error = errno;
+  if (unmapped_drive != 0) NoteFailure(dos_path, "", "", kFailUnmapped);
+  else NoteError(dos_path, "", error);
+  errno = error;
+  return false;
 }
 
 bool RetryableLockError(int error) { return error == EAGAIN || error == EACCES; }
 
 void SleepOneSecond() {
   struct timespec left = {1, 0};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+// The pause between two tries of an open that met a held sharing lock.
+void PauseBeforeRetry() {
+  int ms = g_held_retry.pause_ms;
+  struct timespec left = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
@@ -130,7 +178,16 @@ std::string DirectoryOf(const std::string& host) {
 
 // Host paths of both names of a rename; false when either is on an unmapped drive.
 bool HostPair(const char* from, const char* to, std::string* host_from, std::string* host_to) {
-  return HostPath(from, host_from) && HostPath(to, host_to);
+  return Resolve(from, host_from) && Resolve(to, host_to);
+}
+
+// Records why a rename or a link from one path to another failed: the
+// target when it exists, else the source.
+int NotePairError(const char* from, const char* to, const std::string& host_from, const std::string& host_to) {
+  int error = errno;
+  if (error == EEXIST) NoteError(to, host_to, error);
+  else NoteError(from, host_from, error);
+  return -1;
 }
 
 // Rename that refuses an existing target where renameat2 is not available.
@@ -151,6 +208,36 @@ int RenameWithoutReplacing(const char* from, const char* to) {
   }
   if (rename(from, to) == 0) return 0;
   return errno == EXDEV ? kRenameOtherDrive : -1;
+}
+
+// The kernel's table of the locks held now, one per line:
+// "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5678 0 EOF" (device as hexadecimal
+// major:minor, then the inode); a waiter's line carries "->" after the number.
+constexpr char kLockTable[] = "/proc/locks";
+constexpr std::size_t kLockLine = 256;
+
+// True when the lock table names a whole-file sharing lock on the file st
+// describes that conflicts with a sharing lock of kind lock (LOCK_SH: a
+// LOCK_EX holder; LOCK_EX: any holder).
+bool FlockHeld(const struct stat& st, int lock) {
+  std::FILE* table = std::fopen(kLockTable, "re");
+  if (table == nullptr) return false;
+  bool held = false;
+  char line[kLockLine];
+  while (!held && std::fgets(line, sizeof line, table) != nullptr) {
+    char kind[16], how[16], access[16];
+    unsigned major_dev = 0, minor_dev = 0;
+    unsigned long long inode = 0;
+    long pid = 0;
+    if (std::sscanf(line, "%*d: %15s %15s %15s %ld %x:%x:%llu", kind, how, access, &pid, &major_dev, &minor_dev,
+                    &inode) != 7)
+      continue;  // a waiter, or a line of another form
+    if (std::strcmp(kind, "FLOCK") != 0) continue;
+    if (lock == LOCK_SH && std::strcmp(access, "WRITE") != 0) continue;
+    held = major_dev == major(st.st_dev) && minor_dev == minor(st.st_dev) && inode == st.st_ino;
+  }
+  std::fclose(table);
+  return held;
 }
 
 // The descriptor that a handle holds.
@@ -197,6 +284,7 @@ bool HostLocalTime(std::time_t time, std::tm* local) {
 }
 
 bool HostPath(const char* dos_path, std::string* host_path) {
+  unmapped_drive = 0;
   const char* p = dos_path;
   std::string base;
   char letter = p[0] >= 'a' && p[0] <= 'z' ? static_cast<char>(p[0] - 'a' + 'A') : p[0];
@@ -206,6 +294,7 @@ bool HostPath(const char* dos_path, std::string* host_path) {
     const char* root = std::getenv(name);
     if (root == nullptr || root[0] == '\0') {
       ReportUnmappedDrive(letter);
+      unmapped_drive = letter;
       errno = ENOENT;
       return false;
     }
@@ -243,22 +332,20 @@ bool HostPath(const char* dos_path, std::string* host_path) {
   return true;
 }
 
-int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file) {
-  *file = DosFile();
-  std::string host;
-  if (!HostPath(dos_path, &host)) return -1;
-  int os = OpenFlagsFor(mode, flags);
-  if (os < 0) {
-    errno = EINVAL;
-    return -1;
-  }
-  int lock = share == kShareExclusive ? LOCK_EX : share == kShareDenyWrite ? LOCK_SH : 0;
-  bool truncate = (flags & kTruncate) && mode != kRead;
-  // Under a sharing mode the file is emptied only once the lock is held, so
-  // that a file another process holds is never cut.
-  if (truncate && lock == 0) os |= O_TRUNC;
+namespace {
+
+// Answers of one try of an open.
+constexpr int kOpened = 0;
+constexpr int kOpenFailed = -1;
+constexpr int kOpenHeld = -2;  // another handle holds a conflicting sharing lock
+
+// One try of DosOpen on the host path: the open, the check that the file is
+// regular, the sharing lock and the truncation under it. *created tells that
+// the try made the file, so that a later try does not ask for it to be new.
+int TryOpen(const std::string& host, int os, int lock, bool truncate, int* fd_out, bool* created) {
   int fd = open(host.c_str(), os, 0666);
-  if (fd < 0) return -1;
+  if (fd < 0) return kOpenFailed;
+  if (os & O_EXCL) *created = true;
   // Only a regular file opens: a directory or a device named as a file list is an error.
   struct stat st;
   int error = 0;
@@ -268,34 +355,81 @@ int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file)
   if (error != 0) {
     close(fd);
     errno = error;
-    return -1;
+    return kOpenFailed;
   }
   // A file system without flock support gives no protection, as DOS without
   // file sharing loaded; only a held lock refuses the open.
   if (lock != 0 && flock(fd, lock | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     close(fd);
     errno = EACCES;
-    return -1;
+    return kOpenHeld;
   }
   if (truncate && lock != 0 && ftruncate(fd, 0) != 0) {
     int saved = errno;
     close(fd);
     errno = saved;
+    return kOpenFailed;
+  }
+  *fd_out = fd;
+  return kOpened;
+}
+
+}  // namespace
+
+int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file) {
+  *file = DosFile();
+  ForgetFailure();
+  std::string host;
+  if (!Resolve(dos_path, &host)) return -1;
+  int os = OpenFlagsFor(mode, flags);
+  if (os < 0) {
+    NoteError(dos_path, host, EINVAL);
     return -1;
   }
-  AdoptHandle(fd, mode, flags, file);
-  return 0;
+  int lock = share == kShareExclusive ? LOCK_EX : share == kShareDenyWrite ? LOCK_SH : 0;
+  bool truncate = (flags & kTruncate) && mode != kRead;
+  // Under a sharing mode the file is emptied only once the lock is held, so
+  // that a file another process holds is never cut.
+  if (truncate && lock == 0) os |= O_TRUNC;
+  int retries = (flags & kNoWait) ? 0 : g_held_retry.retries;
+  bool created = false;
+  for (int tries = 0;; ++tries) {
+    int fd = -1;
+    int r = TryOpen(host, created ? os & ~O_EXCL : os, lock, truncate, &fd, &created);
+    if (r == kOpened) {
+      AdoptHandle(fd, mode, flags, file);
+      file->dos_path = dos_path;
+      return 0;
+    }
+    // Each try opens the file by its name again: a holder that replaced it
+    // meanwhile is read in its new form.
+    if (r != kOpenHeld || tries >= retries) {
+      int saved = errno;
+      if (r == kOpenHeld) NoteError(dos_path, host, EWOULDBLOCK, kFailHeld);
+      else NoteError(dos_path, host, saved);
+      errno = r == kOpenHeld ? EACCES : saved;
+      return -1;
+    }
+    if (tries == 0) ReportHeldFile(dos_path);
+    PauseBeforeRetry();
+  }
 }
 
 long DosLength(DosFile& file) {
   struct stat st;
-  if (!file.IsOpen() || fstat(Fd(file.handle), &st) != 0) return -1;
+  if (!file.IsOpen()) return -1;
+  if (fstat(Fd(file.handle), &st) != 0) {
+    NoteHostError(file.dos_path.c_str());
+    return -1;
+  }
   return static_cast<long>(st.st_size);
 }
 
 int DosSync(DosFile& file) {
   if (!file.IsOpen()) return -1;
-  return fsync(Fd(file.handle)) == 0 ? 0 : -1;
+  if (fsync(Fd(file.handle)) == 0) return 0;
+  NoteHostError(file.dos_path.c_str());
+  return -1;
 }
 
 int DosLock(DosFile& file, long offset, long length) {
@@ -329,7 +463,7 @@ int DosLockWait(DosFile& file) {
 
 bool DosLockHeld(const char* dos_path) {
   DosFile file;
-  if (DosOpen(dos_path, kRead, kBinary, kShareCompat, &file) != 0) return false;
+  if (DosOpen(dos_path, kRead, kBinary | kNoWait, kShareCompat, &file) != 0) return false;
   struct flock region = {};
   region.l_type = F_WRLCK;
   region.l_whence = SEEK_SET;
@@ -337,12 +471,25 @@ bool DosLockHeld(const char* dos_path) {
   return region.l_type != F_UNLCK;
 }
 
+bool DosShareHeld(const char* dos_path, int mode, int share) {
+  (void)mode;  // advisory locks conflict by their kind alone
+  int lock = share == kShareExclusive ? LOCK_EX : share == kShareDenyWrite ? LOCK_SH : 0;
+  std::string host;
+  struct stat st;
+  if (lock == 0 || !HostPath(dos_path, &host) || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return FlockHeld(st, lock);
+}
+
 int DosListDir(const char* dos_path, std::vector<std::string>* names) {
   names->clear();
+  ForgetFailure();
   std::string host;
-  if (!HostPath(dos_path, &host)) return -1;
+  if (!Resolve(dos_path, &host)) return -1;
   DIR* dir = opendir(host.empty() ? "." : host.c_str());
-  if (dir == nullptr) return -1;
+  if (dir == nullptr) {
+    NoteError(dos_path, host, errno);
+    return -1;
+  }
   // errno tells the end of the entries from a failed read; the stat of an
   // entry may set it too, so it is cleared before each read.
   for (;;) {
@@ -354,47 +501,68 @@ int DosListDir(const char* dos_path, std::vector<std::string>* names) {
       names->push_back(entry->d_name);
     }
   }
-  bool listed = errno == 0;
+  int error = errno;
   closedir(dir);
   std::sort(names->begin(), names->end());
-  return listed ? 0 : -1;
+  if (error == 0) return 0;
+  NoteError(dos_path, host, error);
+  return -1;
 }
 
-int DosAccess(const char* dos_path, int what) {
-  std::string host;
-  if (!HostPath(dos_path, &host)) return -1;
+namespace {
+
+// The access test itself. Returns 0, or the error that refuses it.
+int AccessError(const std::string& host, int what) {
   struct stat st;
   switch (what) {
-    case kExists: return stat(host.c_str(), &st) == 0 ? 0 : -1;
-    case kMayRead: return access(host.c_str(), R_OK) == 0 ? 0 : -1;
+    case kExists: return stat(host.c_str(), &st) == 0 ? 0 : errno;
+    case kMayRead: return access(host.c_str(), R_OK) == 0 ? 0 : errno;
     case kMayReadWrite:
       // The owner write bit is the DOS read-only attribute: it counts even for root.
-      if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return -1;
-      return access(host.c_str(), R_OK | W_OK) == 0 ? 0 : -1;
+      if (stat(host.c_str(), &st) != 0) return errno;
+      if (!S_ISREG(st.st_mode)) return EISDIR;
+      if (!(st.st_mode & S_IWUSR)) return EACCES;
+      return access(host.c_str(), R_OK | W_OK) == 0 ? 0 : errno;
     case kMayOpenToWrite: {
-      if (stat(host.c_str(), &st) == 0) return S_ISREG(st.st_mode) && access(host.c_str(), W_OK) == 0 ? 0 : -1;
-      std::size_t slash = host.rfind('/');
-      std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-      return access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : -1;
+      if (stat(host.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return EISDIR;
+        return access(host.c_str(), W_OK) == 0 ? 0 : errno;
+      }
+      return access(DirectoryOf(host).c_str(), W_OK | X_OK) == 0 ? 0 : errno;
     }
-    default: return -1;
+    default: return EINVAL;
   }
 }
 
+}  // namespace
+
+int DosAccess(const char* dos_path, int what) {
+  ForgetFailure();
+  std::string host;
+  if (!Resolve(dos_path, &host)) return -1;
+  int error = AccessError(host, what);
+  if (error == 0) return 0;
+  NoteError(dos_path, host, error);
+  return -1;
+}
+
 int DosRename(const char* from, const char* to) {
+  ForgetFailure();
   std::string host_from, host_to;
   if (!HostPair(from, to, &host_from, &host_to)) return -1;
   if (syscall(SYS_renameat2, AT_FDCWD, host_from.c_str(), AT_FDCWD, host_to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno == EXDEV) return kRenameOtherDrive;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  return RenameWithoutReplacing(host_from.c_str(), host_to.c_str());
+  if (errno != EINVAL && errno != ENOSYS) return NotePairError(from, to, host_from, host_to);
+  int r = RenameWithoutReplacing(host_from.c_str(), host_to.c_str());
+  return r == -1 ? NotePairError(from, to, host_from, host_to) : r;
 }
 
 int DosReplace(const char* from, const char* to) {
+  ForgetFailure();
   std::string host_from, host_to;
   if (!HostPair(from, to, &host_from, &host_to)) return -1;
   if (rename(host_from.c_str(), host_to.c_str()) == 0) return 0;
-  return errno == EXDEV ? kRenameOtherDrive : -1;
+  return errno == EXDEV ? kRenameOtherDrive : NotePairError(from, to, host_from, host_to);
 }
 
 bool DosSameFileSystem(const char* a, const char* b) {
@@ -406,28 +574,51 @@ bool DosSameFileSystem(const char* a, const char* b) {
 }
 
 int DosLink(const char* from, const char* to) {
+  ForgetFailure();
   std::string host_from, host_to;
   if (!HostPair(from, to, &host_from, &host_to)) return -1;
-  return link(host_from.c_str(), host_to.c_str()) == 0 ? 0 : -1;
+  return link(host_from.c_str(), host_to.c_str()) == 0 ? 0 : NotePairError(from, to, host_from, host_to);
 }
 
 int DosDelete(const char* dos_path) {
+  ForgetFailure();
   std::string host;
-  if (!HostPath(dos_path, &host)) return -1;
-  return unlink(host.c_str()) == 0 ? 0 : -1;
+  if (!Resolve(dos_path, &host)) return -1;
+  if (unlink(host.c_str()) == 0) return 0;
+  NoteError(dos_path, host, errno);
+  return -1;
 }
 
 int DosSyncDir(const char* dos_path) {
+  ForgetFailure();
   std::string host;
-  if (!HostPath(dos_path, &host)) return -1;
-  int fd = open(DirectoryOf(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (!Resolve(dos_path, &host)) return -1;
+  std::string dir = DirectoryOf(host);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    NoteError(dos_path, dir, errno);
+    return -1;
+  }
   // A file system that cannot flush a directory (EINVAL) has nothing to flush.
   int r = fsync(fd) == 0 || errno == EINVAL ? 0 : -1;
   int saved = errno;
   close(fd);
+  if (r != 0) NoteError(dos_path, dir, saved);
   errno = saved;
   return r;
+}
+
+void NoteTargetExists(const char* dos_path) {
+  std::string host;
+  if (!HostPath(dos_path, &host)) host.clear();
+  NoteError(dos_path, host, EEXIST, kFailExists);
+}
+
+void NoteHostError(const char* dos_path) {
+  int error = errno;
+  std::string host;
+  if (!HostPath(dos_path, &host)) host.clear();
+  NoteError(dos_path, host, error);
 }
 
 std::string OwnExecutablePath() { return kOwnExecutable; }

@@ -76,6 +76,17 @@ TimedLock LockWhole(const std::string& host_path, int mode, bool wait) {
   return lock;
 }
 
+ScopedHeldRetry::ScopedHeldRetry(int retries, int pause_ms)
+    : saved_retries(frame::g_held_retry.retries), saved_pause_ms(frame::g_held_retry.pause_ms) {
+  frame::g_held_retry.retries = retries;
+  frame::g_held_retry.pause_ms = pause_ms;
+}
+
+ScopedHeldRetry::~ScopedHeldRetry() {
+  frame::g_held_retry.retries = saved_retries;
+  frame::g_held_retry.pause_ms = saved_pause_ms;
+}
+
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name(name) {
   const char* old = std::getenv(name);
   had = old != nullptr;
@@ -256,6 +267,33 @@ std::string FormatMessage(const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   return text;
+}
+
+std::string MaskReasons(const std::string& err) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < err.size()) {
+    std::size_t end = err.find('\n', pos);
+    std::string line = err.substr(pos, end == std::string::npos ? std::string::npos : end + 1 - pos);
+    pos = end == std::string::npos ? err.size() : end + 1;
+    bool cause = line.rfind("karvelo", 0) == 0;
+    for (const char* sep : {"): ", ") : "}) {
+      std::size_t from = line.find(sep);
+      if (!cause || from == std::string::npos) continue;
+      from += std::strlen(sep);
+      std::size_t to = line.find(std::strcmp(sep, "): ") == 0 ? "; " : " ; ", from);
+      if (to != std::string::npos) line = line.substr(0, from) + "<reason>" + line.substr(to);
+      break;
+    }
+    out += line;
+  }
+  return out;
+}
+
+std::string CauseLine(const std::string& dos_path, const std::string& host_path, const std::string& advice,
+                      bool french) {
+  return "karvelo: " + dos_path + " (" + ProgramPath(host_path) + (french ? ") : <reason> ; " : "): <reason>; ") +
+         advice + "\n";
 }
 
 std::string MaskStamps(const std::string& text) {
