@@ -58,7 +58,7 @@ int RenameNew(const std::string& from, const std::string& to);
 int RenameOver(const std::string& from, const std::string& to);
 
 // Deletes a file; a missing one counts as deleted. Returns 0 or -1.
-int DeleteFile(const std::string& path);
+int RemoveFile(const std::string& path);
 
 // True when the path exists.
 bool Exists(const std::string& path);

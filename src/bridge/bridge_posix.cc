@@ -229,7 +229,7 @@ int RenameOver(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
 }
 
-int DeleteFile(const std::string& path) {
+int RemoveFile(const std::string& path) {
   return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : -1;
 }
 

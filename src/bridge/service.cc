@@ -103,13 +103,13 @@ bool PutAnswer(const Paths& p, const std::string& bytes) {
   if (!Exists(p.answer)) return false;
   if (WriteBytes(p.hst, bytes) != 0 || RenameOver(p.hst, p.answer) != 0) {
     Say(Stamp() + " cannot write " + p.answer + ": " + LastReason() + "\n");
-    DeleteFile(p.hst);
+    RemoveFile(p.hst);
   }
   return true;
 }
 
 void DropHostFiles(const Paths& p) {
-  for (const std::string* f : {&p.run, &p.out, &p.err, &p.sts, &p.hst}) DeleteFile(*f);
+  for (const std::string* f : {&p.run, &p.out, &p.err, &p.sts, &p.hst}) RemoveFile(*f);
 }
 
 // Puts the final answer in place (when the caller still waits) and removes
@@ -273,15 +273,15 @@ void Clean(const SpoolIndex& index) {
   std::int64_t old = NowNs() - kLeftoverAgeNs;
   for (const auto& [stem, s] : index) {
     Paths p = PathsOf(stem, s);
-    if (!s.tmp.empty() && s.tmp_mtime < old) DeleteFile(JoinPath(g_spool, s.tmp));
+    if (!s.tmp.empty() && s.tmp_mtime < old) RemoveFile(JoinPath(g_spool, s.tmp));
     if (s.run.empty())
-      for (const std::string& name : s.host_files) DeleteFile(JoinPath(g_spool, name));
+      for (const std::string& name : s.host_files) RemoveFile(JoinPath(g_spool, name));
     // A request that waited an hour has a caller that gave up long ago (it
     // withdraws after KARVELO_WAIT seconds): it must not run now.
     bool stale_request = !s.req.empty() && s.req_mtime < old && (s.answer.empty() || s.answer_size == 0);
-    if (stale_request) DeleteFile(p.req);
+    if (stale_request) RemoveFile(p.req);
     bool waiting = (!s.req.empty() && !stale_request) || !s.run.empty();
-    if (!s.answer.empty() && !waiting && s.answer_mtime < old) DeleteFile(p.answer);
+    if (!s.answer.empty() && !waiting && s.answer_mtime < old) RemoveFile(p.answer);
   }
 }
 
