@@ -343,7 +343,10 @@ TEST(BridgeAnswers, RunKilledWithTheServiceIsAnsweredAsInterrupted) {
   Caller caller = board.NewCaller("KILLED01");
   caller.Submit(RequestText("C:\\KARVELO", kMove));
   ASSERT_TRUE(caller.AwaitRunning());
-  // The keeper and karvelo form a process group of their own.
+  // The keeper and karvelo form a process group of their own, made before
+  // the keeper creates the output files.
+  auto start = std::chrono::steady_clock::now();
+  while (!FileExists(caller.Path(".OUT")) && karvelo_test::SecondsSince(start) < kAnswerWait) Sleep(5);
   std::string children = ReadFile("/proc/" + std::to_string(board.service) + "/task/" +
                                   std::to_string(board.service) + "/children");
   pid_t keeper = std::atoi(children.c_str());
