@@ -87,11 +87,12 @@ struct Caller {
     }
     return a;
   }
-  // Waits until the service has claimed the request and runs it.
-  bool AwaitRunning() {
+  // Waits until the service has claimed the request (the heartbeat), and
+  // with started also until karvelo's run has begun (its output file).
+  bool AwaitRunning(bool started = false) {
     auto start = std::chrono::steady_clock::now();
     while (karvelo_test::SecondsSince(start) < kAnswerWait) {
-      if (Content().rfind("KVB1 ", 0) == 0) return true;
+      if (Content().rfind("KVB1 ", 0) == 0 && (!started || FileExists(Path(".OUT")))) return true;
       Sleep(5);
     }
     return false;
@@ -314,7 +315,7 @@ TEST(BridgeAnswers, ServiceKilledDuringARunAnswersTruthfullyAfterRestart) {
   HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
   Caller caller = board.NewCaller("KILLED00");
   caller.Submit(RequestText("C:\\KARVELO", kMove));
-  ASSERT_TRUE(caller.AwaitRunning());
+  ASSERT_TRUE(caller.AwaitRunning(true));
   EXPECT_EQ(board.Stop(SIGKILL), 1000 + SIGKILL);
   // Started again while karvelo still waits for its lock: the claim is
   // recognised as running, and the heartbeat goes on.
@@ -342,11 +343,9 @@ TEST(BridgeAnswers, RunKilledWithTheServiceIsAnsweredAsInterrupted) {
   HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
   Caller caller = board.NewCaller("KILLED01");
   caller.Submit(RequestText("C:\\KARVELO", kMove));
-  ASSERT_TRUE(caller.AwaitRunning());
+  ASSERT_TRUE(caller.AwaitRunning(true));
   // The keeper and karvelo form a process group of their own, made before
   // the keeper creates the output files.
-  auto start = std::chrono::steady_clock::now();
-  while (!FileExists(caller.Path(".OUT")) && karvelo_test::SecondsSince(start) < kAnswerWait) Sleep(5);
   std::string children = ReadFile("/proc/" + std::to_string(board.service) + "/task/" +
                                   std::to_string(board.service) + "/children");
   pid_t keeper = std::atoi(children.c_str());
