@@ -12,7 +12,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -165,6 +167,13 @@ struct HeldLock {
   ~HeldLock() { Release(); }
 };
 
+// The first child of a process, or 0: the service's is the keeper, the
+// keeper's is karvelo.
+pid_t FirstChild(pid_t parent) {
+  std::string id = std::to_string(parent);
+  return std::atoi(ReadFile("/proc/" + id + "/task/" + id + "/children").c_str());
+}
+
 const std::vector<std::string> kMove = {"KARVELO.CFG", "HB2.GIF", "1", "3"};
 const std::vector<std::string> kScan = {"KARVELO.CFG"};
 
@@ -235,6 +244,8 @@ TEST(BridgeAnswers, MalformedRequestsGet255AndRunNothing) {
       {"unmapped drive", RequestText("Q:\\BBS", kMove), unmapped},
       {"path too long for its field", RequestText("C:\\" + std::string(60, 'D'), {"KKKKKKKK\\KKKKKKKK.CFG"}),
        bridge::RefusalText(bridge::kRequestPathTooLong)},
+      {"directory missing on the host", RequestText("C:\\NOWHERE", kMove),
+       bridge::BothTexts(bridge::kNoDirectory, "C:\\NOWHERE", (board.c + "/NOWHERE").c_str(), std::strerror(ENOENT))},
   };
   int n = 0;
   for (const auto& c : kCases) {
@@ -346,9 +357,7 @@ TEST(BridgeAnswers, RunKilledWithTheServiceIsAnsweredAsInterrupted) {
   ASSERT_TRUE(caller.AwaitRunning(true));
   // The keeper and karvelo form a process group of their own, made before
   // the keeper creates the output files.
-  std::string children = ReadFile("/proc/" + std::to_string(board.service) + "/task/" +
-                                  std::to_string(board.service) + "/children");
-  pid_t keeper = std::atoi(children.c_str());
+  pid_t keeper = FirstChild(board.service);
   ASSERT_GT(keeper, 0);
   kill(-keeper, SIGKILL);
   board.Stop(SIGKILL);
@@ -362,6 +371,54 @@ TEST(BridgeAnswers, RunKilledWithTheServiceIsAnsweredAsInterrupted) {
   ASSERT_GE(a.err.size(), message.size());
   EXPECT_EQ(a.err.substr(a.err.size() - bridge::DosLineEnds(message).size()), bridge::DosLineEnds(message));
   EXPECT_TRUE(board.Leftovers().empty());
+}
+
+TEST(BridgeAnswers, KarveloEndedByASignalGives255AndAMessage) {
+  BridgedBoard board;
+  board.Start();
+  HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
+  Caller caller = board.NewCaller("SIGNAL00");
+  caller.Submit(RequestText("C:\\KARVELO", kMove));
+  ASSERT_TRUE(caller.AwaitRunning(true));
+  pid_t karvelo = 0;
+  auto start = std::chrono::steady_clock::now();
+  while (karvelo == 0 && karvelo_test::SecondsSince(start) < kAnswerWait) {
+    karvelo = FirstChild(FirstChild(board.service));
+    Sleep(5);
+  }
+  ASSERT_GT(karvelo, 0);
+  kill(karvelo, SIGTERM);
+  Answer a = caller.Await();
+  ASSERT_TRUE(a.got);
+  EXPECT_EQ(a.level, 255);
+  std::string message = bridge::DosLineEnds(bridge::BothTexts(bridge::kSignalled, SIGTERM));
+  ASSERT_GE(a.err.size(), message.size());
+  EXPECT_EQ(a.err.substr(a.err.size() - message.size()), message);
+  EXPECT_NE(board.Log().find("SIGNAL00 [C:\\KARVELO] KARVELO.CFG HB2.GIF 1 3 -> errorlevel 255"), std::string::npos);
+  EXPECT_EQ(board.Stop(SIGTERM), 0);
+}
+
+// A service copied without karvelo beside it answers 255 and says where
+// karvelo was looked for.
+TEST(BridgeAnswers, NoKarveloBesideTheServiceGives255AndAMessage) {
+  BridgedBoard board;
+  const std::string alone = board.dir.path + "/alone/karvelo-bridge";
+  karvelo_test::MakeDirs(board.dir.path + "/alone");
+  WriteFile(alone, ReadFile(karvelo_test::KarveloBridgeExe()));
+  chmod(alone.c_str(), 0755);
+  karvelo_test::MakeDirs(board.spool);
+  Caller caller = board.NewCaller("NOPROG00");
+  caller.Submit(RequestText("C:\\KARVELO", kMove));
+  RunResult r = karvelo_test::RunProgram({alone, "--once", board.spool}, board.Env(), board.dir.path);
+  EXPECT_EQ(r.status, 0);
+  Answer a = caller.Await(1);
+  ASSERT_TRUE(a.got);
+  EXPECT_EQ(a.level, 255);
+  std::string message =
+      bridge::BothTexts(bridge::kCannotStart, (board.dir.path + "/alone/karvelo").c_str(), std::strerror(ENOENT));
+  EXPECT_EQ(a.err, bridge::DosLineEnds(message));
+  EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  EXPECT_TRUE(FileExists(board.c + "/FILES/UPLOADS/HB2.GIF"));
 }
 
 // The DOS side gone during the run: the run finishes, its answer is dropped,
