@@ -3,7 +3,7 @@
 // run from claim to answer, and the log line of each request on standard error.
 #include "bridge/service.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -177,7 +177,8 @@ int Prepare(const std::string& bytes, Request* request, RunSpec* spec, std::stri
     return 255;
   }
   if (!frame::HostPath(request->directory.c_str(), &spec->cwd)) {
-    *message = BothTexts(kNoDirectory, request->directory.c_str(), "?", "cannot be read");
+    // A directory on the way to it cannot be read.
+    *message = BothTexts(kNoDirectory, request->directory.c_str(), request->directory.c_str(), std::strerror(errno));
     return 255;
   }
   spec->program = KarveloBeside();
