@@ -96,6 +96,7 @@ struct RunSpec {
 struct Run {
   Handle process = kNone;     // POSIX: the keeper's pid; Windows: karvelo's process
   Handle claim_lock = kNone;  // the open claim file whose lock the run holds
+  Handle ended = kNone;       // POSIX: a pipe that the keeper's end closes
   RunSpec spec;
 };
 

@@ -30,8 +30,6 @@ volatile sig_atomic_t g_stop = 0;
 int g_spool_lock = -1;  // held by this process alone: a keeper closes it
 int g_watch = -1;       // inotify descriptor, -1 when polling
 
-constexpr int kWaitStep = 10;  // ms between looks at a running keeper
-
 void OnStop(int) { g_stop = 1; }
 
 void SetHandler(int sig, void (*handler)(int)) {
@@ -273,28 +271,42 @@ int StartRun(const RunSpec& spec, Run* run, std::string* why) {
     if (lock >= 0) close(lock);
     return -1;
   }
-  pid_t keeper = fork();
-  if (keeper < 0) {
+  // The keeper holds the write end of this pipe (karvelo does not: it closes
+  // at exec): its end wakes the service at once.
+  int ended[2];
+  if (pipe2(ended, O_CLOEXEC) != 0) {
     *why = std::strerror(errno);
     close(lock);
     return -1;
   }
-  if (keeper == 0) Keep(spec);
+  pid_t keeper = fork();
+  if (keeper < 0) {
+    *why = std::strerror(errno);
+    close(lock);
+    close(ended[0]);
+    close(ended[1]);
+    return -1;
+  }
+  if (keeper == 0) {
+    close(ended[0]);
+    Keep(spec);
+  }
+  close(ended[1]);
   run->process = keeper;
   run->claim_lock = lock;
+  run->ended = ended[0];
   return 0;
 }
 
 bool WaitRun(Run& run, int ms) {
-  for (int waited = 0;; waited += kWaitStep) {
-    int status;
-    pid_t r = waitpid(static_cast<pid_t>(run.process), &status, WNOHANG);
-    if (r != 0 && !(r < 0 && errno == EINTR)) break;
-    if (waited >= ms) return false;
-    struct timespec step = {0, kWaitStep * 1000000L};
-    nanosleep(&step, nullptr);
-  }
+  struct pollfd p = {static_cast<int>(run.ended), POLLIN, 0};
+  int r = poll(&p, 1, ms);
+  if (r == 0 || (r < 0 && errno == EINTR)) return false;
+  int status;
+  while (waitpid(static_cast<pid_t>(run.process), &status, 0) < 0 && errno == EINTR) {}
+  close(static_cast<int>(run.ended));
   close(static_cast<int>(run.claim_lock));
+  run.ended = kNone;
   run.claim_lock = kNone;
   run.process = kNone;
   return true;
