@@ -69,6 +69,12 @@ std::int64_t NowNs();
 // The system's text for the last failed call.
 std::string LastReason();
 
+// True when the service's own texts on standard error go out as UTF-8: on a
+// POSIX host whose locale's character set is UTF-8, terminal or not (the
+// journal of a service keeps a line that is not UTF-8 as binary data).
+// Otherwise they keep their code page 437 bytes.
+bool ErrorsInUtf8();
+
 // --- The program beside this one -------------------------------------------
 
 // The host path of karvelo (karvelo.exe on Windows) in the directory that

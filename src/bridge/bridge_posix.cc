@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
@@ -243,6 +245,22 @@ std::int64_t NowNs() {
 }
 
 std::string LastReason() { return std::strerror(errno); }
+
+bool ErrorsInUtf8() {
+  static const bool utf8 = [] {
+    // LC_CTYPE is read from the environment, then put back.
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    std::string previous = current != nullptr ? current : "C";
+    bool is_utf8 = false;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+      const char* codeset = nl_langinfo(CODESET);
+      is_utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    }
+    std::setlocale(LC_CTYPE, previous.c_str());
+    return is_utf8;
+  }();
+  return utf8;
+}
 
 std::string KarveloBeside() {
   char self[4096];

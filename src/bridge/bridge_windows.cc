@@ -213,6 +213,8 @@ std::string LastReason() {
   return reason;
 }
 
+bool ErrorsInUtf8() { return false; }
+
 std::string KarveloBeside() {
   std::wstring self(MAX_PATH, L'\0');
   for (;;) {

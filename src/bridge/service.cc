@@ -13,6 +13,7 @@
 #include "bridge/bridge_host.h"
 #include "bridge/request.h"
 #include "bridge/texts.h"
+#include "frame/console.h"
 #include "frame/dos.h"
 
 namespace bridge {
@@ -70,8 +71,15 @@ int ReadSpool(SpoolIndex* index) {
   return 0;
 }
 
+// The service's own texts and log lines on standard error (code page 437).
 void Say(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::string utf8;
+  const std::string* out = &text;
+  if (ErrorsInUtf8()) {
+    frame::Cp437ToUtf8(text.data(), text.size(), &utf8);
+    out = &utf8;
+  }
+  std::fwrite(out->data(), 1, out->size(), stderr);
   std::fflush(stderr);
 }
 

@@ -25,6 +25,7 @@
 #include "bridge/request.h"
 #include "bridge/service.h"
 #include "bridge/texts.h"
+#include "frame/console.h"
 #include "support/fixture.h"
 
 namespace {
@@ -485,6 +486,26 @@ TEST(BridgeStops, OnASignalWhenIdleAtOnceAndAfterTheRunInHand) {
   board.service = -1;
   std::string answer = caller.Content();
   EXPECT_EQ(answer.rfind("KVA1 00 ", 0), 0u) << answer;
+}
+
+// The service's own lines follow a UTF-8 locale (a journal keeps other bytes
+// as binary data); the caller still gets code page 437.
+TEST(BridgeStarts, ItsOwnTextsAreUtf8InAUtf8Locale) {
+  BridgedBoard board;
+  karvelo_test::MakeDirs(board.spool);
+  Caller caller = board.NewCaller("UTF80000");
+  caller.Submit("KVR1\r\n");
+  std::vector<std::string> env = board.Env();
+  env.push_back("LC_ALL=C.UTF-8");
+  RunResult r = karvelo_test::RunProgram({karvelo_test::KarveloBridgeExe(), "--once", board.spool}, env,
+                                         board.dir.path);
+  EXPECT_EQ(r.status, 0);
+  std::string message = bridge::RefusalText(bridge::kRequestDirectory), utf8;
+  frame::Cp437ToUtf8(message.data(), message.size(), &utf8);
+  EXPECT_NE(r.err.find("la demande est refus\xC3\xA9" "e"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(utf8), std::string::npos) << r.err;
+  Answer a = caller.Await(1);
+  EXPECT_EQ(a.err, bridge::DosLineEnds(message));
 }
 
 TEST(BridgeStarts, RefusesASecondServiceOnTheSameSpool) {
