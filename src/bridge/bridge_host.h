@@ -28,15 +28,17 @@ bool StopRequested();
 // The host path of a name in a directory.
 std::string JoinPath(const std::string& dir, const std::string& name);
 
-// A regular file of a directory with its modification time (nanoseconds
-// since 1970) and its size.
+// A regular file or a directory in a directory, with its modification time
+// (nanoseconds since 1970) and its size.
 struct SpoolFile {
   std::string name;
   std::int64_t mtime_ns = 0;
   std::int64_t size = 0;
+  bool directory = false;
 };
 
-// The regular files of a directory. Returns 0, or -1 when it cannot be read.
+// The regular files and directories of a directory, without "." and "..".
+// Returns 0, or -1 when it cannot be read.
 int ListFiles(const std::string& dir, std::vector<SpoolFile>* files);
 
 // Creates the directory and the missing ones above it. Returns 0 (also when
@@ -59,6 +61,9 @@ int RenameOver(const std::string& from, const std::string& to);
 
 // Deletes a file; a missing one counts as deleted. Returns 0 or -1.
 int RemoveFile(const std::string& path);
+
+// Removes an empty directory; a missing one counts as removed. Returns 0 or -1.
+int RemoveDirectory(const std::string& path);
 
 // True when the path exists.
 bool Exists(const std::string& path);

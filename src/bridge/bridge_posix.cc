@@ -159,9 +159,12 @@ int ListFiles(const std::string& dir, std::vector<SpoolFile>* files) {
   if (!d) return -1;
   while (dirent* e = readdir(d)) {
     struct stat st;
-    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
     SpoolFile f;
     f.name = e->d_name;
+    f.directory = S_ISDIR(st.st_mode);
     f.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     f.size = st.st_size;
     files->push_back(f);
@@ -231,6 +234,10 @@ int RenameOver(const std::string& from, const std::string& to) {
 
 int RemoveFile(const std::string& path) {
   return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : -1;
+}
+
+int RemoveDirectory(const std::string& path) {
+  return rmdir(path.c_str()) == 0 || errno == ENOENT ? 0 : -1;
 }
 
 bool Exists(const std::string& path) {

@@ -23,8 +23,8 @@ namespace {
 // What the spool holds for one stem: the names as found (DOS may have made
 // them in any case) and the times that order and age them.
 struct StemFiles {
-  std::string answer, tmp, req, run;  // names, "" when missing
-  std::int64_t answer_mtime = 0, answer_size = 0, tmp_mtime = 0, req_mtime = 0;
+  std::string answer, tmp, req, run, rsv;  // names, "" when missing
+  std::int64_t answer_mtime = 0, answer_size = 0, tmp_mtime = 0, req_mtime = 0, rsv_mtime = 0;
   std::vector<std::string> host_files;  // .OUT .ERR .STS .HST names
 };
 
@@ -58,13 +58,15 @@ int ReadSpool(SpoolIndex* index) {
   for (const SpoolFile& f : files) {
     std::string stem;
     int kind = SpoolName(f.name, &stem);
-    if (kind == kNotOurs) continue;
+    // The DOS side's reservation is a directory; every other name a file.
+    if (kind == kNotOurs || f.directory != (kind == kReserved)) continue;
     StemFiles& s = (*index)[stem];
     switch (kind) {
       case kAnswer: s.answer = f.name; s.answer_mtime = f.mtime_ns; s.answer_size = f.size; break;
       case kWriting: s.tmp = f.name; s.tmp_mtime = f.mtime_ns; break;
       case kWaiting: s.req = f.name; s.req_mtime = f.mtime_ns; break;
       case kClaimed: s.run = f.name; break;
+      case kReserved: s.rsv = f.name; s.rsv_mtime = f.mtime_ns; break;
       default: s.host_files.push_back(f.name); break;
     }
   }
@@ -277,7 +279,8 @@ bool Recover(const std::string& stem, const StemFiles& files) {
 }
 
 // Deletes what no caller and no run will use: half-written requests, answer
-// files and requests of callers gone for an hour, and host files of no claim.
+// files, reservations and requests of callers gone for an hour, and host
+// files of no claim.
 void Clean(const SpoolIndex& index) {
   std::int64_t old = NowNs() - kLeftoverAgeNs;
   for (const auto& [stem, s] : index) {
@@ -291,6 +294,7 @@ void Clean(const SpoolIndex& index) {
     if (stale_request) RemoveFile(p.req);
     bool waiting = (!s.req.empty() && !stale_request) || !s.run.empty();
     if (!s.answer.empty() && !waiting && s.answer_mtime < old) RemoveFile(p.answer);
+    if (!s.rsv.empty() && !waiting && s.rsv_mtime < old) RemoveDirectory(JoinPath(g_spool, s.rsv));
   }
 }
 

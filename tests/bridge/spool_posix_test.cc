@@ -58,17 +58,25 @@ struct Caller {
   std::string spool, stem;
   std::string Path(const char* ext = "") const { return spool + "/" + stem + ext; }
 
-  // The empty answer file that reserves the stem (DOS 5Ah), then the request.
+  // The directory that reserves the stem, the empty answer file, then the
+  // request written as .TMP and renamed.
   void Submit(const std::string& bytes) {
+    ASSERT_EQ(mkdir(Path(".RSV").c_str(), 0755), 0);
     WriteFile(Path(), "");
     WriteFile(Path(".TMP"), bytes);
     ASSERT_EQ(std::rename(Path(".TMP").c_str(), Path(".REQ").c_str()), 0);
   }
+  // The end of a call on the DOS side: the answer file, then the reservation.
+  void Finish() {
+    unlink(Path().c_str());
+    rmdir(Path(".RSV").c_str());
+  }
   // Withdraws as the DOS side does after KARVELO_WAIT: the request, then the
-  // answer file. False when the service had claimed the request.
+  // answer file and the reservation. False when the service had claimed the
+  // request.
   bool Withdraw() {
     if (unlink(Path(".REQ").c_str()) != 0) return false;
-    unlink(Path().c_str());
+    Finish();
     return true;
   }
   std::string Content() const { return ReadFile(Path()); }
@@ -83,7 +91,7 @@ struct Caller {
       if (bytes.size() >= 27 && std::sscanf(bytes.c_str(), "KVA1 %2X %8lX %8lX", &level, &out, &err) == 3 &&
           bytes.size() == 27 + out + err) {
         a = {true, static_cast<int>(level), bytes.substr(27, out), bytes.substr(27 + out)};
-        unlink(Path().c_str());
+        Finish();
         return a;
       }
       Sleep(5);
@@ -275,6 +283,7 @@ TEST(BridgeAnswers, OnceAnswersWhatWaitsButNeverHalfWrittenOrWithdrawnRequests) 
   karvelo_test::MakeDirs(board.spool);
   // Half written: the DOS side stopped before its rename.
   Caller half = board.NewCaller("HALF0000");
+  mkdir(half.Path(".RSV").c_str(), 0755);
   WriteFile(half.Path(), "");
   WriteFile(half.Path(".TMP"), RequestText("C:\\KARVELO", {"KARVELO.CFG", "CHESS31.ZIP", "1", "3"}));
   // Withdrawn before any service looked.
@@ -292,7 +301,8 @@ TEST(BridgeAnswers, OnceAnswersWhatWaitsButNeverHalfWrittenOrWithdrawnRequests) 
   EXPECT_TRUE(FileExists(board.c + "/FILES/UPLOADS/QEDIT30.ZIP"));
   EXPECT_EQ(half.Content(), "");
   EXPECT_TRUE(FileExists(half.Path(".TMP")));
-  EXPECT_EQ(board.Leftovers(), (std::vector<std::string>{"HALF0000", "HALF0000.TMP", "WAIT0000"}));
+  EXPECT_EQ(board.Leftovers(),
+            (std::vector<std::string>{"HALF0000", "HALF0000.RSV", "HALF0000.TMP", "WAIT0000", "WAIT0000.RSV"}));
 }
 
 TEST(BridgeAnswers, CleansLeftoversByAgeAndNeverRunsAStaleRequest) {
@@ -301,9 +311,14 @@ TEST(BridgeAnswers, CleansLeftoversByAgeAndNeverRunsAStaleRequest) {
   Caller stale = board.NewCaller("STALE000");
   stale.Submit(RequestText("C:\\KARVELO", kMove));
   Caller orphan = board.NewCaller("ORPHAN00");
+  mkdir(orphan.Path(".RSV").c_str(), 0755);
   WriteFile(orphan.Path(), "");
   WriteFile(orphan.Path(".TMP"), "KVR1\r\n");
+  // A DOS side killed between its last two deletions leaves its reservation.
+  Caller ended = board.NewCaller("ENDED000");
+  mkdir(ended.Path(".RSV").c_str(), 0755);
   Caller young = board.NewCaller("YOUNG000");
+  mkdir(young.Path(".RSV").c_str(), 0755);
   WriteFile(young.Path(), "");
   WriteFile(young.Path(".TMP"), "KVR1\r\n");
   WriteFile(board.spool + "/README.TXT", "not the service's");
@@ -311,11 +326,11 @@ TEST(BridgeAnswers, CleansLeftoversByAgeAndNeverRunsAStaleRequest) {
   gettimeofday(&two_hours_ago[0], nullptr);
   two_hours_ago[0].tv_sec -= 7200;
   two_hours_ago[1] = two_hours_ago[0];
-  for (const std::string& p : {stale.Path(), stale.Path(".REQ"), orphan.Path(), orphan.Path(".TMP")})
-    utimes(p.c_str(), two_hours_ago);
+  for (const Caller* c : {&stale, &orphan, &ended})
+    for (const char* ext : {"", ".REQ", ".TMP", ".RSV"}) utimes(c->Path(ext).c_str(), two_hours_ago);
 
   EXPECT_EQ(board.RunOnce(), 0);
-  EXPECT_EQ(board.Leftovers(), (std::vector<std::string>{"README.TXT", "YOUNG000", "YOUNG000.TMP"}));
+  EXPECT_EQ(board.Leftovers(), (std::vector<std::string>{"README.TXT", "YOUNG000", "YOUNG000.RSV", "YOUNG000.TMP"}));
   EXPECT_TRUE(FileExists(board.c + "/FILES/UPLOADS/HB2.GIF"));
 }
 
@@ -423,14 +438,16 @@ TEST(BridgeAnswers, NoKarveloBesideTheServiceGives255AndAMessage) {
 }
 
 // The DOS side gone during the run: the run finishes, its answer is dropped,
-// nothing of it stays, and the service answers the next caller.
-TEST(BridgeAnswers, CallerGoneDuringARunLeavesNothingBehind) {
+// nothing of the service's stays, and it answers the next caller.
+TEST(BridgeAnswers, CallerGoneDuringARunIsNotWaitedFor) {
   BridgedBoard board;
   board.Start();
   HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
   Caller gone = board.NewCaller("GONE0001");
   gone.Submit(RequestText("C:\\KARVELO", kMove));
   ASSERT_TRUE(gone.AwaitRunning());
+  // The emulator closed: the answer file goes (the DOS side gave up), its
+  // reservation stays until cleaned by age.
   unlink(gone.Path().c_str());
   Caller next = board.NewCaller("NEXT0001");
   next.Submit(RequestText("C:\\KARVELO", {"KARVELO.CFG", "CATS.GIF", "3", "6"}));
@@ -440,7 +457,7 @@ TEST(BridgeAnswers, CallerGoneDuringARunLeavesNothingBehind) {
   EXPECT_TRUE(FileExists(board.c + "/FILES/GRAPHICS/HB2.GIF"));
   EXPECT_NE(board.Log().find("GONE0001 [C:\\KARVELO] KARVELO.CFG HB2.GIF 1 3 -> errorlevel 0"), std::string::npos);
   EXPECT_NE(board.Log().find("the caller is gone"), std::string::npos);
-  EXPECT_TRUE(board.Leftovers().empty());
+  EXPECT_EQ(board.Leftovers(), std::vector<std::string>{"GONE0001.RSV"});
 }
 
 // Two nodes at once: answered one after the other, in order of arrival (the
