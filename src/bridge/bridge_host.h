@@ -63,7 +63,7 @@ int RenameOver(const std::string& from, const std::string& to);
 int RemoveFile(const std::string& path);
 
 // Removes an empty directory; a missing one counts as removed. Returns 0 or -1.
-int RemoveDirectory(const std::string& path);
+int RemoveDir(const std::string& path);
 
 // True when the path exists.
 bool Exists(const std::string& path);

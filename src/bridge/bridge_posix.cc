@@ -236,7 +236,7 @@ int RemoveFile(const std::string& path) {
   return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : -1;
 }
 
-int RemoveDirectory(const std::string& path) {
+int RemoveDir(const std::string& path) {
   return rmdir(path.c_str()) == 0 || errno == ENOENT ? 0 : -1;
 }
 

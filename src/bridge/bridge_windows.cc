@@ -196,7 +196,7 @@ int RemoveFile(const std::string& path) {
   return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? 0 : (Fail(), -1);
 }
 
-int RemoveDirectory(const std::string& path) {
+int RemoveDir(const std::string& path) {
   if (RemoveDirectoryW(Wide(path).c_str())) return 0;
   DWORD e = GetLastError();
   return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? 0 : (Fail(), -1);

@@ -294,7 +294,7 @@ void Clean(const SpoolIndex& index) {
     if (stale_request) RemoveFile(p.req);
     bool waiting = (!s.req.empty() && !stale_request) || !s.run.empty();
     if (!s.answer.empty() && !waiting && s.answer_mtime < old) RemoveFile(p.answer);
-    if (!s.rsv.empty() && !waiting && s.rsv_mtime < old) RemoveDirectory(JoinPath(g_spool, s.rsv));
+    if (!s.rsv.empty() && !waiting && s.rsv_mtime < old) RemoveDir(JoinPath(g_spool, s.rsv));
   }
 }
 
