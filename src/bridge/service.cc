@@ -111,11 +111,12 @@ void LogRequest(const std::string& stem, const Request& request, int errorlevel,
 // false when the caller is gone (its answer file no longer exists).
 bool PutAnswer(const Paths& p, const std::string& bytes) {
   if (!Exists(p.answer)) return false;
-  if (WriteBytes(p.hst, bytes) != 0 || RenameOver(p.hst, p.answer) != 0) {
+  int replaced = WriteBytes(p.hst, bytes) == 0 ? RenameOver(p.hst, p.answer) : -1;
+  if (replaced < 0) {
     Say(Stamp() + " cannot write " + p.answer + ": " + LastReason() + "\n");
     RemoveFile(p.hst);
   }
-  return true;
+  return replaced != 1;
 }
 
 void DropHostFiles(const Paths& p) {
