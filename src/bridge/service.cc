@@ -216,7 +216,7 @@ void Answer(const std::string& stem, const StemFiles& files) {
   RunSpec spec;
   std::string message;
   int refused = ReadBytes(p.run, kRequestMax + 1, &bytes) != 0
-                    ? (message = RefusalText(kRequestTooLong), 255)
+                    ? (message = BothTexts(kSpoolCannot, p.run.c_str(), LastReason().c_str()), 255)
                     : Prepare(bytes, &request, &spec, &message);
   if (refused) {
     Say(message);
