@@ -95,7 +95,7 @@ bool DriveMapped(char letter);
 // --- The run -------------------------------------------------------------------
 
 // What one run of karvelo needs.
-struct RunSpec {
+struct RunPlan {
   std::string program;            // host path of karvelo
   std::vector<std::string> args;  // after the program name
   std::string cwd;                // host directory to start in
@@ -110,7 +110,7 @@ struct Run {
   Handle process = kNone;     // POSIX: the keeper's pid; Windows: karvelo's process
   Handle claim_lock = kNone;  // the open claim file whose lock the run holds
   Handle ended = kNone;       // POSIX: a pipe that the keeper's end closes
-  RunSpec spec;
+  RunPlan plan;
 };
 
 // Starts karvelo with this process's environment and LC_ALL=C, never through
@@ -118,7 +118,7 @@ struct Run {
 // Whatever becomes of this process, the end of the run is written to the
 // status file (POSIX: by a keeper process that outlives the service). Returns
 // 0, or -1 with the reason in *why when nothing could be started.
-int StartRun(const RunSpec& spec, Run* run, std::string* why);
+int StartRun(const RunPlan& plan, Run* run, std::string* why);
 
 // Waits up to ms milliseconds. Returns true when the run has ended and its
 // status file is written (the claim lock is then released).

@@ -77,7 +77,7 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
 }
 
 // The keeper: runs karvelo, waits for it, records how it ended, and ends.
-[[noreturn]] void Keep(const RunSpec& spec) {
+[[noreturn]] void Keep(const RunPlan& plan) {
   if (g_spool_lock >= 0) close(g_spool_lock);
   if (g_watch >= 0) close(g_watch);
   // The keeper outlives a stopped service and lets no terminal signal reach
@@ -86,11 +86,11 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
   signal(SIGTERM, SIG_IGN);
   signal(SIGHUP, SIG_IGN);
   setpgid(0, 0);
-  int out = OpenWrite(spec.out);
-  int err = OpenWrite(spec.err);
+  int out = OpenWrite(plan.out);
+  int err = OpenWrite(plan.err);
   int report[2];
   if (out < 0 || err < 0 || pipe2(report, O_CLOEXEC) != 0) {
-    RecordEnd(spec.status, RunEnd{kEndNoStart, errno});
+    RecordEnd(plan.status, RunEnd{kEndNoStart, errno});
     _exit(0);
   }
   std::vector<std::string> env_text;
@@ -100,8 +100,8 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
   std::vector<char*> env;
   for (std::string& e : env_text) env.push_back(e.data());
   env.push_back(nullptr);
-  std::vector<std::string> argv_text = {spec.program};
-  argv_text.insert(argv_text.end(), spec.args.begin(), spec.args.end());
+  std::vector<std::string> argv_text = {plan.program};
+  argv_text.insert(argv_text.end(), plan.args.begin(), plan.args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -111,7 +111,7 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
     close(report[0]);
     int in = open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) ChildFails(report[1], kEndNoStart);
-    if (chdir(spec.cwd.c_str()) != 0) ChildFails(report[1], kEndNoDirectory);
+    if (chdir(plan.cwd.c_str()) != 0) ChildFails(report[1], kEndNoDirectory);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
     execve(argv[0], argv.data(), env.data());
     ChildFails(report[1], kEndNoStart);
@@ -120,7 +120,7 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
   close(out);
   close(err);
   if (child < 0) {
-    RecordEnd(spec.status, RunEnd{kEndNoStart, errno});
+    RecordEnd(plan.status, RunEnd{kEndNoStart, errno});
     _exit(0);
   }
   int message[2];
@@ -130,11 +130,11 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
   if (got == static_cast<ssize_t>(sizeof message))
-    RecordEnd(spec.status, RunEnd{message[0], message[1]});
+    RecordEnd(plan.status, RunEnd{message[0], message[1]});
   else if (WIFSIGNALED(status))
-    RecordEnd(spec.status, RunEnd{kEndSignal, WTERMSIG(status)});
+    RecordEnd(plan.status, RunEnd{kEndSignal, WTERMSIG(status)});
   else
-    RecordEnd(spec.status, RunEnd{kEndExit, WEXITSTATUS(status)});
+    RecordEnd(plan.status, RunEnd{kEndExit, WEXITSTATUS(status)});
   _exit(0);
 }
 
@@ -302,12 +302,12 @@ bool DriveMapped(char letter) {
   return value != nullptr && *value != '\0';
 }
 
-int StartRun(const RunSpec& spec, Run* run, std::string* why) {
-  run->spec = spec;
+int StartRun(const RunPlan& plan, Run* run, std::string* why) {
+  run->plan = plan;
   // The claim's lock is shared by this process, the keeper and karvelo (one
   // open file description): a later service sees it held while any of them
   // lives.
-  int lock = open(spec.claim.c_str(), O_RDONLY);
+  int lock = open(plan.claim.c_str(), O_RDONLY);
   if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0) {
     *why = std::strerror(errno);
     if (lock >= 0) close(lock);
@@ -331,7 +331,7 @@ int StartRun(const RunSpec& spec, Run* run, std::string* why) {
   }
   if (keeper == 0) {
     close(ended[0]);
-    Keep(spec);
+    Keep(plan);
   }
   close(ended[1]);
   run->process = keeper;

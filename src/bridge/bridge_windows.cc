@@ -264,15 +264,15 @@ bool DriveMapped(char letter) {
   return type != DRIVE_NO_ROOT_DIR && type != DRIVE_UNKNOWN;
 }
 
-int StartRun(const RunSpec& spec, Run* run, std::string* why) {
-  run->spec = spec;
+int StartRun(const RunPlan& plan, Run* run, std::string* why) {
+  run->plan = plan;
   // The claim stays open, shared for reading only, in this process and in
   // karvelo (inherited): a later service finds it held while karvelo lives.
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE claim = CreateFileW(Wide(spec.claim).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherit,
+  HANDLE claim = CreateFileW(Wide(plan.claim).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherit,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  HANDLE out = CreateOutput(spec.out);
-  HANDLE err = CreateOutput(spec.err);
+  HANDLE out = CreateOutput(plan.out);
+  HANDLE err = CreateOutput(plan.err);
   HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
                           nullptr);
   auto close_all = [&] {
@@ -288,8 +288,8 @@ int StartRun(const RunSpec& spec, Run* run, std::string* why) {
     return -1;
   }
   std::wstring line;
-  AppendQuoted(Wide(spec.program), &line);
-  for (const std::string& a : spec.args) AppendQuoted(Wide(a), &line);
+  AppendQuoted(Wide(plan.program), &line);
+  for (const std::string& a : plan.args) AppendQuoted(Wide(a), &line);
   std::wstring env = Environment();
   STARTUPINFOW si;
   std::memset(&si, 0, sizeof si);
@@ -299,10 +299,10 @@ int StartRun(const RunSpec& spec, Run* run, std::string* why) {
   si.hStdOutput = out;
   si.hStdError = err;
   PROCESS_INFORMATION pi;
-  std::wstring cwd = Wide(spec.cwd);
+  std::wstring cwd = Wide(plan.cwd);
   // A new process group: Ctrl-C in the service's console asks the service
   // alone to stop, and the run finishes.
-  BOOL started = CreateProcessW(Wide(spec.program).c_str(), line.data(), nullptr, nullptr, TRUE,
+  BOOL started = CreateProcessW(Wide(plan.program).c_str(), line.data(), nullptr, nullptr, TRUE,
                                 CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP, env.data(), cwd.c_str(),
                                 &si, &pi);
   DWORD error = GetLastError();
@@ -313,7 +313,7 @@ int StartRun(const RunSpec& spec, Run* run, std::string* why) {
     bool no_directory = attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     RunEnd end{no_directory ? kEndNoDirectory : kEndNoStart, no_directory ? ENOENT : static_cast<int>(error)};
     if (!no_directory && error == ERROR_FILE_NOT_FOUND) end.code = ENOENT;
-    WriteBytes(spec.status, EncodeStatus(end));
+    WriteBytes(plan.status, EncodeStatus(end));
     // The status file tells the service what happened: a run that ended at once.
     run->process = kNone;
     run->claim_lock = kNone;
@@ -334,7 +334,7 @@ bool WaitRun(Run& run, int ms) {
   // An exception code (0xC0000005 ...) is how Windows ends a program by force.
   RunEnd end = code >= 0xC0000000u ? RunEnd{kEndSignal, static_cast<int>(code & 0xFFFF)}
                                    : RunEnd{kEndExit, static_cast<int>(code & 0xFF)};
-  WriteBytes(run.spec.status, EncodeStatus(end));
+  WriteBytes(run.plan.status, EncodeStatus(end));
   CloseHandle(process);
   CloseHandle(reinterpret_cast<HANDLE>(run.claim_lock));
   run.process = kNone;

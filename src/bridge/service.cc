@@ -153,7 +153,7 @@ struct Outcome {
   std::string message;  // also shown on the service's standard error
 };
 
-Outcome OutcomeOf(const Paths& p, const RunSpec& spec, const std::string& dos_dir) {
+Outcome OutcomeOf(const Paths& p, const RunPlan& plan, const std::string& dos_dir) {
   Outcome o;
   std::string status;
   bool started = Exists(p.out);
@@ -163,9 +163,9 @@ Outcome OutcomeOf(const Paths& p, const RunSpec& spec, const std::string& dos_di
   switch (end.kind) {
     case kEndExit: o.errorlevel = end.code & 0xFF; return o;
     case kEndSignal: o.message = BothTexts(kSignalled, end.code); break;
-    case kEndNoStart: o.message = BothTexts(kCannotStart, spec.program.c_str(), std::strerror(end.code)); break;
+    case kEndNoStart: o.message = BothTexts(kCannotStart, plan.program.c_str(), std::strerror(end.code)); break;
     case kEndNoDirectory:
-      o.message = BothTexts(kNoDirectory, dos_dir.c_str(), spec.cwd.c_str(), std::strerror(end.code));
+      o.message = BothTexts(kNoDirectory, dos_dir.c_str(), plan.cwd.c_str(), std::strerror(end.code));
       break;
     default: o.message = BothTexts(started ? kInterrupted : kNotStarted); break;
   }
@@ -175,9 +175,9 @@ Outcome OutcomeOf(const Paths& p, const RunSpec& spec, const std::string& dos_di
 
 // Checks a claimed request and finds what karvelo needs. Returns 0, or 255
 // with the refusal's text in *message.
-int Prepare(const std::string& bytes, Request* request, RunSpec* spec, std::string* message) {
+int Prepare(const std::string& bytes, Request* request, RunPlan* plan, std::string* message) {
   int status = ParseRequest(bytes, request);
-  if (status == kRequestOk) status = KarveloArguments(*request, &spec->args);
+  if (status == kRequestOk) status = KarveloArguments(*request, &plan->args);
   if (status != kRequestOk) {
     *message = RefusalText(status);
     return 255;
@@ -187,12 +187,12 @@ int Prepare(const std::string& bytes, Request* request, RunSpec* spec, std::stri
     *message = BothTexts(kUnmapped, drive, drive);
     return 255;
   }
-  if (!frame::HostPath(request->directory.c_str(), &spec->cwd)) {
+  if (!frame::HostPath(request->directory.c_str(), &plan->cwd)) {
     // A directory on the way to it cannot be read.
     *message = BothTexts(kNoDirectory, request->directory.c_str(), request->directory.c_str(), std::strerror(errno));
     return 255;
   }
-  spec->program = KarveloBeside();
+  plan->program = KarveloBeside();
   return 0;
 }
 
@@ -213,30 +213,30 @@ void Answer(const std::string& stem, const StemFiles& files) {
   beat.Start(p);
   std::string bytes;
   Request request;
-  RunSpec spec;
+  RunPlan plan;
   std::string message;
   int refused = ReadBytes(p.run, kRequestMax + 1, &bytes) != 0
                     ? (message = BothTexts(kSpoolCannot, p.run.c_str(), LastReason().c_str()), 255)
-                    : Prepare(bytes, &request, &spec, &message);
+                    : Prepare(bytes, &request, &plan, &message);
   if (refused) {
     Say(message);
     LogRequest(stem, request, 255, start, Deliver(p, 255, "", message));
     return;
   }
-  spec.claim = p.run;
-  spec.out = p.out;
-  spec.err = p.err;
-  spec.status = p.sts;
+  plan.claim = p.run;
+  plan.out = p.out;
+  plan.err = p.err;
+  plan.status = p.sts;
   Run run;
   std::string why;
-  if (StartRun(spec, &run, &why) != 0) {
-    message = BothTexts(kCannotStart, spec.program.c_str(), why.c_str());
+  if (StartRun(plan, &run, &why) != 0) {
+    message = BothTexts(kCannotStart, plan.program.c_str(), why.c_str());
     Say(message);
     LogRequest(stem, request, 255, start, Deliver(p, 255, "", message));
     return;
   }
   while (!WaitRun(run, kHeartbeatMs)) beat.Beat(p);
-  Outcome o = OutcomeOf(p, spec, request.directory);
+  Outcome o = OutcomeOf(p, plan, request.directory);
   if (!o.message.empty()) Say(o.message);
   LogRequest(stem, request, o.errorlevel, start, Deliver(p, o.errorlevel, o.out, o.err));
 }
@@ -261,15 +261,15 @@ bool Recover(const std::string& stem, const StemFiles& files) {
   }
   std::string bytes;
   Request request;
-  RunSpec spec;
+  RunPlan plan;
   std::string message;
   ReadBytes(p.run, kRequestMax + 1, &bytes);
   if (ParseRequest(bytes, &request) == kRequestOk) {
-    KarveloArguments(request, &spec.args);
-    frame::HostPath(request.directory.c_str(), &spec.cwd);
+    KarveloArguments(request, &plan.args);
+    frame::HostPath(request.directory.c_str(), &plan.cwd);
   }
-  spec.program = KarveloBeside();
-  Outcome o = OutcomeOf(p, spec, request.directory);
+  plan.program = KarveloBeside();
+  Outcome o = OutcomeOf(p, plan, request.directory);
   if (!o.message.empty()) Say(o.message);
   std::string note = "claimed by a service that stopped";
   const char* delivered = Deliver(p, o.errorlevel, o.out, o.err);
