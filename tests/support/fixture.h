@@ -226,6 +226,10 @@ std::string EchoLine(const std::string& event);
 // since that text is the host's own.
 std::string MaskReasons(const std::string& err);
 
+// A host path as this host's layer spells it in a cause line of an in-process
+// test: as given on POSIX, with backslashes on Windows.
+std::string HostSpelling(const std::string& host_path);
+
 // The cause line of a failed call on dos_path as the program under test
 // prints it after MaskReasons, in English or in French.
 std::string CauseLine(const std::string& dos_path, const std::string& host_path, const std::string& advice,
