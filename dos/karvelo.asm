@@ -1,0 +1,35 @@
+; KARVELO.COM: the DOS side of a call to KARVELO. It hands its command line
+; to the host service (karvelo-bridge) through the spool directory, waits for
+; the answer, prints what KARVELO printed and exits with its errorlevel.
+; Real mode, 8086 instructions, DOS 3.0 and later. Build:
+;     nasm -f bin -o KARVELO.COM karvelo.asm
+; Files: env.asm (spool and wait time from the environment), request.asm
+; (the request file), wait.asm (polling for the answer), answer.asm (relaying
+; it), output.asm (messages and exit on failure), texts.asm (the messages).
+
+        cpu     8086
+        org     100h
+
+section .text
+
+start:
+        cld
+        mov     ah, 30h                 ; DOS 30h: get DOS version (AL major, AH minor)
+        int     21h
+        cmp     al, 3                   ; 5Ah and the program path need DOS 3.0
+        jae     .version_ok
+        mov     dx, msg_dos_version
+        jmp     fail
+.version_ok:
+        call    read_wait
+        call    find_spool
+        call    make_request
+        call    wait_answer
+        jmp     relay_answer            ; exits with the answer's errorlevel
+
+%include "env.asm"
+%include "request.asm"
+%include "wait.asm"
+%include "answer.asm"
+%include "output.asm"
+%include "texts.asm"
