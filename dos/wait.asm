@@ -74,11 +74,16 @@ read_tick:
         pop     es
         ret
 
-; Gives the CPU back to whatever runs DOS until the next interrupt.
+; Gives the CPU back to whatever runs DOS until the next interrupt. The
+; multitaskers take the time slice call; DOSBox 0.74 answers it but goes on
+; burning the host's CPU (80 % of a core with cycles=max) until HLT, which
+; brings it down to a few per cent. The timer interrupt ends the HLT.
 release_cpu:
-        mov     ax, 1680h               ; INT 2Fh AX=1680h: release the time slice (Windows, OS/2, DOSBox)
+        mov     ax, 1680h               ; INT 2Fh AX=1680h: release the time slice (Windows, OS/2)
         int     2Fh
         int     28h                     ; INT 28h: DOS idle, lets resident programs run
+        sti
+        hlt
         ret
 
 ; Reads up to HEAD_LEN bytes of the answer file into head, their number into
