@@ -27,7 +27,22 @@ relay_answer:
         int     21h
         jc      .dos_error
         mov     [handle], ax
+        ; Nothing is printed of an answer shorter than its head says.
         mov     bx, ax
+        xor     cx, cx
+        xor     dx, dx
+        mov     ax, 4202h               ; DOS 42h: move the position of BX to CX:DX from the end
+        int     21h                     ; DX:AX = the file's size
+        jc      .dos_error
+        sub     ax, HEAD_LEN
+        sbb     dx, 0
+        jc      .damaged
+        sub     ax, [out_left]
+        sbb     dx, [out_left + 2]
+        jc      .damaged
+        sub     ax, [err_left]
+        sbb     dx, [err_left + 2]
+        jc      .damaged
         xor     cx, cx
         mov     dx, HEAD_LEN
         mov     ax, 4200h               ; DOS 42h: move the position of BX to CX:DX from the start
@@ -53,9 +68,16 @@ relay_answer:
 .dos_error:
         mov     [dos_error], ax
         mov     dx, msg_dos_error
-        jmp     fail
+        jmp     .close
 .damaged:
         mov     dx, msg_damaged
+.close:
+        mov     bx, [handle]
+        or      bx, bx
+        jz      .failed
+        mov     ah, 3Eh                 ; DOS 3Eh: close the handle BX (a DOS with SHARE keeps an open file)
+        int     21h
+.failed:
         jmp     fail
 
 ; Copies the 32-bit count of bytes at SI from the answer to the handle in

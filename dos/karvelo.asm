@@ -14,6 +14,10 @@ section .text
 
 start:
         cld
+        mov     di, bss_start
+        mov     cx, bss_end - bss_start
+        xor     al, al
+        rep     stosb
         mov     ah, 30h                 ; DOS 30h: get DOS version (AL major, AH minor)
         int     21h
         cmp     al, 3                   ; 5Ah and the program path need DOS 3.0

@@ -81,11 +81,14 @@ msg_dos_version:
 
 section .bss
 
+; DOS does not clear the memory after a .COM image: start clears this.
+
 MADE_ANSWER     equ     1               ; made: the answer file exists
 MADE_TMP        equ     2               ; made: STEM.TMP exists
 MADE_REQ        equ     4               ; made: STEM.REQ exists (not yet claimed)
 CLAIMED         equ     8               ; made: the service took the request
 
+bss_start:
 made:           resb    1               ; what this call has in the spool
 exit_code:      resb    1               ; errorlevel of the answer
 wait_secs:      resw    1               ; KARVELO_WAIT
@@ -111,3 +114,4 @@ head:           resb    HEAD_LEN
 seen:           resb    HEAD_LEN
 request:        resb    REQUEST_MAX
 copy_buf:       resb    COPY_BUF
+bss_end:

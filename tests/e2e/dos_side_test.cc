@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <string>
@@ -201,6 +202,89 @@ TEST(DosSide, OwnFailuresSayWhatToDoAndLeaveNothing) {
     EXPECT_EQ(r.status, 0) << r.err;
   }
   EXPECT_EQ(karvelo_test::TreeSnapshot(c), before);
+}
+
+// A host side that answers the requests in the spool in turn as a script
+// says, to show what the DOS side does with each kind of answer.
+struct Script {
+  double beat_seconds;  // a new heartbeat every 0.3 s for this long
+  bool answers;         // then the final answer, or nothing more
+  std::string answer;
+};
+
+void WriteAnswer(const std::string& spool, const std::string& stem, const std::string& bytes) {
+  karvelo_test::WriteFile(spool + "/" + stem + ".HST", bytes);
+  rename((spool + "/" + stem + ".HST").c_str(), (spool + "/" + stem).c_str());
+}
+
+// Serves the scripts in order; the requests read go to requests.
+void Serve(const std::string& spool, const std::vector<Script>& scripts, std::vector<std::string>* requests) {
+  for (const Script& script : scripts) {
+    std::string stem;
+    const auto start = std::chrono::steady_clock::now();
+    while (stem.empty() && karvelo_test::SecondsSince(start) < 30) {
+      for (const std::string& name : ListDir(spool)) {
+        if (name.size() == 12 && name.substr(8) == ".REQ" && FileExists(spool + "/" + name.substr(0, 8))) {
+          stem = name.substr(0, 8);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (stem.empty()) return;
+    rename((spool + "/" + stem + ".REQ").c_str(), (spool + "/" + stem + ".RUN").c_str());
+    requests->push_back(ReadFile(spool + "/" + stem + ".RUN"));
+    const auto beat_start = std::chrono::steady_clock::now();
+    for (int beat = 0; beat == 0 || karvelo_test::SecondsSince(beat_start) < script.beat_seconds; ++beat) {
+      char line[16];
+      std::snprintf(line, sizeof line, "KVB1 %08X\r\n", beat);
+      WriteAnswer(spool, stem, line);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    if (script.answers) WriteAnswer(spool, stem, script.answer);
+    unlink((spool + "/" + stem + ".RUN").c_str());
+  }
+}
+
+TEST(DosSide, AnswersHeartbeatsAndSilenceFromTheHost) {
+  if (std::string why = Missing(false); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir, board;
+  DosMachine m(dir.path, board.path);
+  m.Line("SET KARVELO_WAIT=1");
+  m.Line("CD OUT");
+  const std::string out("line\r\nNUL \0 Ctrl-Z \x1A \x82t\x82\r\n", 25);
+  const std::string err = "to handle 2\r\n";
+  char head[32];
+  std::snprintf(head, sizeof head, "KVA1 0C %08zX %08zX\r\n", out.size(), err.size());
+  const std::vector<Script> scripts = {
+      {2.5, true, head + out + err},                       // beats for longer than KARVELO_WAIT
+      {0, false, ""},                                      // one beat, then silence
+      {0, true, "KVA1 00 00000064 00000000\r\ntoo short"},  // less than the head says
+  };
+  const int relayed = m.Call("D:\\KARVELO.COM  c:\\x.cfg\tFile.zip   3 7");
+  const int silent = m.Call("D:\\KARVELO.COM");
+  const int damaged = m.Call("D:\\KARVELO.COM ?");
+  std::vector<std::string> requests;
+  std::thread host(Serve, m.Spool(), scripts, &requests);
+  const bool ended = m.Run();
+  host.join();
+  ASSERT_TRUE(ended);
+
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0], "KVR1\r\nD:\\OUT\r\n4\r\nc:\\x.cfg\r\nFile.zip\r\n3\r\n7\r\nEND\r\n");
+  EXPECT_EQ(requests[1], "KVR1\r\nD:\\OUT\r\n0\r\nEND\r\n");
+  const DosCall r = m.Result(relayed);
+  EXPECT_EQ(r.errorlevel, 12);
+  EXPECT_EQ(r.out, out);
+  EXPECT_EQ(r.err, err);
+  const DosCall s = m.Result(silent);
+  EXPECT_EQ(s.errorlevel, 255);
+  EXPECT_EQ(s.out, "");
+  EXPECT_NE(s.err.find("karvelo-check"), std::string::npos) << s.err;
+  const DosCall d = m.Result(damaged);
+  EXPECT_EQ(d.errorlevel, 255);
+  EXPECT_EQ(d.out, "");
+  EXPECT_NE(d.err.find("incomplete"), std::string::npos) << d.err;
+  EXPECT_EQ(ListDir(m.Spool()), std::vector<std::string>{});
 }
 
 }  // namespace
