@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/dos.h"
 #include "support/fixture.h"
 
 namespace {
@@ -285,6 +287,63 @@ TEST(DosSide, AnswersHeartbeatsAndSilenceFromTheHost) {
   EXPECT_EQ(d.out, "");
   EXPECT_NE(d.err.find("incomplete"), std::string::npos) << d.err;
   EXPECT_EQ(ListDir(m.Spool()), std::vector<std::string>{});
+}
+
+// DOSBox 0.74-3 keeps a DOS program's sharing modes to itself and has no
+// region locks (5Ch fails): the host opens the file exclusively and locks it
+// whole while the DOS program holds it. A board that rewrites a list while KARVELO replaces
+// it is not kept out by either side's locks. This asserts what DOSBox does
+// today; a DOSBox that passes the locks on makes it fail.
+TEST(DosSide, DosboxKeepsADosProgramsLocksFromTheHost) {
+  if (std::string why = Missing(false); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir, board;
+  const std::string list = board.path + "/LIST";
+  karvelo_test::WriteFile(list, std::string(200, 'x'));
+  DosMachine m(dir.path, board.path);
+  struct Case {
+    const char* mode;
+    const char* report;  // what DOS answered the open and the lock
+  };
+  const Case cases[] = {
+      {"S", "OPEN 0000 LOCK ----"},  // deny all
+      {"W", "OPEN 0000 LOCK ----"},  // deny write
+      {"R", "OPEN 0000 LOCK 0001"},  // a region lock: 5Ch fails, error 1 (invalid function)
+  };
+  for (const Case& c : cases) m.Line(std::string("D:\\LOCKHOLD.COM ") + c.mode + " C:\\LIST");
+  struct Seen {
+    std::string report;
+    int exclusive_open = -1;
+    int whole_lock = -1;
+  };
+  std::vector<Seen> seen;
+  std::thread host([&] {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      while (!FileExists(list + ".HLD") && karvelo_test::SecondsSince(start) < 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      Seen s;
+      s.report = ReadFile(list + ".HLD");
+      {
+        frame::DosFile file;
+        s.exclusive_open = frame::DosOpen(list.c_str(), frame::kReadWrite, frame::kBinary, frame::kShareExclusive, &file);
+      }
+      s.whole_lock = karvelo_test::LockWhole(list, frame::kReadWrite).result;
+      seen.push_back(s);
+      unlink((list + ".HLD").c_str());
+      while (FileExists(list + ".HLD")) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  const bool ended = m.Run();
+  host.join();
+  ASSERT_TRUE(ended);
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].report, cases[i].report) << cases[i].mode;
+    EXPECT_EQ(seen[i].exclusive_open, 0) << cases[i].mode;
+    EXPECT_EQ(seen[i].whole_lock, 0) << cases[i].mode;
+  }
 }
 
 }  // namespace

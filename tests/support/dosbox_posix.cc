@@ -83,7 +83,9 @@ DosMachine::DosMachine(const std::string& dir_in, const std::string& drive_c_in)
   MakeDirs(drive_d + "/OUT");
   MakeDirs(drive_d + "/SPOOL");
   WriteFile(drive_d + "/KARVELO.COM", ReadFile(KARVELO_COM));
-  WriteFile(drive_d + "/ERRTO.COM", ReadFile(std::string(KARVELO_TEST_DOS_DIR) + "/ERRTO.COM"));
+  for (const std::string& name : ListDir(KARVELO_TEST_DOS_DIR)) {
+    WriteFile(drive_d + "/" + name, ReadFile(std::string(KARVELO_TEST_DOS_DIR) + "/" + name));
+  }
   Line("SET KARVELO_SPOOL=D:\\SPOOL");
 }
 

@@ -244,7 +244,7 @@ struct DosCall {
 };
 
 // A DOS machine under DOSBox: C: is a board's drive, D: is <dir>/d, made
-// here, holding KARVELO.COM, the test programs (ERRTO.COM ...), the spool
+// here, holding KARVELO.COM, the test programs (ERRTO.COM, LOCKHOLD.COM), the spool
 // D:\SPOOL and the outputs of the calls in D:\OUT. The batch file D:\RUN.BAT
 // runs with D:\ as the current directory, then DOSBox exits.
 struct DosMachine {
