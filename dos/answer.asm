@@ -1,7 +1,7 @@
 ; Relaying the final answer: its head gives the errorlevel and the sizes of
 ; KARVELO's standard output and standard error, which follow the head; they
-; go to handles 1 and 2 as they are. Then the answer file is deleted, the
-; last trace of the call in the spool.
+; go to handles 1 and 2 as they are. Then the answer file is deleted and
+; the stem's directory removed: nothing of the call is left in the spool.
 
 COPY_BUF        equ     1024            ; bytes moved per read
 
@@ -62,6 +62,7 @@ relay_answer:
         mov     dx, answer_name
         mov     ah, 41h                 ; DOS 41h: delete the file DS:DX
         int     21h
+        call    release_stem
         mov     al, [exit_code]
         mov     ah, 4Ch                 ; DOS 4Ch: end the program with errorlevel AL
         int     21h

@@ -20,7 +20,7 @@ start:
         rep     stosb
         mov     ah, 30h                 ; DOS 30h: get DOS version (AL major, AH minor)
         int     21h
-        cmp     al, 3                   ; 5Ah and the program path need DOS 3.0
+        cmp     al, 3                   ; the program path in the environment needs DOS 3.0
         jae     .version_ok
         mov     dx, msg_dos_version
         jmp     fail

@@ -28,10 +28,21 @@ fail:
         mov     ah, 41h                 ; DOS 41h: delete the file DS:DX
         int     21h
 .no_answer:
+        call    release_stem
         pop     si
         call    put_text
         mov     ax, 4CFFh               ; DOS 4Ch: end the program with errorlevel AL = 255
         int     21h
+
+; Removes the directory that reserved the stem, the last name of the call.
+release_stem:
+        test    byte [made], MADE_RSV
+        jz      .done
+        mov     dx, rsv_name
+        mov     ah, 3Ah                 ; DOS 3Ah: remove the directory DS:DX
+        int     21h
+.done:
+        ret
 
 ; Writes the NUL-ended message at SI to standard error, with its inserts.
 put_text:

@@ -1,45 +1,54 @@
-; The request: DOS makes the call's unique answer file in the spool (its
-; name is the call's stem), then the request is written as STEM.TMP and
-; renamed to STEM.REQ once complete, so that the service never reads a
-; request half written.
+; The request. The call first reserves a stem, 8 characters A-Z 0-9, by
+; making the directory STEM.RSV in the spool: making a directory fails when
+; it exists, at once for every node on the spool, where DOSBox's unique names
+; (5Ah) are the same in two DOSBox processes. Then it makes its empty answer
+; file STEM, writes the request as STEM.TMP and renames it to STEM.REQ once
+; complete, so that the service never reads a request half written.
 
 TAIL_LEN        equ     80h             ; PSP: length of the command tail
 TAIL            equ     81h             ; PSP: the command tail, ended by CR
 DIR_MAX         equ     64              ; 47h answers at most 64 bytes
 REQUEST_MAX     equ     1024            ; the service refuses longer requests
+STEM_TRIES      equ     200             ; stems tried before the spool is taken as unwritable
 
-; Makes the answer file and the request; fails with a message (and removes
-; what it made) when the spool cannot be written.
+; Reserves a stem, makes the answer file and the request; fails with a
+; message (and removes what it made) when the spool cannot be written.
 make_request:
-        ; answer_name = spool path; 5Ah appends the unique name to it.
-        mov     si, spool_path
-        mov     di, answer_name
-        mov     cx, [spool_end]
-        sub     cx, si
-        rep     movsb
-        mov     byte [di], 0
+        ; The stems are drawn from the clock, so that nodes started at
+        ; different moments seldom try the same ones.
+        push    es
+        xor     ax, ax
+        mov     es, ax
+        mov     ax, [es:BIOS_TICKS]
+        xor     ax, [es:BIOS_TICKS + 2]
+        pop     es
+        mov     [seed], ax
+        mov     word [tries], STEM_TRIES
+.next_stem:
+        call    next_stem
+        mov     si, ext_rsv
+        mov     bx, rsv_name
+        call    name_with
+        mov     dx, rsv_name
+        mov     ah, 39h                 ; DOS 39h: make the directory DS:DX
+        int     21h
+        jnc     .reserved
+        cmp     ax, 5                   ; access denied: it exists, another call has the stem
+        jne     .failed
+        dec     word [tries]
+        jnz     .next_stem
+        jmp     .failed
+.reserved:
+        or      byte [made], MADE_RSV
         mov     dx, answer_name
         xor     cx, cx                  ; normal attributes
-        mov     ah, 5Ah                 ; DOS 5Ah: create a file with a unique name in DS:DX
+        mov     ah, 3Ch                 ; DOS 3Ch: create or truncate the file DS:DX (the stem is ours)
         int     21h
-        jnc     .made
-        mov     [dos_error], ax
-        mov     dx, msg_spool
-        jmp     fail
-.made:
+        jc      .failed
         mov     bx, ax
         mov     ah, 3Eh                 ; DOS 3Eh: close the handle BX
         int     21h
         or      byte [made], MADE_ANSWER
-        ; The stem's end, where the extensions of the other names go.
-        mov     di, answer_name
-.end:
-        cmp     byte [di], 0
-        je      .names
-        inc     di
-        jmp     .end
-.names:
-        mov     [answer_end], di
         mov     si, ext_tmp
         mov     bx, tmp_name
         call    name_with
@@ -85,6 +94,34 @@ make_request:
         mov     [dos_error], ax
         mov     dx, msg_spool
         jmp     fail
+
+; Writes the spool path and the next stem drawn from seed to answer_name;
+; answer_end at its end.
+next_stem:
+        mov     si, spool_path
+        mov     di, answer_name
+        mov     cx, [spool_end]
+        sub     cx, si
+        rep     movsb
+        mov     cx, 8
+.char:
+        mov     ax, [seed]
+        mov     dx, 25173               ; a 16-bit linear congruential step
+        mul     dx
+        add     ax, 13849
+        mov     [seed], ax
+        mov     al, ah
+        xor     ah, ah
+        mov     bl, 36
+        div     bl
+        mov     bl, ah
+        xor     bh, bh
+        mov     al, [stem_chars + bx]
+        stosb
+        loop    .char
+        mov     byte [di], 0
+        mov     [answer_end], di
+        ret
 
 ; Writes answer_name with the extension at SI (".TMP", 5 bytes with the NUL)
 ; to the buffer at BX.

@@ -13,6 +13,8 @@ name_wait_len   equ     $ - name_wait
 name_beside:    db      "SPOOL"
 name_beside_len equ     $ - name_beside
 ext_tmp:        db      ".TMP", 0
+ext_rsv:        db      ".RSV", 0
+stem_chars:     db      "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
 ext_req:        db      ".REQ", 0
 line_magic:     db      "KVR1", 13, 10, 0
 line_end:       db      "END", 13, 10, 0
@@ -87,6 +89,7 @@ MADE_ANSWER     equ     1               ; made: the answer file exists
 MADE_TMP        equ     2               ; made: STEM.TMP exists
 MADE_REQ        equ     4               ; made: STEM.REQ exists (not yet claimed)
 CLAIMED         equ     8               ; made: the service took the request
+MADE_RSV        equ     16              ; made: the directory STEM.RSV exists
 
 bss_start:
 made:           resb    1               ; what this call has in the spool
@@ -97,6 +100,8 @@ dos_error:      resw    1               ; the code of the failed DOS call
 spool_end:      resw    1               ; the NUL after spool_path
 answer_end:     resw    1               ; the NUL after answer_name
 request_len:    resw    1
+seed:           resw    1               ; of the stems tried
+tries:          resw    1               ; stems left to try
 last_tick:      resw    1               ; tick count at the last poll
 elapsed:        resw    1               ; ticks since the answer file last changed
 head_len:       resw    1
@@ -107,7 +112,8 @@ out_left:       resd    1               ; bytes of standard output still to copy
 err_left:       resd    1               ; bytes of standard error still to copy
 number:         resb    8
 spool_path:     resb    SPOOL_MAX + 2
-answer_name:    resb    SPOOL_MAX + 14  ; the spool, the 8 letters of 5Ah, NUL
+answer_name:    resb    SPOOL_MAX + 14  ; the spool, the stem, NUL
+rsv_name:       resb    SPOOL_MAX + 18
 tmp_name:       resb    SPOOL_MAX + 18
 req_name:       resb    SPOOL_MAX + 18
 head:           resb    HEAD_LEN

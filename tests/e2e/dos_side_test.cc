@@ -346,4 +346,70 @@ TEST(DosSide, DosboxKeepsADosProgramsLocksFromTheHost) {
   }
 }
 
+// Waits up to 20 s until the spool holds count requests; answers their stems.
+std::vector<std::string> WaitForRequests(const std::string& spool, size_t count) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::string> stems;
+  while (karvelo_test::SecondsSince(start) < 20) {
+    stems.clear();
+    for (const std::string& name : ListDir(spool)) {
+      if (name.size() == 12 && name.substr(8) == ".REQ") stems.push_back(name.substr(0, 8));
+    }
+    if (stems.size() >= count) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return stems;
+}
+
+TEST(DosSide, ACallerThatVanishesLeavesOnlyItsStem) {
+  if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir;
+  const std::string c = karvelo_test::CopyDemoBoard(dir.path, "en");
+  DosMachine m(dir.path, c);
+  m.Line("SET KARVELO_WAIT=60");
+  m.Call(std::string("D:\\KARVELO.COM ") + kCfg + " HB2.GIF 1 3");
+  const pid_t dosbox = m.Start();
+  const std::vector<std::string> stems = WaitForRequests(m.Spool(), 1);
+  kill(dosbox, SIGKILL);
+  karvelo_test::WaitStatus(dosbox);
+  ASSERT_EQ(stems.size(), 1u);
+  // The request was complete: it runs, and nothing on the host waits for
+  // its caller; the answer file and the stem's directory stay for the
+  // cleaning by age.
+  auto r = karvelo_test::RunProgram({karvelo_test::BridgeExe(), "--once", m.Spool()}, m.DriveEnv(), dir.path);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(FileExists(c + "/FILES/GRAPHICS/HB2.GIF"));
+  EXPECT_EQ(ListDir(m.Spool()), (std::vector<std::string>{stems[0], stems[0] + ".RSV"}));
+}
+
+TEST(DosSide, TwoNodesOnOneSpoolAreBothAnswered) {
+  if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir, node1_dir, node2_dir;
+  const std::string c = karvelo_test::CopyDemoBoard(dir.path, "en");
+  karvelo_test::MakeDirs(c + "/SPOOL");
+  DosMachine node1(node1_dir.path, c), node2(node2_dir.path, c);
+  int calls[2];
+  const char* files[2] = {"HB2.GIF", "QEDIT30.ZIP"};
+  DosMachine* nodes[2] = {&node1, &node2};
+  for (int i = 0; i < 2; ++i) {
+    nodes[i]->Line("SET KARVELO_SPOOL=C:\\SPOOL");
+    nodes[i]->Line("C:");
+    calls[i] = nodes[i]->Call(std::string("D:\\KARVELO.COM ") + kCfg + " " + files[i] + " 1 3");
+  }
+  const pid_t pids[2] = {node1.Start(), node2.Start()};
+  // Both requests wait before the service starts.
+  EXPECT_EQ(WaitForRequests(c + "/SPOOL", 2).size(), 2u);
+  const pid_t bridge = karvelo_test::StartProgram({karvelo_test::BridgeExe(), c + "/SPOOL"},
+                                                  {"KARVELO_DRIVE_C=" + c}, dir.path, dir.path + "/bridge.log");
+  for (int i = 0; i < 2; ++i) EXPECT_LT(karvelo_test::WaitOrKill(pids[i], 60), 1000) << "node " << i + 1;
+  kill(bridge, SIGTERM);
+  karvelo_test::WaitOrKill(bridge, 10);
+  for (int i = 0; i < 2; ++i) {
+    const DosCall call = nodes[i]->Result(calls[i]);
+    EXPECT_EQ(call.errorlevel, 0) << files[i] << call.out << call.err;
+    EXPECT_TRUE(FileExists(c + "/FILES/GRAPHICS/" + files[i])) << files[i];
+  }
+  EXPECT_EQ(ListDir(c + "/SPOOL"), std::vector<std::string>{});
+}
+
 }  // namespace
