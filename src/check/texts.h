@@ -60,6 +60,8 @@ enum CheckTextId : int {
   kPvJournalDamaged, kPvNoInsertPoint, kPvJournalTouches,
   kIndexMissing, kIndexAccess, kDoIndexAccess, kCfgNul, kDoCfgNul,
   kBaseNoBlocks, kCfgValueBlanks, kDoCfgValueBlanks,
+  // The spool of the board's DOS side (KARVELO_SPOOL).
+  kSpoolUnreadable, kDoSpoolUnreadable, kSpoolOld, kDoSpoolOld,
   kCheckTexts,
 };
 

@@ -381,6 +381,14 @@ int DosAccess(const char* dos_path, int what) {
   }
 }
 
+int DosFileTime(const char* dos_path, std::uint32_t* time) {
+  std::string host;
+  struct stat st;
+  if (!HostPath(dos_path, &host) || stat(host.c_str(), &st) != 0) return -1;
+  *time = static_cast<std::uint32_t>(st.st_mtime);
+  return 0;
+}
+
 int DosRename(const char* from, const char* to) {
   std::string host_from, host_to;
   if (!HostPair(from, to, &host_from, &host_to)) return -1;

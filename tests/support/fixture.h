@@ -54,6 +54,15 @@ std::string KarveloExe();
 // The path of the built karvelo-check executable.
 std::string KarveloCheckExe();
 
+// The path of the built karvelo-bridge executable (karvelo is beside it).
+std::string KarveloBridgeExe();
+
+// Starts a program in the background (POSIX host) as RunProgram would, with
+// standard output and error appended to the host files out and err. Answers
+// its process id; WaitStatus collects it.
+pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                   const std::string& cwd, const std::string& out, const std::string& err);
+
 // Copies the tree under host directory from into to.
 void CopyTree(const std::string& from, const std::string& to);
 

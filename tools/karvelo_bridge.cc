@@ -1,0 +1,41 @@
+// karvelo-bridge: the host service that answers KARVELO.COM, the board's DOS
+// side. It watches a spool directory shared with the DOS side, runs karvelo
+// for each request and writes back its errorlevel and output.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bridge/bridge_host.h"
+#include "bridge/service.h"
+#include "bridge/texts.h"
+#include "frame/dos.h"
+
+namespace {
+
+void Usage(FILE* to) {
+  std::string text = bridge::BothTexts(bridge::kUsage);
+  std::fwrite(text.data(), 1, text.size(), to);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    Usage(stdout);
+    return 0;
+  }
+  bool once = argc == 3 && std::strcmp(argv[1], "--once") == 0;
+  if (!(argc == 2 || once) || argv[argc - 1][0] == '\0' || argv[argc - 1][0] == '-') {
+    Usage(stderr);
+    return 2;
+  }
+  // The spool is a host path, or a DOS path on a mapped drive.
+  std::string spool;
+  if (!frame::HostPath(argv[argc - 1], &spool)) {
+    std::string text = bridge::BothTexts(bridge::kSpoolCannot, argv[argc - 1], "no such drive");
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return 1;
+  }
+  bridge::InstallStopHandlers();
+  return bridge::Serve(spool, once);
+}
