@@ -40,6 +40,15 @@ std::string Missing(bool needs_bridge) {
   return reason;
 }
 
+// What the calls left in a spool: its names but the service's own lock.
+std::vector<std::string> CallFiles(const std::string& spool) {
+  std::vector<std::string> names;
+  for (const std::string& name : ListDir(spool)) {
+    if (name != "KVBRIDGE.LCK") names.push_back(name);
+  }
+  return names;
+}
+
 // karvelo-bridge serving the machine's spool until the object ends.
 struct Bridge {
   explicit Bridge(const DosMachine& m)
@@ -104,7 +113,7 @@ void ExpectSameAsNative(const std::vector<std::string>& arg_lines) {
       ASSERT_TRUE(dos_files.count(path)) << path;
       EXPECT_EQ(dos_files[path], bytes) << path;
     }
-    EXPECT_EQ(ListDir(m.Spool()), std::vector<std::string>{}) << "left in the spool";
+    EXPECT_EQ(CallFiles(m.Spool()), std::vector<std::string>{}) << "left in the spool";
     return;
   }
   FAIL() << "no two runs fell within one minute";
@@ -162,7 +171,7 @@ TEST(DosSide, SpoolFromTheEnvironmentOrBesideTheProgram) {
     EXPECT_EQ(call.errorlevel, 255) << cases[i].what;
     EXPECT_EQ(call.out, karvelo_test::DosLineEnds(list.out)) << cases[i].what;
   }
-  EXPECT_EQ(ListDir(m.Spool()), std::vector<std::string>{});
+  EXPECT_EQ(CallFiles(m.Spool()), std::vector<std::string>{});
 }
 
 TEST(DosSide, OwnFailuresSayWhatToDoAndLeaveNothing) {
@@ -198,7 +207,7 @@ TEST(DosSide, OwnFailuresSayWhatToDoAndLeaveNothing) {
   }
   EXPECT_FALSE(FileExists(m.drive_d + "/NOSPOOL"));
   // The withdrawn request never runs: a service started now finds nothing.
-  EXPECT_EQ(ListDir(m.Spool()), std::vector<std::string>{});
+  EXPECT_EQ(CallFiles(m.Spool()), std::vector<std::string>{});
   if (!karvelo_test::BridgeExe().empty()) {
     auto r = karvelo_test::RunProgram({karvelo_test::BridgeExe(), "--once", m.Spool()}, m.DriveEnv(), dir.path);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -286,7 +295,7 @@ TEST(DosSide, AnswersHeartbeatsAndSilenceFromTheHost) {
   EXPECT_EQ(d.errorlevel, 255);
   EXPECT_EQ(d.out, "");
   EXPECT_NE(d.err.find("incomplete"), std::string::npos) << d.err;
-  EXPECT_EQ(ListDir(m.Spool()), std::vector<std::string>{});
+  EXPECT_EQ(CallFiles(m.Spool()), std::vector<std::string>{});
 }
 
 // DOSBox 0.74-3 keeps a DOS program's sharing modes to itself and has no
@@ -379,7 +388,7 @@ TEST(DosSide, ACallerThatVanishesLeavesOnlyItsStem) {
   auto r = karvelo_test::RunProgram({karvelo_test::BridgeExe(), "--once", m.Spool()}, m.DriveEnv(), dir.path);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(FileExists(c + "/FILES/GRAPHICS/HB2.GIF"));
-  EXPECT_EQ(ListDir(m.Spool()), (std::vector<std::string>{stems[0], stems[0] + ".RSV"}));
+  EXPECT_EQ(CallFiles(m.Spool()), (std::vector<std::string>{stems[0], stems[0] + ".RSV"}));
 }
 
 TEST(DosSide, TwoNodesOnOneSpoolAreBothAnswered) {
@@ -409,7 +418,7 @@ TEST(DosSide, TwoNodesOnOneSpoolAreBothAnswered) {
     EXPECT_EQ(call.errorlevel, 0) << files[i] << call.out << call.err;
     EXPECT_TRUE(FileExists(c + "/FILES/GRAPHICS/" + files[i])) << files[i];
   }
-  EXPECT_EQ(ListDir(c + "/SPOOL"), std::vector<std::string>{});
+  EXPECT_EQ(CallFiles(c + "/SPOOL"), std::vector<std::string>{});
 }
 
 }  // namespace
