@@ -50,7 +50,7 @@ function(karvelo_dos_test_wiring)
     target_compile_definitions(karvelo_test_support PUBLIC
       KARVELO_COM="${KARVELO_COM}" KARVELO_TEST_DOS_DIR="${KARVELO_TEST_DOS_DIR}")
   endif()
-  foreach(test_target IN ITEMS e2e_dos_side_test bench_dos_side)
+  foreach(test_target IN ITEMS e2e_dos_side_test karvelo_bench_dos_side)
     if(TARGET ${test_target} AND TARGET karvelo_dos)
       add_dependencies(${test_target} karvelo_dos karvelo_test_dos)
     endif()
