@@ -60,6 +60,7 @@ enum CheckTextId : int {
   kPvJournalDamaged, kPvNoInsertPoint, kPvJournalTouches,
   kIndexMissing, kIndexAccess, kDoIndexAccess, kCfgNul, kDoCfgNul,
   kBaseNoBlocks, kCfgValueBlanks, kDoCfgValueBlanks,
+  kFileHeld, kDoFileHeld, kPvHeld, kDoPvHeld, kPvStatusHeld,
   // The spool of the board's DOS side (KARVELO_SPOOL).
   kSpoolUnreadable, kDoSpoolUnreadable, kSpoolOld, kDoSpoolOld,
   kCheckTexts,
