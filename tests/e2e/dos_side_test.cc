@@ -260,14 +260,14 @@ TEST(DosSide, AnswersHeartbeatsAndSilenceFromTheHost) {
   if (std::string why = Missing(false); !why.empty()) GTEST_SKIP() << why;
   TempDir dir, board;
   DosMachine m(dir.path, board.path);
-  m.Line("SET KARVELO_WAIT=1");
+  m.Line("SET KARVELO_WAIT=2");
   m.Line("CD OUT");
   const std::string out("line\r\nNUL \0 Ctrl-Z \x1A \x82t\x82\r\n", 25);
   const std::string err = "to handle 2\r\n";
   char head[32];
   std::snprintf(head, sizeof head, "KVA1 0C %08zX %08zX\r\n", out.size(), err.size());
   const std::vector<Script> scripts = {
-      {2.5, true, head + out + err},                       // beats for longer than KARVELO_WAIT
+      {4, true, head + out + err},                         // beats for longer than KARVELO_WAIT
       {0, false, ""},                                      // one beat, then silence
       {0, true, "KVA1 00 00000064 00000000\r\ntoo short"},  // less than the head says
   };
