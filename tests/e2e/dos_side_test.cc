@@ -421,4 +421,54 @@ TEST(DosSide, TwoNodesOnOneSpoolAreBothAnswered) {
   EXPECT_EQ(CallFiles(c + "/SPOOL"), std::vector<std::string>{});
 }
 
+// DOSBox 0.74-3 keeps the directories that it has read: a file that the host
+// moved into one stays out of DIR until RESCAN runs with the board's drive
+// as the current drive (RESCAN reads again only the current drive and takes
+// no drive argument). So the board's batch file runs RESCAN on its drive
+// after KARVELO. This asserts what DOSBox does today.
+TEST(DosSide, DosboxListsAFileMovedByTheHostOnlyAfterRescanOnItsDrive) {
+  if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir;
+  DosMachine m(dir.path, karvelo_test::CopyDemoBoard(dir.path, "en"));
+  struct Step {
+    std::vector<std::string> before;  // the lines run before the listing
+    bool listed;                      // HB2.GIF is in the listing
+  };
+  const Step steps[] = {
+      {{}, false},                      // read before the move
+      {{"CALL"}, false},                // after the move
+      {{"RESCAN"}, false},              // D: is the current drive
+      {{"RESCAN C:"}, false},           // the argument is ignored
+      {{"C:", "RESCAN", "D:"}, true},
+  };
+  int move = 0;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    for (const std::string& line : steps[i].before) {
+      if (line == "CALL") move = m.Call(std::string("D:\\KARVELO.COM ") + kCfg + " HB2.GIF 1 3");
+      else m.Line(line);
+    }
+    m.Line("DIR C:\\FILES\\GRAPHICS > D:\\OUT\\DIR" + std::to_string(i) + ".TXT");
+  }
+  {
+    Bridge bridge(m);
+    ASSERT_TRUE(m.Run());
+  }
+  EXPECT_EQ(m.Result(move).errorlevel, 0);
+  EXPECT_TRUE(FileExists(m.drive_c + "/FILES/GRAPHICS/HB2.GIF"));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const std::string listing = ReadFile(m.drive_d + "/OUT/DIR" + std::to_string(i) + ".TXT");
+    ASSERT_NE(listing.find("CATS"), std::string::npos) << i << listing;
+    EXPECT_EQ(listing.find("HB2") != std::string::npos, steps[i].listed) << i << listing;
+  }
+}
+  EXPECT_EQ(m.Result(move).errorlevel, 0);
+  EXPECT_TRUE(FileExists(m.drive_c + "/FILES/GRAPHICS/HB2.GIF"));
+  const std::string before = ReadFile(m.drive_d + "/OUT/BEFORE.TXT");
+  ASSERT_NE(before.find("CATS"), std::string::npos) << before;
+  EXPECT_EQ(before.find("HB2"), std::string::npos);
+  EXPECT_EQ(ReadFile(m.drive_d + "/OUT/MOVED.TXT").find("HB2"), std::string::npos);
+  EXPECT_NE(ReadFile(m.drive_d + "/OUT/RESCAN.TXT").find("HB2"), std::string::npos);
+  system(("grep -c HB2 " + m.drive_d + "/OUT/*.TXT").c_str());
+}
+
 }  // namespace
