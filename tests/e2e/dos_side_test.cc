@@ -461,14 +461,5 @@ TEST(DosSide, DosboxListsAFileMovedByTheHostOnlyAfterRescanOnItsDrive) {
     EXPECT_EQ(listing.find("HB2") != std::string::npos, steps[i].listed) << i << listing;
   }
 }
-  EXPECT_EQ(m.Result(move).errorlevel, 0);
-  EXPECT_TRUE(FileExists(m.drive_c + "/FILES/GRAPHICS/HB2.GIF"));
-  const std::string before = ReadFile(m.drive_d + "/OUT/BEFORE.TXT");
-  ASSERT_NE(before.find("CATS"), std::string::npos) << before;
-  EXPECT_EQ(before.find("HB2"), std::string::npos);
-  EXPECT_EQ(ReadFile(m.drive_d + "/OUT/MOVED.TXT").find("HB2"), std::string::npos);
-  EXPECT_NE(ReadFile(m.drive_d + "/OUT/RESCAN.TXT").find("HB2"), std::string::npos);
-  system(("grep -c HB2 " + m.drive_d + "/OUT/*.TXT").c_str());
-}
 
 }  // namespace
