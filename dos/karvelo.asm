@@ -25,11 +25,31 @@ start:
         mov     dx, msg_dos_version
         jmp     fail
 .version_ok:
+        ; Ctrl-C and Ctrl-Break are ignored while a call is under way: a
+        ; program ended by them leaves errorlevel 0, which the board's batch
+        ; file would take for a good move, and the service runs a request
+        ; that it has taken whatever happens here. A critical error (a drive
+        ; not ready) fails the DOS call, which then gives its message, rather
+        ; than ask Abort, Retry, Fail on an unattended board. DOS restores
+        ; both vectors from the PSP when the program ends.
+        mov     dx, on_break
+        mov     ax, 2523h               ; DOS 25h: set the INT 23h (Ctrl-C) vector to DS:DX
+        int     21h
+        mov     dx, on_critical
+        mov     ax, 2524h               ; DOS 25h: set the INT 24h (critical error) vector to DS:DX
+        int     21h
         call    read_wait
         call    find_spool
         call    make_request
         call    wait_answer
         jmp     relay_answer            ; exits with the answer's errorlevel
+
+on_break:
+        iret                            ; DOS goes on with the interrupted call
+
+on_critical:
+        mov     al, 3                   ; fail the call (DOS 3.0 and later)
+        iret
 
 %include "env.asm"
 %include "request.asm"
