@@ -8,14 +8,20 @@
 #include "bridge/bridge_host.h"
 #include "bridge/service.h"
 #include "bridge/texts.h"
+#include "frame/console.h"
 #include "frame/dos.h"
 
 namespace {
 
-void Usage(FILE* to) {
-  std::string text = bridge::BothTexts(bridge::kUsage);
-  std::fwrite(text.data(), 1, text.size(), to);
+// Writes a text of the service (code page 437), in UTF-8 where the locale asks.
+void Put(const std::string& text, FILE* to) {
+  std::string utf8;
+  if (bridge::ErrorsInUtf8()) frame::Cp437ToUtf8(text.data(), text.size(), &utf8);
+  const std::string& out = bridge::ErrorsInUtf8() ? utf8 : text;
+  std::fwrite(out.data(), 1, out.size(), to);
 }
+
+void Usage(FILE* to) { Put(bridge::BothTexts(bridge::kUsage), to); }
 
 }  // namespace
 
@@ -32,8 +38,7 @@ int main(int argc, char** argv) {
   // The spool is a host path, or a DOS path on a mapped drive.
   std::string spool;
   if (!frame::HostPath(argv[argc - 1], &spool)) {
-    std::string text = bridge::BothTexts(bridge::kSpoolCannot, argv[argc - 1], "no such drive");
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    Put(bridge::BothTexts(bridge::kSpoolCannot, argv[argc - 1], "no such drive"), stderr);
     return 1;
   }
   bridge::InstallStopHandlers();

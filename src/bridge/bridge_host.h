@@ -28,15 +28,17 @@ bool StopRequested();
 // The host path of a name in a directory.
 std::string JoinPath(const std::string& dir, const std::string& name);
 
-// A regular file of a directory with its modification time (nanoseconds
-// since 1970) and its size.
+// A regular file or a directory in a directory, with its modification time
+// (nanoseconds since 1970) and its size.
 struct SpoolFile {
   std::string name;
   std::int64_t mtime_ns = 0;
   std::int64_t size = 0;
+  bool directory = false;
 };
 
-// The regular files of a directory. Returns 0, or -1 when it cannot be read.
+// The regular files and directories of a directory, without "." and "..".
+// Returns 0, or -1 when it cannot be read.
 int ListFiles(const std::string& dir, std::vector<SpoolFile>* files);
 
 // Creates the directory and the missing ones above it. Returns 0 (also when
@@ -60,6 +62,9 @@ int RenameOver(const std::string& from, const std::string& to);
 // Deletes a file; a missing one counts as deleted. Returns 0 or -1.
 int RemoveFile(const std::string& path);
 
+// Removes an empty directory; a missing one counts as removed. Returns 0 or -1.
+int RemoveDirectory(const std::string& path);
+
 // True when the path exists.
 bool Exists(const std::string& path);
 
@@ -68,6 +73,12 @@ std::int64_t NowNs();
 
 // The system's text for the last failed call.
 std::string LastReason();
+
+// True when the service's own texts on standard error go out as UTF-8: on a
+// POSIX host whose locale's character set is UTF-8, terminal or not (the
+// journal of a service keeps a line that is not UTF-8 as binary data).
+// Otherwise they keep their code page 437 bytes.
+bool ErrorsInUtf8();
 
 // --- The program beside this one -------------------------------------------
 
@@ -96,6 +107,7 @@ struct RunSpec {
 struct Run {
   Handle process = kNone;     // POSIX: the keeper's pid; Windows: karvelo's process
   Handle claim_lock = kNone;  // the open claim file whose lock the run holds
+  Handle ended = kNone;       // POSIX: a pipe that the keeper's end closes
   RunSpec spec;
 };
 

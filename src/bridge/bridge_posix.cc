@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,8 +31,6 @@ namespace {
 volatile sig_atomic_t g_stop = 0;
 int g_spool_lock = -1;  // held by this process alone: a keeper closes it
 int g_watch = -1;       // inotify descriptor, -1 when polling
-
-constexpr int kWaitStep = 10;  // ms between looks at a running keeper
 
 void OnStop(int) { g_stop = 1; }
 
@@ -159,9 +159,12 @@ int ListFiles(const std::string& dir, std::vector<SpoolFile>* files) {
   if (!d) return -1;
   while (dirent* e = readdir(d)) {
     struct stat st;
-    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
     SpoolFile f;
     f.name = e->d_name;
+    f.directory = S_ISDIR(st.st_mode);
     f.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     f.size = st.st_size;
     files->push_back(f);
@@ -233,6 +236,10 @@ int RemoveFile(const std::string& path) {
   return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : -1;
 }
 
+int RemoveDirectory(const std::string& path) {
+  return rmdir(path.c_str()) == 0 || errno == ENOENT ? 0 : -1;
+}
+
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -245,6 +252,22 @@ std::int64_t NowNs() {
 }
 
 std::string LastReason() { return std::strerror(errno); }
+
+bool ErrorsInUtf8() {
+  static const bool utf8 = [] {
+    // LC_CTYPE is read from the environment, then put back.
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    std::string previous = current != nullptr ? current : "C";
+    bool is_utf8 = false;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+      const char* codeset = nl_langinfo(CODESET);
+      is_utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    }
+    std::setlocale(LC_CTYPE, previous.c_str());
+    return is_utf8;
+  }();
+  return utf8;
+}
 
 std::string KarveloBeside() {
   char self[4096];
@@ -273,28 +296,42 @@ int StartRun(const RunSpec& spec, Run* run, std::string* why) {
     if (lock >= 0) close(lock);
     return -1;
   }
-  pid_t keeper = fork();
-  if (keeper < 0) {
+  // The keeper holds the write end of this pipe (karvelo does not: it closes
+  // at exec): its end wakes the service at once.
+  int ended[2];
+  if (pipe2(ended, O_CLOEXEC) != 0) {
     *why = std::strerror(errno);
     close(lock);
     return -1;
   }
-  if (keeper == 0) Keep(spec);
+  pid_t keeper = fork();
+  if (keeper < 0) {
+    *why = std::strerror(errno);
+    close(lock);
+    close(ended[0]);
+    close(ended[1]);
+    return -1;
+  }
+  if (keeper == 0) {
+    close(ended[0]);
+    Keep(spec);
+  }
+  close(ended[1]);
   run->process = keeper;
   run->claim_lock = lock;
+  run->ended = ended[0];
   return 0;
 }
 
 bool WaitRun(Run& run, int ms) {
-  for (int waited = 0;; waited += kWaitStep) {
-    int status;
-    pid_t r = waitpid(static_cast<pid_t>(run.process), &status, WNOHANG);
-    if (r != 0 && !(r < 0 && errno == EINTR)) break;
-    if (waited >= ms) return false;
-    struct timespec step = {0, kWaitStep * 1000000L};
-    nanosleep(&step, nullptr);
-  }
+  struct pollfd p = {static_cast<int>(run.ended), POLLIN, 0};
+  int r = poll(&p, 1, ms);
+  if (r == 0 || (r < 0 && errno == EINTR)) return false;
+  int status;
+  while (waitpid(static_cast<pid_t>(run.process), &status, 0) < 0 && errno == EINTR) {}
+  close(static_cast<int>(run.ended));
   close(static_cast<int>(run.claim_lock));
+  run.ended = kNone;
   run.claim_lock = kNone;
   run.process = kNone;
   return true;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "bridge/request.h"
 
@@ -115,9 +116,10 @@ int ListFiles(const std::string& dir, std::vector<SpoolFile>* files) {
   HANDLE find = FindFirstFileW(Wide(JoinPath(dir, "*")).c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : (Fail(), -1);
   do {
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (std::wcscmp(data.cFileName, L".") == 0 || std::wcscmp(data.cFileName, L"..") == 0) continue;
     SpoolFile f;
     f.name = Narrow(data.cFileName);
+    f.directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     f.mtime_ns = FileTimeNs(data.ftLastWriteTime);
     f.size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     files->push_back(f);
@@ -194,6 +196,12 @@ int RemoveFile(const std::string& path) {
   return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? 0 : (Fail(), -1);
 }
 
+int RemoveDirectory(const std::string& path) {
+  if (RemoveDirectoryW(Wide(path).c_str())) return 0;
+  DWORD e = GetLastError();
+  return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? 0 : (Fail(), -1);
+}
+
 bool Exists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::int64_t NowNs() {
@@ -212,6 +220,8 @@ std::string LastReason() {
     reason.pop_back();
   return reason;
 }
+
+bool ErrorsInUtf8() { return false; }
 
 std::string KarveloBeside() {
   std::wstring self(MAX_PATH, L'\0');

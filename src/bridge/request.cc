@@ -141,7 +141,7 @@ int SpoolName(const std::string& name, std::string* stem) {
     const char* ext;
     int kind;
   } kKinds[] = {{"TMP", kWriting}, {"REQ", kWaiting}, {"RUN", kClaimed}, {"OUT", kOutput},
-                {"ERR", kErrors},  {"STS", kStatus},  {"HST", kHostTemp}};
+                {"ERR", kErrors},  {"STS", kStatus},  {"HST", kHostTemp}, {"RSV", kReserved}};
   for (const auto& k : kKinds)
     if (ext == k.ext) return k.kind;
   return kNotOurs;

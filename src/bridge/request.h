@@ -18,7 +18,7 @@ constexpr std::size_t kLineMax = 127;       // bytes of one line, CR LF not coun
 constexpr int kArgumentsMax = 16;           // arguments after the program name
 constexpr std::size_t kDirectoryMax = 67;   // "X:\" and the 64 bytes of DOS 47h
 constexpr std::size_t kConfigPathMax = 79;  // karvelo takes paths shorter than 80
-constexpr std::size_t kStemLength = 8;      // a name made by DOS function 5Ah
+constexpr std::size_t kStemLength = 8;      // the stem that the DOS side picks
 
 // Why a request is refused; kRequestOk for a sound one.
 enum RequestStatus : int {
@@ -73,6 +73,7 @@ enum SpoolKind : int {
   kErrors = 6,    // .ERR, karvelo's standard error
   kStatus = 7,    // .STS, how karvelo ended
   kHostTemp = 8,  // .HST, the temporary of an answer
+  kReserved = 9,  // .RSV, the directory by which the DOS side reserves the stem
 };
 
 // The kind of a spool file name and its stem (upper case), any case accepted.

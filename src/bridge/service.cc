@@ -3,7 +3,7 @@
 // run from claim to answer, and the log line of each request on standard error.
 #include "bridge/service.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -13,6 +13,7 @@
 #include "bridge/bridge_host.h"
 #include "bridge/request.h"
 #include "bridge/texts.h"
+#include "frame/console.h"
 #include "frame/dos.h"
 
 namespace bridge {
@@ -22,8 +23,8 @@ namespace {
 // What the spool holds for one stem: the names as found (DOS may have made
 // them in any case) and the times that order and age them.
 struct StemFiles {
-  std::string answer, tmp, req, run;  // names, "" when missing
-  std::int64_t answer_mtime = 0, answer_size = 0, tmp_mtime = 0, req_mtime = 0;
+  std::string answer, tmp, req, run, rsv;  // names, "" when missing
+  std::int64_t answer_mtime = 0, answer_size = 0, tmp_mtime = 0, req_mtime = 0, rsv_mtime = 0;
   std::vector<std::string> host_files;  // .OUT .ERR .STS .HST names
 };
 
@@ -57,21 +58,30 @@ int ReadSpool(SpoolIndex* index) {
   for (const SpoolFile& f : files) {
     std::string stem;
     int kind = SpoolName(f.name, &stem);
-    if (kind == kNotOurs) continue;
+    // The DOS side's reservation is a directory; every other name a file.
+    if (kind == kNotOurs || f.directory != (kind == kReserved)) continue;
     StemFiles& s = (*index)[stem];
     switch (kind) {
       case kAnswer: s.answer = f.name; s.answer_mtime = f.mtime_ns; s.answer_size = f.size; break;
       case kWriting: s.tmp = f.name; s.tmp_mtime = f.mtime_ns; break;
       case kWaiting: s.req = f.name; s.req_mtime = f.mtime_ns; break;
       case kClaimed: s.run = f.name; break;
+      case kReserved: s.rsv = f.name; s.rsv_mtime = f.mtime_ns; break;
       default: s.host_files.push_back(f.name); break;
     }
   }
   return 0;
 }
 
+// The service's own texts and log lines on standard error (code page 437).
 void Say(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::string utf8;
+  const std::string* out = &text;
+  if (ErrorsInUtf8()) {
+    frame::Cp437ToUtf8(text.data(), text.size(), &utf8);
+    out = &utf8;
+  }
+  std::fwrite(out->data(), 1, out->size(), stderr);
   std::fflush(stderr);
 }
 
@@ -177,7 +187,8 @@ int Prepare(const std::string& bytes, Request* request, RunSpec* spec, std::stri
     return 255;
   }
   if (!frame::HostPath(request->directory.c_str(), &spec->cwd)) {
-    *message = BothTexts(kNoDirectory, request->directory.c_str(), "?", "cannot be read");
+    // A directory on the way to it cannot be read.
+    *message = BothTexts(kNoDirectory, request->directory.c_str(), request->directory.c_str(), std::strerror(errno));
     return 255;
   }
   spec->program = KarveloBeside();
@@ -268,7 +279,8 @@ bool Recover(const std::string& stem, const StemFiles& files) {
 }
 
 // Deletes what no caller and no run will use: half-written requests, answer
-// files and requests of callers gone for an hour, and host files of no claim.
+// files, reservations and requests of callers gone for an hour, and host
+// files of no claim.
 void Clean(const SpoolIndex& index) {
   std::int64_t old = NowNs() - kLeftoverAgeNs;
   for (const auto& [stem, s] : index) {
@@ -282,6 +294,7 @@ void Clean(const SpoolIndex& index) {
     if (stale_request) RemoveFile(p.req);
     bool waiting = (!s.req.empty() && !stale_request) || !s.run.empty();
     if (!s.answer.empty() && !waiting && s.answer_mtime < old) RemoveFile(p.answer);
+    if (!s.rsv.empty() && !waiting && s.rsv_mtime < old) RemoveDirectory(JoinPath(g_spool, s.rsv));
   }
 }
 

@@ -128,7 +128,7 @@ TEST(SpoolNames, SortsTheNamesOfTheProtocol) {
   } kCases[] = {
       {"AB12CD34", bridge::kAnswer},   {"AB12CD34.TMP", bridge::kWriting}, {"ab12cd34.req", bridge::kWaiting},
       {"AB12CD34.RUN", bridge::kClaimed}, {"AB12CD34.OUT", bridge::kOutput}, {"AB12CD34.ERR", bridge::kErrors},
-      {"AB12CD34.STS", bridge::kStatus}, {"AB12CD34.HST", bridge::kHostTemp},
+      {"AB12CD34.STS", bridge::kStatus}, {"AB12CD34.HST", bridge::kHostTemp}, {"AB12CD34.RSV", bridge::kReserved},
       {"AB12CD3", bridge::kNotOurs},   {"AB12CD345", bridge::kNotOurs},    {"AB-2CD34", bridge::kNotOurs},
       {"AB12CD34.TXT", bridge::kNotOurs}, {"KVBRIDGE.LCK", bridge::kNotOurs}, {".REQ", bridge::kNotOurs},
   };

@@ -12,7 +12,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -23,6 +25,7 @@
 #include "bridge/request.h"
 #include "bridge/service.h"
 #include "bridge/texts.h"
+#include "frame/console.h"
 #include "support/fixture.h"
 
 namespace {
@@ -55,17 +58,25 @@ struct Caller {
   std::string spool, stem;
   std::string Path(const char* ext = "") const { return spool + "/" + stem + ext; }
 
-  // The empty answer file that reserves the stem (DOS 5Ah), then the request.
+  // The directory that reserves the stem, the empty answer file, then the
+  // request written as .TMP and renamed.
   void Submit(const std::string& bytes) {
+    ASSERT_EQ(mkdir(Path(".RSV").c_str(), 0755), 0);
     WriteFile(Path(), "");
     WriteFile(Path(".TMP"), bytes);
     ASSERT_EQ(std::rename(Path(".TMP").c_str(), Path(".REQ").c_str()), 0);
   }
+  // The end of a call on the DOS side: the answer file, then the reservation.
+  void Finish() {
+    unlink(Path().c_str());
+    rmdir(Path(".RSV").c_str());
+  }
   // Withdraws as the DOS side does after KARVELO_WAIT: the request, then the
-  // answer file. False when the service had claimed the request.
+  // answer file and the reservation. False when the service had claimed the
+  // request.
   bool Withdraw() {
     if (unlink(Path(".REQ").c_str()) != 0) return false;
-    unlink(Path().c_str());
+    Finish();
     return true;
   }
   std::string Content() const { return ReadFile(Path()); }
@@ -80,7 +91,7 @@ struct Caller {
       if (bytes.size() >= 27 && std::sscanf(bytes.c_str(), "KVA1 %2X %8lX %8lX", &level, &out, &err) == 3 &&
           bytes.size() == 27 + out + err) {
         a = {true, static_cast<int>(level), bytes.substr(27, out), bytes.substr(27 + out)};
-        unlink(Path().c_str());
+        Finish();
         return a;
       }
       Sleep(5);
@@ -165,6 +176,13 @@ struct HeldLock {
   ~HeldLock() { Release(); }
 };
 
+// The first child of a process, or 0: the service's is the keeper, the
+// keeper's is karvelo.
+pid_t FirstChild(pid_t parent) {
+  std::string id = std::to_string(parent);
+  return std::atoi(ReadFile("/proc/" + id + "/task/" + id + "/children").c_str());
+}
+
 const std::vector<std::string> kMove = {"KARVELO.CFG", "HB2.GIF", "1", "3"};
 const std::vector<std::string> kScan = {"KARVELO.CFG"};
 
@@ -235,6 +253,8 @@ TEST(BridgeAnswers, MalformedRequestsGet255AndRunNothing) {
       {"unmapped drive", RequestText("Q:\\BBS", kMove), unmapped},
       {"path too long for its field", RequestText("C:\\" + std::string(60, 'D'), {"KKKKKKKK\\KKKKKKKK.CFG"}),
        bridge::RefusalText(bridge::kRequestPathTooLong)},
+      {"directory missing on the host", RequestText("C:\\NOWHERE", kMove),
+       bridge::BothTexts(bridge::kNoDirectory, "C:\\NOWHERE", (board.c + "/NOWHERE").c_str(), std::strerror(ENOENT))},
   };
   int n = 0;
   for (const auto& c : kCases) {
@@ -263,6 +283,7 @@ TEST(BridgeAnswers, OnceAnswersWhatWaitsButNeverHalfWrittenOrWithdrawnRequests) 
   karvelo_test::MakeDirs(board.spool);
   // Half written: the DOS side stopped before its rename.
   Caller half = board.NewCaller("HALF0000");
+  mkdir(half.Path(".RSV").c_str(), 0755);
   WriteFile(half.Path(), "");
   WriteFile(half.Path(".TMP"), RequestText("C:\\KARVELO", {"KARVELO.CFG", "CHESS31.ZIP", "1", "3"}));
   // Withdrawn before any service looked.
@@ -280,7 +301,8 @@ TEST(BridgeAnswers, OnceAnswersWhatWaitsButNeverHalfWrittenOrWithdrawnRequests) 
   EXPECT_TRUE(FileExists(board.c + "/FILES/UPLOADS/QEDIT30.ZIP"));
   EXPECT_EQ(half.Content(), "");
   EXPECT_TRUE(FileExists(half.Path(".TMP")));
-  EXPECT_EQ(board.Leftovers(), (std::vector<std::string>{"HALF0000", "HALF0000.TMP", "WAIT0000"}));
+  EXPECT_EQ(board.Leftovers(),
+            (std::vector<std::string>{"HALF0000", "HALF0000.RSV", "HALF0000.TMP", "WAIT0000", "WAIT0000.RSV"}));
 }
 
 TEST(BridgeAnswers, CleansLeftoversByAgeAndNeverRunsAStaleRequest) {
@@ -289,9 +311,14 @@ TEST(BridgeAnswers, CleansLeftoversByAgeAndNeverRunsAStaleRequest) {
   Caller stale = board.NewCaller("STALE000");
   stale.Submit(RequestText("C:\\KARVELO", kMove));
   Caller orphan = board.NewCaller("ORPHAN00");
+  mkdir(orphan.Path(".RSV").c_str(), 0755);
   WriteFile(orphan.Path(), "");
   WriteFile(orphan.Path(".TMP"), "KVR1\r\n");
+  // A DOS side killed between its last two deletions leaves its reservation.
+  Caller ended = board.NewCaller("ENDED000");
+  mkdir(ended.Path(".RSV").c_str(), 0755);
   Caller young = board.NewCaller("YOUNG000");
+  mkdir(young.Path(".RSV").c_str(), 0755);
   WriteFile(young.Path(), "");
   WriteFile(young.Path(".TMP"), "KVR1\r\n");
   WriteFile(board.spool + "/README.TXT", "not the service's");
@@ -299,11 +326,11 @@ TEST(BridgeAnswers, CleansLeftoversByAgeAndNeverRunsAStaleRequest) {
   gettimeofday(&two_hours_ago[0], nullptr);
   two_hours_ago[0].tv_sec -= 7200;
   two_hours_ago[1] = two_hours_ago[0];
-  for (const std::string& p : {stale.Path(), stale.Path(".REQ"), orphan.Path(), orphan.Path(".TMP")})
-    utimes(p.c_str(), two_hours_ago);
+  for (const Caller* c : {&stale, &orphan, &ended})
+    for (const char* ext : {"", ".REQ", ".TMP", ".RSV"}) utimes(c->Path(ext).c_str(), two_hours_ago);
 
   EXPECT_EQ(board.RunOnce(), 0);
-  EXPECT_EQ(board.Leftovers(), (std::vector<std::string>{"README.TXT", "YOUNG000", "YOUNG000.TMP"}));
+  EXPECT_EQ(board.Leftovers(), (std::vector<std::string>{"README.TXT", "YOUNG000", "YOUNG000.RSV", "YOUNG000.TMP"}));
   EXPECT_TRUE(FileExists(board.c + "/FILES/UPLOADS/HB2.GIF"));
 }
 
@@ -346,9 +373,7 @@ TEST(BridgeAnswers, RunKilledWithTheServiceIsAnsweredAsInterrupted) {
   ASSERT_TRUE(caller.AwaitRunning(true));
   // The keeper and karvelo form a process group of their own, made before
   // the keeper creates the output files.
-  std::string children = ReadFile("/proc/" + std::to_string(board.service) + "/task/" +
-                                  std::to_string(board.service) + "/children");
-  pid_t keeper = std::atoi(children.c_str());
+  pid_t keeper = FirstChild(board.service);
   ASSERT_GT(keeper, 0);
   kill(-keeper, SIGKILL);
   board.Stop(SIGKILL);
@@ -364,15 +389,65 @@ TEST(BridgeAnswers, RunKilledWithTheServiceIsAnsweredAsInterrupted) {
   EXPECT_TRUE(board.Leftovers().empty());
 }
 
+TEST(BridgeAnswers, KarveloEndedByASignalGives255AndAMessage) {
+  BridgedBoard board;
+  board.Start();
+  HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
+  Caller caller = board.NewCaller("SIGNAL00");
+  caller.Submit(RequestText("C:\\KARVELO", kMove));
+  ASSERT_TRUE(caller.AwaitRunning(true));
+  pid_t karvelo = 0;
+  auto start = std::chrono::steady_clock::now();
+  while (karvelo == 0 && karvelo_test::SecondsSince(start) < kAnswerWait) {
+    karvelo = FirstChild(FirstChild(board.service));
+    Sleep(5);
+  }
+  ASSERT_GT(karvelo, 0);
+  kill(karvelo, SIGTERM);
+  Answer a = caller.Await();
+  ASSERT_TRUE(a.got);
+  EXPECT_EQ(a.level, 255);
+  std::string message = bridge::DosLineEnds(bridge::BothTexts(bridge::kSignalled, SIGTERM));
+  ASSERT_GE(a.err.size(), message.size());
+  EXPECT_EQ(a.err.substr(a.err.size() - message.size()), message);
+  EXPECT_NE(board.Log().find("SIGNAL00 [C:\\KARVELO] KARVELO.CFG HB2.GIF 1 3 -> errorlevel 255"), std::string::npos);
+  EXPECT_EQ(board.Stop(SIGTERM), 0);
+}
+
+// A service copied without karvelo beside it answers 255 and says where
+// karvelo was looked for.
+TEST(BridgeAnswers, NoKarveloBesideTheServiceGives255AndAMessage) {
+  BridgedBoard board;
+  const std::string alone = board.dir.path + "/alone/karvelo-bridge";
+  karvelo_test::MakeDirs(board.dir.path + "/alone");
+  WriteFile(alone, ReadFile(karvelo_test::KarveloBridgeExe()));
+  chmod(alone.c_str(), 0755);
+  karvelo_test::MakeDirs(board.spool);
+  Caller caller = board.NewCaller("NOPROG00");
+  caller.Submit(RequestText("C:\\KARVELO", kMove));
+  RunResult r = karvelo_test::RunProgram({alone, "--once", board.spool}, board.Env(), board.dir.path);
+  EXPECT_EQ(r.status, 0);
+  Answer a = caller.Await(1);
+  ASSERT_TRUE(a.got);
+  EXPECT_EQ(a.level, 255);
+  std::string message =
+      bridge::BothTexts(bridge::kCannotStart, (board.dir.path + "/alone/karvelo").c_str(), std::strerror(ENOENT));
+  EXPECT_EQ(a.err, bridge::DosLineEnds(message));
+  EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  EXPECT_TRUE(FileExists(board.c + "/FILES/UPLOADS/HB2.GIF"));
+}
+
 // The DOS side gone during the run: the run finishes, its answer is dropped,
-// nothing of it stays, and the service answers the next caller.
-TEST(BridgeAnswers, CallerGoneDuringARunLeavesNothingBehind) {
+// nothing of the service's stays, and it answers the next caller.
+TEST(BridgeAnswers, CallerGoneDuringARunIsNotWaitedFor) {
   BridgedBoard board;
   board.Start();
   HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
   Caller gone = board.NewCaller("GONE0001");
   gone.Submit(RequestText("C:\\KARVELO", kMove));
   ASSERT_TRUE(gone.AwaitRunning());
+  // The emulator closed: the answer file goes (the DOS side gave up), its
+  // reservation stays until cleaned by age.
   unlink(gone.Path().c_str());
   Caller next = board.NewCaller("NEXT0001");
   next.Submit(RequestText("C:\\KARVELO", {"KARVELO.CFG", "CATS.GIF", "3", "6"}));
@@ -382,7 +457,7 @@ TEST(BridgeAnswers, CallerGoneDuringARunLeavesNothingBehind) {
   EXPECT_TRUE(FileExists(board.c + "/FILES/GRAPHICS/HB2.GIF"));
   EXPECT_NE(board.Log().find("GONE0001 [C:\\KARVELO] KARVELO.CFG HB2.GIF 1 3 -> errorlevel 0"), std::string::npos);
   EXPECT_NE(board.Log().find("the caller is gone"), std::string::npos);
-  EXPECT_TRUE(board.Leftovers().empty());
+  EXPECT_EQ(board.Leftovers(), std::vector<std::string>{"GONE0001.RSV"});
 }
 
 // Two nodes at once: answered one after the other, in order of arrival (the
@@ -428,6 +503,26 @@ TEST(BridgeStops, OnASignalWhenIdleAtOnceAndAfterTheRunInHand) {
   board.service = -1;
   std::string answer = caller.Content();
   EXPECT_EQ(answer.rfind("KVA1 00 ", 0), 0u) << answer;
+}
+
+// The service's own lines follow a UTF-8 locale (a journal keeps other bytes
+// as binary data); the caller still gets code page 437.
+TEST(BridgeStarts, ItsOwnTextsAreUtf8InAUtf8Locale) {
+  BridgedBoard board;
+  karvelo_test::MakeDirs(board.spool);
+  Caller caller = board.NewCaller("UTF80000");
+  caller.Submit("KVR1\r\n");
+  std::vector<std::string> env = board.Env();
+  env.push_back("LC_ALL=C.UTF-8");
+  RunResult r = karvelo_test::RunProgram({karvelo_test::KarveloBridgeExe(), "--once", board.spool}, env,
+                                         board.dir.path);
+  EXPECT_EQ(r.status, 0);
+  std::string message = bridge::RefusalText(bridge::kRequestDirectory), utf8;
+  frame::Cp437ToUtf8(message.data(), message.size(), &utf8);
+  EXPECT_NE(r.err.find("la demande est refus\xC3\xA9" "e"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(utf8), std::string::npos) << r.err;
+  Answer a = caller.Await(1);
+  EXPECT_EQ(a.err, bridge::DosLineEnds(message));
 }
 
 TEST(BridgeStarts, RefusesASecondServiceOnTheSameSpool) {
