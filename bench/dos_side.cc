@@ -96,13 +96,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int reps = std::max(1, std::atoi(argv[1]));
-  const std::string karvelo = fs::absolute(argv[2]), com = fs::absolute(argv[3]), source = fs::absolute(argv[4]);
-  const std::string bridge = fs::path(karvelo).parent_path() / "karvelo-bridge";
   const std::string dosbox = Which("dosbox");
-  if (dosbox.empty() || access(com.c_str(), R_OK) != 0 || access(bridge.c_str(), X_OK) != 0) {
+  const fs::path bridge_beside = fs::path(argv[2]).parent_path() / "karvelo-bridge";
+  if (dosbox.empty() || access(argv[3], R_OK) != 0 || access(bridge_beside.c_str(), X_OK) != 0) {
     std::printf("DOS side: skipped (needs dosbox, KARVELO.COM and karvelo-bridge)\n");
     return 0;
   }
+  // Absolute: the programs start in other directories.
+  const std::string karvelo = fs::absolute(argv[2]), com = fs::absolute(argv[3]), source = fs::absolute(argv[4]);
+  const std::string bridge = fs::absolute(bridge_beside);
   const char* tmp = std::getenv("TMPDIR");
   std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/karvelo-bench-dos.XXXXXX";
   const fs::path dir = mkdtemp(tmpl.data());
