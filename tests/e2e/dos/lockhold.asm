@@ -37,8 +37,8 @@ start:
         je      .open
         mov     al, 02h                 ; read/write, compatibility mode
 .open:
-        mov     ah, 3Dh                 ; DOS 3Dh: open DS:DX in mode AL
         mov     dx, file_name
+        mov     ah, 3Dh                 ; DOS 3Dh: open DS:DX in mode AL
         int     21h
         mov     bx, ax
         mov     di, result_open
