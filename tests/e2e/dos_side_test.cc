@@ -161,6 +161,8 @@ TEST(DosSide, SpoolFromTheEnvironmentOrBesideTheProgram) {
     for (const std::string& line : c.before) m.Line(line);
     calls.push_back(m.Call("D:\\KARVELO.COM ?"));
   }
+  m.Line("Z:");
+  const int unmapped_call = m.Call("D:\\KARVELO.COM ?");
   auto list = karvelo_test::RunProgram({KARVELO_EXE, "?"}, {}, dir.path);
   {
     Bridge bridge(m);
@@ -171,6 +173,11 @@ TEST(DosSide, SpoolFromTheEnvironmentOrBesideTheProgram) {
     EXPECT_EQ(call.errorlevel, 255) << cases[i].what;
     EXPECT_EQ(call.out, karvelo_test::DosLineEnds(list.out)) << cases[i].what;
   }
+  // A caller on a drive that the service has no mapping for (DOSBox's own
+  // Z:) is told which variable the service needs.
+  const DosCall unmapped = m.Result(unmapped_call);
+  EXPECT_EQ(unmapped.errorlevel, 255);
+  EXPECT_NE(unmapped.err.find("KARVELO_DRIVE_Z"), std::string::npos) << unmapped.err;
   EXPECT_EQ(CallFiles(m.Spool()), std::vector<std::string>{});
 }
 
