@@ -22,23 +22,19 @@ magic_answer:   db      "KVA1 "
 magic_running:  db      "KVB1 "
 
 msg_no_service:
-        db      "KARVELO : le service karvelo-bridge ne r", 82h, "pond pas (rien en ", 3
-        db      " s) ; la demande est retir", 82h, "e.", 13, 10
-        db      "D", 82h, "marrez karvelo-bridge sur l'h", 93h, "te avec le spool ", 1
-        db      " puis relancez la commande.", 13, 10
-        db      "KARVELO: the karvelo-bridge service does not answer (nothing in ", 3
-        db      " s); the request is withdrawn.", 13, 10
-        db      "Start karvelo-bridge on the host with the spool ", 1
-        db      " and repeat the command.", 13, 10, 0
+        db      "KARVELO : le service karvelo-bridge ne r", 82h, "pond pas (rien en ", 3, " s) ;", 13, 10
+        db      "la demande est retir", 82h, "e. D", 82h, "marrez karvelo-bridge sur l'h", 93h, "te pour le", 13, 10
+        db      "r", 82h, "pertoire qui est ici ", 1, ", puis relancez la commande.", 13, 10
+        db      "KARVELO: the karvelo-bridge service does not answer (nothing in ", 3, " s);", 13, 10
+        db      "the request is withdrawn. Start karvelo-bridge on the host for the", 13, 10
+        db      "directory that is ", 1, " here, then repeat the command.", 13, 10, 0
 msg_stopped:
-        db      "KARVELO : le service karvelo-bridge s'est arr", 88h, "t", 82h
-        db      " pendant la demande (aucun signe depuis ", 3, " s).", 13, 10
-        db      "Red", 82h, "marrez-le et lisez son journal ; v", 82h, "rifiez la BBS avec"
-        db      " karvelo-check avant de relancer la commande.", 13, 10
-        db      "KARVELO: the karvelo-bridge service stopped during the request"
-        db      " (no sign for ", 3, " s).", 13, 10
-        db      "Restart it and read its log; check the board with karvelo-check"
-        db      " before you repeat the command.", 13, 10, 0
+        db      "KARVELO : le service karvelo-bridge s'est arr", 88h, "t", 82h, " pendant la demande", 13, 10
+        db      "(aucun signe depuis ", 3, " s). Red", 82h, "marrez-le et lisez son journal ;", 13, 10
+        db      "v", 82h, "rifiez la BBS avec karvelo-check avant de relancer la commande.", 13, 10
+        db      "KARVELO: the karvelo-bridge service stopped during the request", 13, 10
+        db      "(no sign for ", 3, " s). Restart it and read its log; check the board", 13, 10
+        db      "with karvelo-check before you repeat the command.", 13, 10, 0
 msg_spool:
         db      "KARVELO : impossible d'", 82h, "crire dans le spool ", 1
         db      " (erreur DOS ", 2, ").", 13, 10
@@ -48,19 +44,15 @@ msg_spool:
         db      "Create that directory, or set KARVELO_SPOOL to the spool of"
         db      " karvelo-bridge.", 13, 10, 0
 msg_dos_error:
-        db      "KARVELO : erreur DOS ", 2, " en lisant la r", 82h, "ponse dans le spool ", 1
-        db      ".", 13, 10
-        db      "V", 82h, "rifiez ce r", 82h, "pertoire et relancez la commande.", 13, 10
-        db      "KARVELO: DOS error ", 2, " while reading the answer in the spool ", 1
-        db      ".", 13, 10
-        db      "Check that directory and repeat the command.", 13, 10, 0
+        db      "KARVELO : erreur DOS ", 2, " en lisant la r", 82h, "ponse dans le spool", 13, 10
+        db      1, ". V", 82h, "rifiez ce r", 82h, "pertoire et relancez la commande.", 13, 10
+        db      "KARVELO: DOS error ", 2, " while reading the answer in the spool", 13, 10
+        db      1, ". Check that directory and repeat the command.", 13, 10, 0
 msg_damaged:
-        db      "KARVELO : la r", 82h, "ponse de karvelo-bridge dans le spool ", 1
-        db      " est incompl", 8Ah, "te.", 13, 10
-        db      "Installez KARVELO.COM et karvelo-bridge d'une m", 88h, "me version.", 13, 10
-        db      "KARVELO: the answer of karvelo-bridge in the spool ", 1
-        db      " is incomplete.", 13, 10
-        db      "Install KARVELO.COM and karvelo-bridge of one version.", 13, 10, 0
+        db      "KARVELO : la r", 82h, "ponse de karvelo-bridge dans le spool ", 1, 13, 10
+        db      "est incompl", 8Ah, "te. Installez KARVELO.COM et karvelo-bridge d'une m", 88h, "me version.", 13, 10
+        db      "KARVELO: the answer of karvelo-bridge in the spool ", 1, 13, 10
+        db      "is incomplete. Install KARVELO.COM and karvelo-bridge of one version.", 13, 10, 0
 msg_wait:
         db      "KARVELO : KARVELO_WAIT doit ", 88h, "tre un nombre entier de secondes"
         db      " de 1 ", 85h, " 3600.", 13, 10
