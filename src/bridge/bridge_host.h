@@ -56,14 +56,16 @@ int WriteBytes(const std::string& path, const std::string& bytes);
 // kept by the host: a missing source gives -1 too).
 int RenameNew(const std::string& from, const std::string& to);
 
-// Renames over an existing target in one step. Returns 0 or -1.
+// Renames over an existing target in one step, and only when the target
+// still exists. Returns 0, 1 when the target is gone (from is then deleted),
+// or -1.
 int RenameOver(const std::string& from, const std::string& to);
 
 // Deletes a file; a missing one counts as deleted. Returns 0 or -1.
 int RemoveFile(const std::string& path);
 
 // Removes an empty directory; a missing one counts as removed. Returns 0 or -1.
-int RemoveDirectory(const std::string& path);
+int RemoveDir(const std::string& path);
 
 // True when the path exists.
 bool Exists(const std::string& path);

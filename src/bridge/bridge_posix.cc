@@ -229,6 +229,23 @@ int RenameNew(const std::string& from, const std::string& to) {
 }
 
 int RenameOver(const std::string& from, const std::string& to) {
+  // An exchange fails when the target is gone, so that a caller that deleted
+  // its answer file meanwhile never finds a name that it did not make; the
+  // old content, now under from, is deleted.
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+    unlink(from.c_str());
+    return 0;
+  }
+  if (errno == ENOENT) {
+    unlink(from.c_str());
+    return 1;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without exchanges (some network shares): test, then rename.
+  if (!Exists(to)) {
+    unlink(from.c_str());
+    return 1;
+  }
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
 }
 
@@ -236,7 +253,7 @@ int RemoveFile(const std::string& path) {
   return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : -1;
 }
 
-int RemoveDirectory(const std::string& path) {
+int RemoveDir(const std::string& path) {
   return rmdir(path.c_str()) == 0 || errno == ENOENT ? 0 : -1;
 }
 

@@ -185,7 +185,22 @@ int RenameNew(const std::string& from, const std::string& to) {
 }
 
 int RenameOver(const std::string& from, const std::string& to) {
-  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+  // ReplaceFile fails when the replaced file is gone: a caller that deleted
+  // its answer file meanwhile never finds a name that it did not make.
+  std::wstring wide_from = Wide(from), wide_to = Wide(to);
+  if (ReplaceFileW(wide_to.c_str(), wide_from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    return 0;
+  DWORD e = GetLastError();
+  if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) {
+    DeleteFileW(wide_from.c_str());
+    return 1;
+  }
+  // File systems without it: test, then rename.
+  if (GetFileAttributesW(wide_to.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    DeleteFileW(wide_from.c_str());
+    return 1;
+  }
+  return MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
              ? 0
              : (Fail(), -1);
 }
@@ -196,7 +211,7 @@ int RemoveFile(const std::string& path) {
   return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? 0 : (Fail(), -1);
 }
 
-int RemoveDirectory(const std::string& path) {
+int RemoveDir(const std::string& path) {
   if (RemoveDirectoryW(Wide(path).c_str())) return 0;
   DWORD e = GetLastError();
   return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? 0 : (Fail(), -1);

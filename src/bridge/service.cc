@@ -111,11 +111,12 @@ void LogRequest(const std::string& stem, const Request& request, int errorlevel,
 // false when the caller is gone (its answer file no longer exists).
 bool PutAnswer(const Paths& p, const std::string& bytes) {
   if (!Exists(p.answer)) return false;
-  if (WriteBytes(p.hst, bytes) != 0 || RenameOver(p.hst, p.answer) != 0) {
+  int replaced = WriteBytes(p.hst, bytes) == 0 ? RenameOver(p.hst, p.answer) : -1;
+  if (replaced < 0) {
     Say(Stamp() + " cannot write " + p.answer + ": " + LastReason() + "\n");
     RemoveFile(p.hst);
   }
-  return true;
+  return replaced != 1;
 }
 
 void DropHostFiles(const Paths& p) {
@@ -215,7 +216,7 @@ void Answer(const std::string& stem, const StemFiles& files) {
   RunSpec spec;
   std::string message;
   int refused = ReadBytes(p.run, kRequestMax + 1, &bytes) != 0
-                    ? (message = RefusalText(kRequestTooLong), 255)
+                    ? (message = BothTexts(kSpoolCannot, p.run.c_str(), LastReason().c_str()), 255)
                     : Prepare(bytes, &request, &spec, &message);
   if (refused) {
     Say(message);
@@ -294,7 +295,7 @@ void Clean(const SpoolIndex& index) {
     if (stale_request) RemoveFile(p.req);
     bool waiting = (!s.req.empty() && !stale_request) || !s.run.empty();
     if (!s.answer.empty() && !waiting && s.answer_mtime < old) RemoveFile(p.answer);
-    if (!s.rsv.empty() && !waiting && s.rsv_mtime < old) RemoveDirectory(JoinPath(g_spool, s.rsv));
+    if (!s.rsv.empty() && !waiting && s.rsv_mtime < old) RemoveDir(JoinPath(g_spool, s.rsv));
   }
 }
 

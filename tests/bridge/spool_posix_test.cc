@@ -410,8 +410,9 @@ TEST(BridgeAnswers, KarveloEndedByASignalGives255AndAMessage) {
   std::string message = bridge::DosLineEnds(bridge::BothTexts(bridge::kSignalled, SIGTERM));
   ASSERT_GE(a.err.size(), message.size());
   EXPECT_EQ(a.err.substr(a.err.size() - message.size()), message);
-  EXPECT_NE(board.Log().find("SIGNAL00 [C:\\KARVELO] KARVELO.CFG HB2.GIF 1 3 -> errorlevel 255"), std::string::npos);
+  // The log line follows the answer: read once the service has ended.
   EXPECT_EQ(board.Stop(SIGTERM), 0);
+  EXPECT_NE(board.Log().find("SIGNAL00 [C:\\KARVELO] KARVELO.CFG HB2.GIF 1 3 -> errorlevel 255"), std::string::npos);
 }
 
 // A service copied without karvelo beside it answers 255 and says where
