@@ -100,11 +100,18 @@ void ExpectSameAsNative(const std::vector<std::string>& arg_lines) {
     }
     if (start / 60 != std::time(nullptr) / 60) continue;
 
+    // karvelo names host paths in its messages: each copy's own directory.
+    auto unrooted = [](std::string text, const std::string& root) {
+      for (size_t at = text.find(root); at != std::string::npos; at = text.find(root, at)) text.replace(at, root.size(), "<dir>");
+      return text;
+    };
     for (size_t i = 0; i < arg_lines.size(); ++i) {
       const DosCall call = m.Result(static_cast<int>(i) + 1);
       EXPECT_EQ(call.errorlevel, runs[i].status) << arg_lines[i];
-      EXPECT_EQ(call.out, karvelo_test::DosLineEnds(runs[i].out)) << arg_lines[i];
-      EXPECT_EQ(call.err, karvelo_test::DosLineEnds(runs[i].err)) << arg_lines[i];
+      EXPECT_EQ(unrooted(call.out, dos_dir.path), unrooted(karvelo_test::DosLineEnds(runs[i].out), native_dir.path))
+          << arg_lines[i];
+      EXPECT_EQ(unrooted(call.err, dos_dir.path), unrooted(karvelo_test::DosLineEnds(runs[i].err), native_dir.path))
+          << arg_lines[i];
     }
     auto dos_files = BoardFiles(m.drive_c);
     auto native_files = BoardFiles(native_c);
