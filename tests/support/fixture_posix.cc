@@ -20,6 +20,8 @@
 
 namespace karvelo_test {
 
+std::string HostSpelling(const std::string& host_path) { return host_path; }
+
 namespace {
 
 void RemoveTree(const std::string& path) {
