@@ -38,10 +38,22 @@ int SplitLines(const std::string& bytes, std::vector<std::string>* lines) {
   return kRequestOk;
 }
 
+// "X:\" or "X:\NAME\NAME...", as DOS reports a current directory: no "." or
+// "..", no '/', no empty name. karvelo runs in that directory's host
+// directory, which must not lie outside the drive's tree.
 bool SoundDirectory(const std::string& d) {
   if (d.size() < 3 || d.size() > kDirectoryMax) return false;
   if (!IsDriveLetter(d[0]) || d[1] != ':' || d[2] != '\\') return false;
-  return d.find(' ') == std::string::npos;
+  if (d.find_first_of(" /") != std::string::npos) return false;
+  if (d.size() == 3) return true;
+  for (std::size_t start = 3; start <= d.size();) {
+    std::size_t end = d.find('\\', start);
+    if (end == std::string::npos) end = d.size();
+    std::string name = d.substr(start, end - start);
+    if (name.empty() || name == "." || name == "..") return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 // The count line: 1 or 2 decimal digits, 0 to kArgumentsMax.

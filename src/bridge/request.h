@@ -28,7 +28,8 @@ enum RequestStatus : int {
   kRequestLineEnd = 3,       // a line not ended by CR LF
   kRequestLineTooLong = 4,   // a line over kLineMax bytes
   kRequestNoHeader = 5,      // the first line is not KVR1
-  kRequestDirectory = 6,     // the current directory is not "X:\..." or too long
+  kRequestDirectory = 6,     // the current directory is not "X:\..." as DOS reports it
+                             // (no ".", "..", '/' or empty name) or too long
   kRequestCount = 7,         // the count is not a number from 0 to kArgumentsMax
   kRequestWords = 8,         // fewer or more argument lines than counted, no END,
                              // or an empty argument or one holding a blank

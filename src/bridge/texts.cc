@@ -44,7 +44,7 @@ constexpr BridgeText kTexts[kBridgeTexts] = {
     // kWhyNoHeader
     {"ce n'est pas une demande KVR1", "not a KVR1 request"},
     // kWhyDirectory
-    {"r\x82" "pertoire courant illisible ou trop long", "the current directory is unreadable or too long"},
+    {"r\x82" "pertoire courant mal form\x82 ou trop long", "the current directory is malformed or too long"},
     // kWhyCount
     {"nombre d'arguments illisible", "the argument count is unreadable"},
     // kWhyWords

@@ -51,6 +51,13 @@ TEST(RequestParse, RefusesEachKindOfDamage) {
       {"other header", "KVR2" + good.substr(4), bridge::kRequestNoHeader},
       {"no drive", RequestText("\\BBS", {"A"}), bridge::kRequestDirectory},
       {"directory over 67 bytes", RequestText("C:\\" + std::string(65, 'D'), {"A"}), bridge::kRequestDirectory},
+      // DOS reports its current directory without "." or "..", '/' or doubled
+      // separators: such a line would put karvelo outside the drive's tree.
+      {"directory with ..", RequestText("C:\\..\\..\\TMP", {"A"}), bridge::kRequestDirectory},
+      {"directory with .", RequestText("C:\\BBS\\.", {"A"}), bridge::kRequestDirectory},
+      {"directory with a slash", RequestText("C:\\BBS/../..", {"A"}), bridge::kRequestDirectory},
+      {"directory with an empty name", RequestText("C:\\BBS\\\\X", {"A"}), bridge::kRequestDirectory},
+      {"directory ending in a separator", RequestText("C:\\BBS\\", {"A"}), bridge::kRequestDirectory},
       {"count not a number", "KVR1\r\nC:\\BBS\r\nfour\r\nEND\r\n", bridge::kRequestCount},
       {"more than 16 arguments", RequestText("C:\\BBS", seventeen), bridge::kRequestWords},
       {"fewer lines than counted", "KVR1\r\nC:\\BBS\r\n2\r\nA\r\nEND\r\n", bridge::kRequestWords},
