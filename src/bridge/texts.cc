@@ -28,7 +28,7 @@ constexpr BridgeText kTexts[kBridgeTexts] = {
      "  --once: answers what waits, then stops."},
     // kRefused
     {"karvelo-bridge : la demande est refus\x82" "e (%s) ; rien n'a \x82" "t\x82" " lanc\x82" ".\n"
-     "Que faire : relancer l'appel ; si cela se r\x82" "p\x82" "te, v\x82" "rifier que KARVELO.COM est celui\n"
+     "Que faire : relancer l'appel ; si cela se r\x82" "p\x8A" "te, v\x82" "rifier que KARVELO.COM est celui\n"
      "livr\x82" " avec karvelo-bridge et que le spool ne sert qu'\x85" " eux.",
      "karvelo-bridge: the request was refused (%s); nothing was run.\n"
      "What to do: call again; if it happens again, check that KARVELO.COM is the one\n"
