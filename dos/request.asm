@@ -10,6 +10,7 @@ TAIL            equ     81h             ; PSP: the command tail, ended by CR
 DIR_MAX         equ     64              ; 47h answers at most 64 bytes
 REQUEST_MAX     equ     1024            ; the service refuses longer requests
 STEM_TRIES      equ     200             ; stems tried before the spool is taken as unwritable
+ARGS_MAX        equ     16              ; the service refuses more arguments
 
 ; Reserves a stem, makes the answer file and the request; fails with a
 ; message (and removes what it made) when the spool cannot be written.
@@ -180,6 +181,9 @@ build_request:
         je      .skip
         cmp     al, 13                  ; the CR that ends the tail
         je      .done
+        cmp     byte [words], ARGS_MAX  ; the words after the limit are not sent (see count_arguments)
+        jae     .done
+        inc     byte [words]
 .word:
         stosb
         jcxz    .word_end
@@ -202,7 +206,11 @@ build_request:
         mov     [request_len], di
         ret
 
-; AX = the number of arguments in the command tail.
+; AX = the number of arguments in the command tail, at most ARGS_MAX.
+; KARVELO answers every count but those of its two forms with its usage
+; alone (or, after "?", its errorlevels), whatever the words: a longer
+; command line is sent cut after ARGS_MAX words, and gets that same answer
+; rather than the service's refusal.
 count_arguments:
         mov     si, TAIL
         mov     cl, [TAIL_LEN]
@@ -227,6 +235,10 @@ count_arguments:
         jmp     .next
 .done:
         mov     ax, dx
+        cmp     ax, ARGS_MAX
+        jbe     .counted
+        mov     ax, ARGS_MAX
+.counted:
         ret
 
 ; ZF set when AL is a blank or a tab.

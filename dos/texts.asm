@@ -102,6 +102,7 @@ handle:         resw    1               ; the answer file while it is relayed
 target:         resw    1               ; handle 1 or 2
 out_left:       resd    1               ; bytes of standard output still to copy
 err_left:       resd    1               ; bytes of standard error still to copy
+words:          resb    1               ; arguments written to the request
 number:         resb    8
 spool_path:     resb    SPOOL_MAX + 2
 answer_name:    resb    SPOOL_MAX + 14  ; the spool, the stem, NUL

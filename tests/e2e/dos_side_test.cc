@@ -144,6 +144,9 @@ TEST(DosSide, EveryErrorlevelAndWrongFormAsNative) {
       cfg + " HB2.GIF 1",               // the usage text
       "",
       "? anything",                     // the errorlevel list
+      // More words than a request holds: the same usage text and errorlevel list.
+      "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20",
+      "? 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17",
   });
 }
 
