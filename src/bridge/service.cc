@@ -248,10 +248,14 @@ void Answer(const std::string& stem, const StemFiles& files) {
 bool Recover(const std::string& stem, const StemFiles& files) {
   Paths p = PathsOf(stem, files);
   std::int64_t start = NowNs();
+  // The service that stopped may have put the final answer in place already
+  // (the run had ended): the caller may be reading it, so it stays as it is.
+  std::string head;
+  bool answered = ReadBytes(p.answer, 5, &head) == 0 && head == "KVA1 ";
   Heartbeat beat;
-  if (Exists(p.answer)) beat.Start(p);
+  if (!answered && Exists(p.answer)) beat.Start(p);
   std::int64_t last_beat = NowNs();
-  while (ClaimHeld(p.run)) {
+  while (!answered && ClaimHeld(p.run)) {
     if (StopRequested()) return false;
     if (NowNs() - last_beat >= kHeartbeatMs * 1000000LL) {
       beat.Beat(p);
@@ -272,8 +276,12 @@ bool Recover(const std::string& stem, const StemFiles& files) {
   Outcome o = OutcomeOf(p, plan, request.directory);
   if (!o.message.empty()) Say(o.message);
   std::string note = "claimed by a service that stopped";
-  const char* delivered = Deliver(p, o.errorlevel, o.out, o.err);
-  if (*delivered) note += std::string("; ") + delivered;
+  if (answered) {
+    DropHostFiles(p);
+    note += "; answered before it stopped";
+  } else if (const char* delivered = Deliver(p, o.errorlevel, o.out, o.err); *delivered) {
+    note += std::string("; ") + delivered;
+  }
   LogRequest(stem, request, o.errorlevel, start, note.c_str());
   if (Exists(p.run)) g_skipped.insert(stem);
   return true;

@@ -363,6 +363,31 @@ TEST(BridgeAnswers, ServiceKilledDuringARunAnswersTruthfullyAfterRestart) {
   EXPECT_TRUE(board.Leftovers().empty());
 }
 
+// The service killed after it put the answer in place, before it deleted its
+// own files: the next one deletes them and leaves the answer, which the caller
+// may be reading at that moment, as it is.
+TEST(BridgeAnswers, AnswerInPlaceWhenTheServiceStoppedIsLeftToItsCaller) {
+  BridgedBoard board;
+  karvelo_test::MakeDirs(board.spool);
+  Caller caller = board.NewCaller("ANSWER00");
+  ASSERT_EQ(mkdir(caller.Path(".RSV").c_str(), 0755), 0);
+  const std::string answer = bridge::EncodeAnswer(0, "moved\n", "");
+  WriteFile(caller.Path(), answer);
+  WriteFile(caller.Path(".RUN"), RequestText("C:\\KARVELO", kMove));
+  WriteFile(caller.Path(".OUT"), "moved\n");
+  WriteFile(caller.Path(".ERR"), "");
+  WriteFile(caller.Path(".STS"), "EXIT 0\n");
+  struct stat before, after;
+  ASSERT_EQ(stat(caller.Path().c_str(), &before), 0);
+
+  EXPECT_EQ(board.RunOnce(), 0);
+  ASSERT_EQ(stat(caller.Path().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the answer file was replaced";
+  EXPECT_EQ(caller.Content(), answer);
+  EXPECT_EQ(board.Leftovers(), (std::vector<std::string>{"ANSWER00", "ANSWER00.RSV"}));
+  EXPECT_NE(board.Log().find("ANSWER00"), std::string::npos);
+}
+
 // Everything of the run killed: the answer says that how it ended is unknown.
 TEST(BridgeAnswers, RunKilledWithTheServiceIsAnsweredAsInterrupted) {
   BridgedBoard board;
