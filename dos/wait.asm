@@ -5,6 +5,8 @@
 HEAD_LEN        equ     27              ; "KVA1 EE OOOOOOOO RRRRRRRR" CR LF
 BIOS_TICKS      equ     46Ch            ; 0040:006C, the BIOS tick count, as 0000:046C
 TICK_JUMP       equ     1092            ; a minute of ticks: a larger step is the midnight wrap
+STOP_SECS       equ     6               ; three of the service's heartbeats (one every 2 s)
+STOP_TICKS      equ     STOP_SECS * 182 / 10
 
 ; Returns once the answer file holds a final answer (its head in head);
 ; fails with the message for a service that does not answer or stopped.
@@ -60,6 +62,14 @@ wait_answer:
         mov     dx, msg_no_service
         jmp     fail
 .stopped:
+        ; A running request beats every 2 seconds: a shorter KARVELO_WAIT
+        ; would take a service at work for one that stopped.
+        cmp     word [elapsed], STOP_TICKS
+        jb      .poll
+        cmp     word [wait_secs], STOP_SECS
+        jae     .say_stopped
+        mov     word [wait_secs], STOP_SECS  ; the message says how long it waited
+.say_stopped:
         mov     dx, msg_stopped
         jmp     fail
 .done:

@@ -235,9 +235,10 @@ TEST(DosSide, OwnFailuresSayWhatToDoAndLeaveNothing) {
 // A host side that answers the requests in the spool in turn as a script
 // says, to show what the DOS side does with each kind of answer.
 struct Script {
-  double beat_seconds;  // a new heartbeat every 0.3 s for this long
+  double beat_seconds;  // a new heartbeat every beat_ms for this long
   bool answers;         // then the final answer, or nothing more
   std::string answer;
+  int beat_ms = 300;
 };
 
 void WriteAnswer(const std::string& spool, const std::string& stem, const std::string& bytes) {
@@ -266,7 +267,7 @@ void Serve(const std::string& spool, const std::vector<Script>& scripts, std::ve
       char line[16];
       std::snprintf(line, sizeof line, "KVB1 %08X\r\n", beat);
       WriteAnswer(spool, stem, line);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::this_thread::sleep_for(std::chrono::milliseconds(script.beat_ms));
     }
     if (script.answers) WriteAnswer(spool, stem, script.answer);
     unlink((spool + "/" + stem + ".RUN").c_str());
@@ -277,17 +278,21 @@ TEST(DosSide, AnswersHeartbeatsAndSilenceFromTheHost) {
   if (std::string why = Missing(false); !why.empty()) GTEST_SKIP() << why;
   TempDir dir, board;
   DosMachine m(dir.path, board.path);
-  m.Line("SET KARVELO_WAIT=2");
   m.Line("CD OUT");
   const std::string out("line\r\nNUL \0 Ctrl-Z \x1A \x82t\x82\r\n", 25);
   const std::string err = "to handle 2\r\n";
   char head[32];
   std::snprintf(head, sizeof head, "KVA1 0C %08zX %08zX\r\n", out.size(), err.size());
   const std::vector<Script> scripts = {
+      // The service's own pace, one beat every 2 s, against a shorter wait.
+      {1, true, "KVA1 00 00000000 00000000\r\n", 2000},
       {4, true, head + out + err},                         // beats for longer than KARVELO_WAIT
       {0, false, ""},                                      // one beat, then silence
       {0, true, "KVA1 00 00000064 00000000\r\ntoo short"},  // less than the head says
   };
+  m.Line("SET KARVELO_WAIT=1");
+  const int slow = m.Call("D:\\KARVELO.COM");
+  m.Line("SET KARVELO_WAIT=2");
   const int relayed = m.Call("D:\\KARVELO.COM  c:\\x.cfg\tFile.zip   3 7");
   const int silent = m.Call("D:\\KARVELO.COM");
   const int damaged = m.Call("D:\\KARVELO.COM ?");
@@ -297,9 +302,10 @@ TEST(DosSide, AnswersHeartbeatsAndSilenceFromTheHost) {
   host.join();
   ASSERT_TRUE(ended);
 
-  ASSERT_EQ(requests.size(), 3u);
-  EXPECT_EQ(requests[0], "KVR1\r\nD:\\OUT\r\n4\r\nc:\\x.cfg\r\nFile.zip\r\n3\r\n7\r\nEND\r\n");
-  EXPECT_EQ(requests[1], "KVR1\r\nD:\\OUT\r\n0\r\nEND\r\n");
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[1], "KVR1\r\nD:\\OUT\r\n4\r\nc:\\x.cfg\r\nFile.zip\r\n3\r\n7\r\nEND\r\n");
+  EXPECT_EQ(requests[2], "KVR1\r\nD:\\OUT\r\n0\r\nEND\r\n");
+  EXPECT_EQ(m.Result(slow).errorlevel, 0) << m.Result(slow).err;
   const DosCall r = m.Result(relayed);
   EXPECT_EQ(r.errorlevel, 12);
   EXPECT_EQ(r.out, out);
