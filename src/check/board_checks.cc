@@ -177,7 +177,7 @@ void CheckLeftovers(const std::vector<AreaPaths>& all) {
 namespace {
 
 constexpr std::uint32_t kSpoolAge = 3600;  // seconds after which nobody waits for a spool file
-constexpr std::size_t kSpoolStem = 8;      // the names that DOS function 5Ah makes
+constexpr std::size_t kSpoolStem = 8;      // the stem that KARVELO.COM reserves for a call
 
 // True for the names of the spool's protocol: eight letters or digits (the
 // answer file), with none or one of its extensions.
