@@ -268,6 +268,18 @@ bool SameContents(const char* a, const char* b) {
   }
 }
 
+// The file step of a move by rename, looked at before any step is taken: a
+// rename leaves the file under one of its names (both only as one file, when
+// the host's rename is a link and an unlink cut between the two), never under
+// none, nor another file under the new one.
+std::int16_t CheckRename(const Journal& j) {
+  bool at_target = Exists(j.target_file);
+  bool at_source = Exists(j.source_file);
+  if (!at_target && !at_source) return NotAsRecorded(j.source_file);
+  if (at_target && at_source && !SameContents(j.source_file, j.target_file)) return NotAsRecorded(j.target_file);
+  return 0;
+}
+
 // Puts the file in place (a move by rename, or a journal without the
 // evidence): a prepared copy that is still there gets its name,
 // a file that was to be renamed is moved when it is not there yet, and a
@@ -438,7 +450,7 @@ std::int16_t FinishPendingMove() {
       if (status == 0) status = FinishListBySum(j.new_source_list, j.source_list, j.new_source_size, j.new_source_sum, act);
       if (status == 0) status = FinishListBySum(j.new_target_list, j.target_list, j.new_target_size, j.new_target_sum, act);
       if (status == 0 && j.file_copy[0] != '\0') status = FinishCopyBySum(j, act);
-      if (status == 0 && j.file_copy[0] == '\0' && act) status = FinishFile(j);
+      if (status == 0 && j.file_copy[0] == '\0') status = act ? FinishFile(j) : CheckRename(j);
     }
   }
   if (status == kNeedsHand) return -1;  // message 44 says what to do; the next run cannot either
