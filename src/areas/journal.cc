@@ -474,7 +474,10 @@ std::int16_t FinishPendingMove() {
       if (status == 0) status = StepsBySum(j, act, &shown);
     }
     if (status == kNeedsHand) {
-      // The sysop must finish by hand: the next run could not either.
+      // The sysop must finish by hand: the next run could not either. The
+      // line says what to do; the failed look at a missing file is no cause
+      // to show with advice about the configuration.
+      frame::ForgetFailure();
       frame::LogError(frame::Msg(kMsgNotAsRecorded), shown, path);
       return -1;
     }
