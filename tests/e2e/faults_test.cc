@@ -766,7 +766,9 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, Faults, testing::ValuesIn(AllCases()), CaseN
 // file-changing call gives the page cache at that call; from the trace's
 // flushes, each cut loses everything unflushed, or one unflushed change on its
 // own. The next run must then finish or leave alone the move as after a kill,
-// and a recovery is cut in the same way at each of its calls. To keep the
+// and a recovery is cut in the same way at each of its calls. The message
+// base and its index are written unflushed: a cut may part them, so only the
+// move is checked here (the kills above check the base too). To keep the
 // suite within a few minutes under the sanitizers, the recovery is cut for at
 // most kRecoveriesCut of a scenario's states that hold a journal, taken at
 // even steps through them in the order of the cuts (always the same ones).
