@@ -62,6 +62,7 @@ install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/systemd/
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/cron/
   DESTINATION ${KARVELO_EXAMPLES_DIR}/cron OPTIONAL)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/unattended.md ${CMAKE_CURRENT_SOURCE_DIR}/doc/journal.md
+              ${CMAKE_CURRENT_SOURCE_DIR}/doc/bridge.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
 
 # The Debian package. KARVELO_MAINTAINER names who answers for it.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/catalogue.h"
 #include "frame/console.h"
 #include "frame/hint.h"
 #include "msgbase/listing.h"
@@ -139,6 +140,8 @@ int Show(const char* base, std::int32_t number) {
 
 int main(int argc, char** argv) {
   frame::g_program_name = "karvelo-view";
+  // Its own lines are English: the hints that follow them too.
+  frame::MakeEnglishCurrent();
   if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
     frame::ConsolePuts(kUsage);
     frame::ConsoleFlush();
