@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/console.h"
+#include "frame/info_flags.h"
 #include "msgbase/listing.h"
 
 namespace {
@@ -22,10 +23,12 @@ constexpr std::size_t kNumberDigits = 9;
 constexpr char kUsage[] =
     "usage: karvelo-view BASE          list the messages of a message base\n"
     "       karvelo-view BASE NUMBER   show the text of message NUMBER\n"
-    "       karvelo-view -h            show this help\n"
+    "       karvelo-view --help, -h    show this help\n"
+    "       karvelo-view --version     show the version and build date\n"
     "BASE is a host path or a DOS path such as C:\\BBS\\MAIN.MSG, whose drive X:\n"
     "is the directory named by KARVELO_DRIVE_X. The base is only read.\n"
-    "Exit status: 0 done, 1 no such message, 2 wrong arguments or unreadable base.\n";
+    "Exit status: 0 done, 1 no such message, 2 wrong arguments or unreadable base.\n"
+    "Manual page: man karvelo-view (karvelo-view.txt on Windows).\n";
 
 // Message texts come from the board's users: control bytes other than line
 // ends and tabs are shown as '.', so that a message cannot drive the terminal.
@@ -110,8 +113,8 @@ int Show(const char* base, std::int32_t number) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-    frame::ConsolePuts(kUsage);
+  if (frame::InfoFlag flag = frame::ReadInfoFlag(argc, argv); flag != frame::kNoInfoFlag) {
+    frame::ConsolePuts(flag == frame::kHelpFlag ? kUsage : frame::VersionLine("karvelo-view", false).c_str());
     frame::ConsoleFlush();
     return kExitOk;
   }
