@@ -28,6 +28,11 @@ add_compile_options("$<${KARVELO_OPTIMISED}:${KARVELO_HARDENING_COMPILE}>")
 
 set(KARVELO_HARDENING_LINK)
 if(WIN32)
+  # MinGW-w64's stack protector lives in libssp, which the driver links in
+  # only when the flag is given at link time too.
+  if(KARVELO_HAS_fstack_protector_strong)
+    list(APPEND KARVELO_HARDENING_LINK -fstack-protector-strong)
+  endif()
   set(KARVELO_LINK_CANDIDATES -Wl,--dynamicbase -Wl,--nxcompat)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     list(APPEND KARVELO_LINK_CANDIDATES -Wl,--high-entropy-va)

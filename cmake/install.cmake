@@ -65,6 +65,8 @@ install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/cron/
 # try the programs on.
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/board/
   DESTINATION ${KARVELO_EXAMPLES_DIR}/board OPTIONAL)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME karvelo)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/doc/unattended.md
               ${CMAKE_CURRENT_SOURCE_DIR}/doc/journal.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
