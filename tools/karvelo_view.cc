@@ -27,7 +27,8 @@ constexpr char kUsage[] =
     "       karvelo-view --version     show the version and build date\n"
     "BASE is a host path or a DOS path such as C:\\BBS\\MAIN.MSG, whose drive X:\n"
     "is the directory named by KARVELO_DRIVE_X. The base is only read.\n"
-    "Exit status: 0 done, 1 no such message, 2 wrong arguments or unreadable base.\n"
+    "Exit status: 0 done, 1 no such message, 2 wrong arguments, an unreadable base\n"
+    "or a file that is not a message base.\n"
     "Manual page: man karvelo-view (karvelo-view.txt on Windows).\n";
 
 // Message texts come from the board's users: control bytes other than line
@@ -69,6 +70,30 @@ bool ParseNumber(const char* text, std::int32_t* number) {
 
 void CannotRead(const char* base) {
   std::fprintf(stderr, "karvelo-view: cannot read the message base %s\n", base);
+}
+
+// True when the file at base can be a message base; else says why on
+// standard error. The names of the base come from the command line: never a format.
+bool LooksLikeABase(const char* base) {
+  long length = 0, count = 0;
+  switch (msgbase::ExamineBase(base, &length, &count)) {
+    case msgbase::kShapeBase: return true;
+    case msgbase::kShapeCut:
+      std::fprintf(stderr, "karvelo-view: %s is not a message base: it holds %ld bytes, less than the 128 of a base header\n",
+                   base, length);
+      return false;
+    case msgbase::kShapeNoNumbers:
+      std::fprintf(stderr, "karvelo-view: %s is not a message base: its first 12 bytes are not the message numbers and count of a base header\n",
+                   base);
+      return false;
+    case msgbase::kShapeCountTooHigh:
+      std::fprintf(stderr, "karvelo-view: %s is not a message base: its header counts %ld messages, but the %ld bytes after it hold fewer\n",
+                   base, count, length - static_cast<long>(msgbase::kBlock));
+      return false;
+    default:
+      CannotRead(base);
+      return false;
+  }
 }
 
 int List(const char* base) {
@@ -123,6 +148,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return kExitUsage;
   }
+  if (!LooksLikeABase(argv[1])) return kExitUsage;
   int status = argc == 2 ? List(argv[1]) : Show(argv[1], number);
   frame::ConsoleFlush();
   return status;

@@ -115,6 +115,7 @@ void CheckSenders(const std::vector<Sender>& senders) {
 void CheckMessageBase() {
   const char* base = frame::g_config.MessageBase;
   if (frame::DosAccess(base, frame::kMayRead) != 0) return;  // reported with the paths
+  CheckHeld(base, frame::kReadWrite, frame::kShareDenyNone);
   msgbase::BaseWalk walk;
   if (msgbase::OpenBaseWalk(base, &walk) != msgbase::kListingOk) {
     Problem(kError, base, kWholeFile, 0, kBaseNoHeader, kDoBaseNoHeader);
@@ -125,6 +126,7 @@ void CheckMessageBase() {
   long count = msgbase::MbfToInt(walk.base_header + msgbase::kBaseCount);
 
   msgbase::IndexFileName();
+  CheckHeld(msgbase::g_index_name, frame::kReadWrite, frame::kShareDenyNone);
   IndexReader index;
   if (frame::DosOpen(msgbase::g_index_name, frame::kRead, frame::kBinary, frame::kShareDenyNone,
                      &index.file) == 0) {
@@ -186,6 +188,7 @@ void CheckMessageBase() {
 
 void CheckUserBase() {
   const char* users = frame::g_config.UserBase;
+  CheckHeld(users, frame::kRead, frame::kShareDenyNone);
   frame::DosFile file;
   if (frame::DosOpen(users, frame::kRead, frame::kBinary, frame::kShareDenyNone, &file) != 0) return;
   long length = frame::DosLength(file);

@@ -30,6 +30,7 @@ constexpr char kLongestName[] = "XXXXXXXX.XXX";
 
 void CheckTemplate(const char* key, const char* path) {
   if (frame::DosAccess(path, frame::kMayRead) != 0) return;  // reported with the paths
+  CheckHeld(path, frame::kRead, frame::kShareCompat);
   // The expansion reads the area descriptions of the request's areas: the
   // first area stands for them, and the file name is as long as one can be.
   areas::MoveRequest saved = areas::g_move;
@@ -132,6 +133,10 @@ bool TwoSpellings(const char* dos_path, char* names, std::size_t size) {
   if (matches < 2) return false;
   frame::CopyText(names, found.c_str(), size);
   return true;
+}
+
+void CheckHeld(const char* path, int mode, int share) {
+  if (frame::DosShareHeld(path, mode, share)) Problem(kWarning, path, kWholeFile, 0, kFileHeld, kDoFileHeld);
 }
 
 void CheckTemplates() {

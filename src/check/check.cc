@@ -27,6 +27,8 @@ int LoadBoardConfig(const char* config_path, frame::ConfigDiagnostic* diagnostic
 
 int CheckBoard(const char* config_path) {
   ResetReport();
+  // A check waits for nobody: what another process holds is reported, not waited for.
+  frame::g_held_retry.retries = 0;
   // karvelo refuses such a path like a wrong argument; cut, it would name another file.
   if (std::strlen(config_path) >= frame::kPathValue) {
     UseFrench(false);

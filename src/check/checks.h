@@ -68,6 +68,11 @@ void CheckUserBase();
 // The six templates (board_checks.cc).
 void CheckTemplates();
 
+// Reports the file at path when another process holds it now in a sharing
+// mode that keeps out karvelo's open with mode and share: that open would
+// wait, then fail. Only asks; takes nothing (board_checks.cc).
+void CheckHeld(const char* path, int mode, int share);
+
 // Temporary, helper and lock files left on the board (board_checks.cc).
 void CheckLeftovers(const std::vector<AreaPaths>& areas);
 

@@ -373,6 +373,8 @@ void CheckList(const AreaPaths& area, const areas::Journal* pending) {
   if (area.directory_usable) ReadDirectory(area.directory, &files);
   const std::string pending_name = PendingHere(area, pending);
   if (files.known && !pending_name.empty()) MarkNamed(&files, pending_name.c_str());
+  // A move from this area reads its list denying writes to others.
+  CheckHeld(area.list, frame::kRead, frame::kShareDenyWrite);
   frame::DosFile file;
   if (frame::DosOpen(area.list, frame::kRead, frame::kBinary, frame::kShareDenyNone, &file) != 0) {
     Problem(kError, area.list, kWholeFile, 0, kListUnreadable, kDoListUnreadable);
@@ -406,6 +408,7 @@ void CheckList(const AreaPaths& area, const areas::Journal* pending) {
 int CheckAreaList(std::vector<AreaPaths>* areas_found) {
   areas_found->clear();
   if (frame::DosAccess(DirList(), frame::kMayRead) != 0) return -1;  // reported with the paths
+  CheckHeld(DirList(), frame::kRead, frame::kShareDenyNone);
   int records = CheckRecords();
   if (records < 0) return -1;
   std::vector<std::string> hosts;

@@ -38,6 +38,32 @@ int Finish(int status) {
   return status & 0xFF;
 }
 
+// The first file of the move that another process holds now so that the
+// move's own open of it would wait: the origin list (read denying writes to
+// others), the target list, the file when it is copied to another drive
+// (opened exclusively). nullptr when none is held. Only asks.
+const char* HeldFile() {
+  const areas::MoveRequest& m = areas::g_move;
+  if (m.source_list[0] != '\0' && frame::DosShareHeld(m.source_list, frame::kRead, frame::kShareDenyWrite))
+    return m.source_list;
+  if (m.target_list[0] != '\0' && frame::DosShareHeld(m.target_list, frame::kRead, frame::kShareCompat))
+    return m.target_list;
+  if (m.source_file[0] != '\0' && m.target_file[0] != '\0' && !areas::RenameReaches(m.source_file, m.target_file) &&
+      frame::DosShareHeld(m.source_file, frame::kRead, frame::kShareExclusive))
+    return m.source_file;
+  return nullptr;
+}
+
+// The end of a preview whose move meets a held file: what waits, what to do,
+// and both outcomes: the status once the holder lets go in time, 255 if not.
+int FinishHeld(int status, const char* held) {
+  Say(kPvHeld, held);
+  Say(kDoPvHeld, held);
+  if (status != 0) return Finish(status);
+  Say(kPvStatusHeld, status, held);
+  return status;
+}
+
 // The line of a list that starts at offset, without its line end, cut to
 // kShownLine characters.
 void LineAt(const char* list, long offset, char* line) {
@@ -274,6 +300,8 @@ void SayPendingChanges(const areas::Journal& pending) {
 int PreviewMove(const char* config_path, const char* file, const char* origin, const char* target) {
   ResetReport();
   frame::g_logs_silent = true;
+  // The preview waits for nobody: a file that another process holds is named.
+  frame::g_held_retry.retries = 0;
   UseFrench(false);
   // The start-up rules of karvelo's batch mode, in its order.
   if (std::strlen(config_path) >= frame::kPathValue || std::strlen(file) >= areas::kFileName) {
@@ -334,11 +362,13 @@ int PreviewMove(const char* config_path, const char* file, const char* origin, c
   if (journal == areas::kJournalComplete) SayPendingChanges(pending);
   int last = decided < areas::kStepsPassed ? decided : areas::kStepsPassed;
   for (int step = areas::kStepCountAreas; step < last; ++step) Say(kPvPassed, Text(kPvStepCountAreas + step - 1));
+  const char* held = HeldFile();
   if (status != 0) {
     ShowDecision(decided, status);
-    return Finish(status);
+    return held != nullptr ? FinishHeld(status, held) : Finish(status);
   }
-  return Finish(ShowMove());
+  int shown = ShowMove();
+  return held != nullptr ? FinishHeld(shown & 0xFF, held) : Finish(shown);
 }
 
 }  // namespace check

@@ -693,6 +693,21 @@ constexpr CheckText kTexts[] = {
     // kDoCfgValueBlanks
     {"remove the blanks around the value of %s: nothing is trimmed.",
      "supprimez les blancs autour de la valeur de %s : rien n'est retir\x82."},
+    // kFileHeld
+    {"another process holds this file open in a sharing mode that keeps karvelo out now: karvelo would wait up to 10 s for it, then fail if it is still held.",
+     "un autre processus tient ce fichier ouvert dans un mode de partage qui exclut karvelo en ce moment : karvelo l'attendrait 10 s au plus, puis \x82" "chouerait s'il est encore tenu."},
+    // kDoFileHeld
+    {"find the node or program that keeps it open (on a Linux host, fuser or lsof on the file names it), let it close the file, then run the check again.",
+     "trouvez le noeud ou le programme qui le garde ouvert (sur un h\x93te Linux, fuser ou lsof sur le fichier le nomme), laissez-le fermer le fichier, puis relancez la v\x82rification."},
+    // kPvHeld
+    {"%s is held by another process now: karvelo would wait up to 10 s for it, then fail if it is still held.",
+     "%s est tenu par un autre processus en ce moment : karvelo l'attendrait 10 s au plus, puis \x82" "chouerait s'il est encore tenu."},
+    // kDoPvHeld
+    {"   What to do: let the node or program that holds %s close it (on a Linux host, fuser or lsof on the file names it), then run the move.",
+     "   Que faire : laissez le noeud ou le programme qui tient %s le fermer (sur un h\x93te Linux, fuser ou lsof sur le fichier le nomme), puis lancez le move."},
+    // kPvStatusHeld
+    {"karvelo would end with status %d if %s is let go within 10 s; if it is still held then, karvelo would wait 10 s and end with status 255.",
+     "karvelo finirait avec le statut %d si %s est lib\x82r\x82 dans les 10 s ; s'il est encore tenu alors, karvelo attendrait 10 s et finirait avec le statut 255."},
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == kCheckTexts, "one entry per text id");
 

@@ -60,6 +60,7 @@ enum CheckTextId : int {
   kPvJournalDamaged, kPvNoInsertPoint, kPvJournalTouches,
   kIndexMissing, kIndexAccess, kDoIndexAccess, kCfgNul, kDoCfgNul,
   kBaseNoBlocks, kCfgValueBlanks, kDoCfgValueBlanks,
+  kFileHeld, kDoFileHeld, kPvHeld, kDoPvHeld, kPvStatusHeld,
   kCheckTexts,
 };
 

@@ -9,9 +9,12 @@
 #include <ctime>
 #include <utility>
 
+#include "frame/catalogue.h"
 #include "frame/dos_host.h"
 
 namespace frame {
+
+HeldRetry g_held_retry;
 
 namespace {
 
@@ -86,6 +89,12 @@ int NextByte(DosFile& file) {
   return static_cast<unsigned char>(c);
 }
 
+// The wait for a held file: [0] French, [1] English (code page 437).
+const char* const kHeldWait[2] = {
+    "karvelo: %s est tenu par un autre processus ; attente de %d s au plus\n",
+    "karvelo: %s is held by another process; waiting up to %d s\n",
+};
+
 void ResetHandle(DosFile& file) {
   file.handle = kNoHandle;
   file.mode = kRead;
@@ -98,6 +107,12 @@ void ResetHandle(DosFile& file) {
 }
 
 }  // namespace
+
+void ReportHeldFile(const char* dos_path) {
+  int seconds = (g_held_retry.retries * g_held_retry.pause_ms + 999) / 1000;
+  std::fprintf(stderr, kHeldWait[FrenchCurrent() ? 0 : 1], dos_path, seconds);
+  std::fflush(stderr);
+}
 
 DosFile::DosFile(DosFile&& other) noexcept { *this = std::move(other); }
 

@@ -33,7 +33,18 @@ enum OpenFlag : int {
   kCreate = 2,           // create the file when it does not exist
   kTruncate = 4,         // empty the file when it exists
   kCreateExclusive = 8,  // with kCreate: fail when the file exists
+  kNoWait = 16,          // a conflicting sharing mode fails the open at once (queries)
 };
+
+// How an open waits for a file that another process holds in a conflicting
+// sharing mode, by the rule of region locks: tried again up to ten more
+// times, one second apart, then the open fails. The wait is said once per
+// open on standard error. Tests shorten it.
+struct HeldRetry {
+  int retries = 10;     // further tries after the first
+  int pause_ms = 1000;  // between two tries
+};
+extern HeldRetry g_held_retry;
 
 // Sharing modes, checked at open without waiting: whole-file advisory locks on
 // a POSIX host, the open's share flags on a Windows host.
@@ -100,9 +111,9 @@ bool HostPath(const char* dos_path, std::string* host_path);
 
 // Opens a regular file (a directory or a device fails). Returns 0 with the
 // handle in *file, or -1 (the file is missing, cannot be opened in that mode,
-// or the sharing mode conflicts; errno tells which). A handle that *file held
-// before is closed first. Under a sharing mode, kTruncate empties the file only
-// once the lock is held.
+// or the sharing mode still conflicts after the tries of g_held_retry; errno
+// tells which). A handle that *file held before is closed first. Under a
+// sharing mode, kTruncate empties the file only once the lock is held.
 int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file);
 
 // Reads up to n bytes; loops over short reads. Returns the count read (0 at the
@@ -151,6 +162,14 @@ int DosLockWait(DosFile& file);
 // path; only asks, takes no lock and creates nothing. False also when the
 // file cannot be opened for reading.
 bool DosLockHeld(const char* dos_path);
+
+// True when another handle holds the file at the path in a sharing mode that
+// keeps out an open with this mode and share, so that such an open would wait
+// and then fail while the holder stays. Only asks: a POSIX host reads the
+// system's table of locks and takes none; Windows has no such query, so the
+// open is tried once, without waiting, and let go at once. False also when
+// the file cannot be looked at.
+bool DosShareHeld(const char* dos_path, int mode, int share);
 
 // The names of the regular files in the directory at the path, sorted in
 // byte order. Returns 0, or -1 when the directory cannot be read.

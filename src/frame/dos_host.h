@@ -34,6 +34,10 @@ int HostClose(HostHandle handle);
 // DosOpen): text mode gets its read-ahead.
 void AdoptHandle(HostHandle handle, int mode, int flags, DosFile* file);
 
+// Says on standard error, in the current language, that the file at the DOS
+// path is held by another process and that the open waits for it.
+void ReportHeldFile(const char* dos_path);
+
 // Converts a calendar time to the local date and time of the TZ setting (or
 // the system's zone). Returns false when the time cannot be converted.
 bool HostLocalTime(std::time_t time, std::tm* local);

@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,6 +109,14 @@ void SleepOneSecond() {
   }
 }
 
+// The pause between two tries of an open that met a held sharing lock.
+void PauseBeforeRetry() {
+  int ms = g_held_retry.pause_ms;
+  struct timespec left = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
 int OpenFlagsFor(int mode, int flags) {
   int os = O_CLOEXEC | O_NONBLOCK;  // no wait on a FIFO; cleared once the file is known to be regular
   switch (mode) {
@@ -151,6 +160,36 @@ int RenameWithoutReplacing(const char* from, const char* to) {
   }
   if (rename(from, to) == 0) return 0;
   return errno == EXDEV ? kRenameOtherDrive : -1;
+}
+
+// The kernel's table of the locks held now, one per line:
+// "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5678 0 EOF" (device as hexadecimal
+// major:minor, then the inode); a waiter's line carries "->" after the number.
+constexpr char kLockTable[] = "/proc/locks";
+constexpr std::size_t kLockLine = 256;
+
+// True when the lock table names a whole-file sharing lock on the file st
+// describes that conflicts with a sharing lock of kind lock (LOCK_SH: a
+// LOCK_EX holder; LOCK_EX: any holder).
+bool FlockHeld(const struct stat& st, int lock) {
+  std::FILE* table = std::fopen(kLockTable, "re");
+  if (table == nullptr) return false;
+  bool held = false;
+  char line[kLockLine];
+  while (!held && std::fgets(line, sizeof line, table) != nullptr) {
+    char kind[16], how[16], access[16];
+    unsigned major_dev = 0, minor_dev = 0;
+    unsigned long long inode = 0;
+    long pid = 0;
+    if (std::sscanf(line, "%*d: %15s %15s %15s %ld %x:%x:%llu", kind, how, access, &pid, &major_dev, &minor_dev,
+                    &inode) != 7)
+      continue;  // a waiter, or a line of another form
+    if (std::strcmp(kind, "FLOCK") != 0) continue;
+    if (lock == LOCK_SH && std::strcmp(access, "WRITE") != 0) continue;
+    held = major_dev == major(st.st_dev) && minor_dev == minor(st.st_dev) && inode == st.st_ino;
+  }
+  std::fclose(table);
+  return held;
 }
 
 // The descriptor that a handle holds.
@@ -243,6 +282,50 @@ bool HostPath(const char* dos_path, std::string* host_path) {
   return true;
 }
 
+namespace {
+
+// Answers of one try of an open.
+constexpr int kOpened = 0;
+constexpr int kOpenFailed = -1;
+constexpr int kOpenHeld = -2;  // another handle holds a conflicting sharing lock
+
+// One try of DosOpen on the host path: the open, the check that the file is
+// regular, the sharing lock and the truncation under it. *created tells that
+// the try made the file, so that a later try does not ask for it to be new.
+int TryOpen(const std::string& host, int os, int lock, bool truncate, int* fd_out, bool* created) {
+  int fd = open(host.c_str(), os, 0666);
+  if (fd < 0) return kOpenFailed;
+  if (os & O_EXCL) *created = true;
+  // Only a regular file opens: a directory or a device named as a file list is an error.
+  struct stat st;
+  int error = 0;
+  if (fstat(fd, &st) != 0) error = errno;
+  else if (!S_ISREG(st.st_mode)) error = EISDIR;
+  else if (fcntl(fd, F_SETFL, os & O_APPEND) != 0) error = errno;
+  if (error != 0) {
+    close(fd);
+    errno = error;
+    return kOpenFailed;
+  }
+  // A file system without flock support gives no protection, as DOS without
+  // file sharing loaded; only a held lock refuses the open.
+  if (lock != 0 && flock(fd, lock | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    close(fd);
+    errno = EACCES;
+    return kOpenHeld;
+  }
+  if (truncate && lock != 0 && ftruncate(fd, 0) != 0) {
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return kOpenFailed;
+  }
+  *fd_out = fd;
+  return kOpened;
+}
+
+}  // namespace
+
 int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file) {
   *file = DosFile();
   std::string host;
@@ -257,34 +340,21 @@ int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file)
   // Under a sharing mode the file is emptied only once the lock is held, so
   // that a file another process holds is never cut.
   if (truncate && lock == 0) os |= O_TRUNC;
-  int fd = open(host.c_str(), os, 0666);
-  if (fd < 0) return -1;
-  // Only a regular file opens: a directory or a device named as a file list is an error.
-  struct stat st;
-  int error = 0;
-  if (fstat(fd, &st) != 0) error = errno;
-  else if (!S_ISREG(st.st_mode)) error = EISDIR;
-  else if (fcntl(fd, F_SETFL, os & O_APPEND) != 0) error = errno;
-  if (error != 0) {
-    close(fd);
-    errno = error;
-    return -1;
+  int retries = (flags & kNoWait) ? 0 : g_held_retry.retries;
+  bool created = false;
+  for (int tries = 0;; ++tries) {
+    int fd = -1;
+    int r = TryOpen(host, created ? os & ~O_EXCL : os, lock, truncate, &fd, &created);
+    if (r == kOpened) {
+      AdoptHandle(fd, mode, flags, file);
+      return 0;
+    }
+    // Each try opens the file by its name again: a holder that replaced it
+    // meanwhile is read in its new form.
+    if (r != kOpenHeld || tries >= retries) return -1;
+    if (tries == 0) ReportHeldFile(dos_path);
+    PauseBeforeRetry();
   }
-  // A file system without flock support gives no protection, as DOS without
-  // file sharing loaded; only a held lock refuses the open.
-  if (lock != 0 && flock(fd, lock | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    close(fd);
-    errno = EACCES;
-    return -1;
-  }
-  if (truncate && lock != 0 && ftruncate(fd, 0) != 0) {
-    int saved = errno;
-    close(fd);
-    errno = saved;
-    return -1;
-  }
-  AdoptHandle(fd, mode, flags, file);
-  return 0;
 }
 
 long DosLength(DosFile& file) {
@@ -329,12 +399,21 @@ int DosLockWait(DosFile& file) {
 
 bool DosLockHeld(const char* dos_path) {
   DosFile file;
-  if (DosOpen(dos_path, kRead, kBinary, kShareCompat, &file) != 0) return false;
+  if (DosOpen(dos_path, kRead, kBinary | kNoWait, kShareCompat, &file) != 0) return false;
   struct flock region = {};
   region.l_type = F_WRLCK;
   region.l_whence = SEEK_SET;
   if (fcntl(Fd(file.handle), F_OFD_GETLK, &region) != 0) return false;
   return region.l_type != F_UNLCK;
+}
+
+bool DosShareHeld(const char* dos_path, int mode, int share) {
+  (void)mode;  // advisory locks conflict by their kind alone
+  int lock = share == kShareExclusive ? LOCK_EX : share == kShareDenyWrite ? LOCK_SH : 0;
+  std::string host;
+  struct stat st;
+  if (lock == 0 || !HostPath(dos_path, &host) || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return FlockHeld(st, lock);
 }
 
 int DosListDir(const char* dos_path, std::vector<std::string>* names) {

@@ -269,12 +269,22 @@ int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file)
   std::wstring wide;
   WidePath(dos_path, &wide);
   // The share flags are the sharing mode: an open that conflicts with another
-  // handle fails at once, before it could cut the file.
-  HANDLE h = CreateFileW(wide.c_str(), access, ShareFor(share), nullptr, DispositionFor(flags, truncate),
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    SetErrnoFromWindows();
-    return -1;
+  // handle fails, before it could cut the file, and is tried again by the
+  // rule of g_held_retry.
+  int retries = (flags & kNoWait) ? 0 : g_held_retry.retries;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int tries = 0;; ++tries) {
+    h = CreateFileW(wide.c_str(), access, ShareFor(share), nullptr, DispositionFor(flags, truncate),
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) break;
+    DWORD error = GetLastError();
+    bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    if (!held || tries >= retries) {
+      SetErrnoFromWindows();
+      return -1;
+    }
+    if (tries == 0) ReportHeldFile(dos_path);
+    Sleep(static_cast<DWORD>(g_held_retry.pause_ms));
   }
   // Only a file on a disk opens: a device name (CON, NUL) or a pipe named as
   // a file list is an error. A directory does not open without backup
@@ -317,7 +327,7 @@ int DosLockWait(DosFile& file) {
 
 bool DosLockHeld(const char* dos_path) {
   DosFile file;
-  if (DosOpen(dos_path, kRead, kBinary, kShareCompat, &file) != 0) return false;
+  if (DosOpen(dos_path, kRead, kBinary | kNoWait, kShareCompat, &file) != 0) return false;
   // Windows has no query for a lock: a shared lock of the whole file, tried
   // once and let go at once, is refused exactly while another handle holds a
   // write lock there (the transaction lock is one). A karvelo that asks for
@@ -328,6 +338,22 @@ bool DosLockHeld(const char* dos_path) {
     return false;
   }
   return GetLastError() == ERROR_LOCK_VIOLATION;
+}
+
+bool DosShareHeld(const char* dos_path, int mode, int share) {
+  DWORD access = AccessFor(mode, false);
+  if (access == 0) return false;
+  std::wstring wide;
+  WidePath(dos_path, &wide);
+  // No query tells a holder's share flags: the open itself, once and without
+  // waiting, and the handle let go at once.
+  HANDLE h = CreateFileW(wide.c_str(), access, ShareFor(share), nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return false;
+  }
+  DWORD error = GetLastError();
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
 int DosListDir(const char* dos_path, std::vector<std::string>* names) {

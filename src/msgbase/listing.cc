@@ -14,6 +14,10 @@ namespace {
 // Bytes of the base read at a time by a walk.
 constexpr std::size_t kReadAhead = 65536;
 
+// The largest message number or count that a base header holds: what a
+// signed 32-bit integer holds, as numbers are read.
+constexpr double kLargestNumber = 2147483647.0;
+
 // Copies a fixed-width header field and removes the spaces that pad it.
 void CopyField(const unsigned char* field, std::size_t width, char* out) {
   std::memcpy(out, field, width);
@@ -42,6 +46,26 @@ std::string BodyText(const char* body, std::size_t n) {
   for (char& c : text)
     if (static_cast<unsigned char>(c) == kLineSeparator) c = '\n';
   return text;
+}
+
+int ExamineBase(const char* path, long* length, long* count) {
+  BaseWalk walk;
+  *length = 0;
+  *count = 0;
+  if (frame::DosOpen(path, frame::kRead, frame::kBinary, frame::kShareDenyNone, &walk.file) != 0)
+    return kListingUnreadable;
+  *length = frame::DosLength(walk.file);
+  if (*length < 0) return kListingUnreadable;
+  if (*length < static_cast<long>(kBlock)) return kShapeCut;
+  if (frame::DosRead(walk.file, walk.base_header, kBlock) != static_cast<long>(kBlock)) return kListingUnreadable;
+  for (int field : {kBaseHighest, kBaseLowest, kBaseCount}) {
+    double value = MbfToDouble(walk.base_header + field);
+    if (!(value >= 0 && value <= kLargestNumber) || value != static_cast<double>(static_cast<long>(value)))
+      return kShapeNoNumbers;
+  }
+  *count = static_cast<long>(MbfToDouble(walk.base_header + kBaseCount));
+  long blocks = (*length - static_cast<long>(kBlock)) / static_cast<long>(kBlock);
+  return *count > blocks ? kShapeCountTooHigh : kShapeBase;
 }
 
 int OpenBaseWalk(const char* path, BaseWalk* walk) {

@@ -43,6 +43,22 @@ struct BaseWalk {
   long ahead_start = 0;
 };
 
+// What a file looks like as a message base, judged by its base header and its
+// size before any message is read (a message base is told by nothing else).
+enum BaseShape : int {
+  kShapeBase = 0,        // a base header of whole numbers, a count that the file can hold
+  kShapeCut = 1,         // shorter than a base header
+  kShapeNoNumbers = 2,   // highest number, lowest number or count is no whole number
+                         // from 0 to 2^31 - 1 (text, user records ...)
+  kShapeCountTooHigh = 3,  // each message takes a block at least: the count needs more
+};
+
+// What the base header and the length of the file at path say of it: a
+// BaseShape, or kListingUnreadable when the file cannot be opened. Fills
+// *length with the file's length and *count with the header's count (when
+// the header is whole).
+int ExamineBase(const char* path, long* length, long* count);
+
 // Opens the base at path for reading, shared, and reads its base header.
 // Returns kListingOk or kListingUnreadable.
 int OpenBaseWalk(const char* path, BaseWalk* walk);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "msgbase/mbf.h"
 #include "support/fixture.h"
 #include "support/msgbase_fixture.h"
 #include "support/terminal.h"
@@ -154,7 +155,7 @@ TEST(Viewer, ArgumentsAndUnreadableBases) {
       {{board.base, "12345678901"}, 2, false, "usage: "},
       {{""}, 2, false, "usage: "},
       {{board.dir.path + "/NONE.MSG"}, 2, false, "karvelo-view: cannot read the message base "},
-      {{board.dir.path + "/SHORT.MSG"}, 2, false, "karvelo-view: cannot read the message base "},
+      {{board.dir.path + "/SHORT.MSG"}, 2, false, "karvelo-view: " + board.dir.path + "/SHORT.MSG is not a message base: "},
       {{board.dir.path + "/NONE.MSG", "1"}, 2, false, "karvelo-view: cannot read the message base "},
       {{board.dir.path}, 2, false, "karvelo-view: cannot read the message base "},
   };
@@ -168,6 +169,40 @@ TEST(Viewer, ArgumentsAndUnreadableBases) {
     } else {
       EXPECT_EQ(r.out, "") << label;
       EXPECT_EQ(r.err.rfind(c.err_start, 0), 0u) << label << ": " << r.err;
+    }
+  }
+}
+
+TEST(Viewer, RefusesAFileThatIsNoMessageBase) {
+  ViewBoard board(ThreeMessages());
+  std::string base = ReadFile(board.base);
+  std::string overcounted = base;
+  unsigned char fifty[4];
+  msgbase::IntToMbf(50, fifty);  // more messages than the file has blocks
+  overcounted.replace(8, 4, reinterpret_cast<const char*>(fifty), 4);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string why;
+  } cases[] = {
+      {"KARVELO.CFG",
+       "DirList=C:\\BBS\\AREAS.DAT\r\nMessageBase=C:\\BBS\\MAIN.MSG\r\nUserBase=C:\\BBS\\USERS.DAT\r\n"
+       "TempFile1=C:\\KARVELO\\TEMP1.$$$\r\nTempFile2=C:\\KARVELO\\TEMP2.$$$\r\nToField=MOVER\r\nLanguage=ENGLISH\r\n",
+       "its first 12 bytes are not the message numbers and count of a base header"},
+      {"USERS.DAT", UserRecord("JOHN DOE", 60) + UserRecord("VALIDATOR", 100),
+       "its first 12 bytes are not the message numbers and count of a base header"},
+      {"CUT.MSG", base.substr(0, 100), "it holds 100 bytes, less than the 128 of a base header"},
+      {"COUNT.MSG", overcounted,
+       "its header counts 50 messages, but the " + std::to_string(base.size() - 128) + " bytes after it hold fewer"},
+  };
+  for (const Case& c : cases) {
+    std::string path = board.dir.path + "/" + c.name;
+    WriteFile(path, c.bytes);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{path}, std::vector<std::string>{path, "1"}}) {
+      RunResult r = board.View(args);
+      EXPECT_EQ(r.status, 2) << c.name;
+      EXPECT_EQ(r.out, "") << c.name;
+      EXPECT_EQ(r.err, "karvelo-view: " + path + " is not a message base: " + c.why + "\n") << c.name;
     }
   }
 }

@@ -11,12 +11,17 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "frame/catalogue.h"
+#include "frame/config.h"
+#include "frame/text.h"
 #include "support/fixture.h"
 
 namespace {
@@ -154,15 +159,19 @@ TEST(DosShareTest, DenyNoneOpensBesideAnExclusiveHolder) {
 // ---------------------------------------------------------------- locks between processes
 
 // A child process that opens the file with mode, locks it whole, reports on
-// the pipe, and holds the lock for hold_ms (forever when negative).
-pid_t HoldLock(const std::string& path, int mode, int hold_ms) {
+// the pipe, and holds the lock for hold_ms (forever when negative). With a
+// share other than the compatibility mode it takes no region lock: it holds
+// the file open in that sharing mode, as a node holds a file list.
+pid_t HoldLock(const std::string& path, int mode, int hold_ms, int share) {
   int ready[2];
   if (pipe(ready) != 0) return -1;
   pid_t pid = fork();
   if (pid == 0) {
     close(ready[0]);
     frame::DosFile file;
-    char ok = frame::DosOpen(path.c_str(), mode, 0, 0, &file) == 0 && frame::DosLock(file, 0, 0) == 0 ? '1' : '0';
+    bool held = frame::DosOpen(path.c_str(), mode, 0, share, &file) == 0 &&
+                (share != frame::kShareCompat || frame::DosLock(file, 0, 0) == 0);
+    char ok = held ? '1' : '0';
     if (write(ready[1], &ok, 1) != 1 || ok != '1') _exit(1);
     if (hold_ms < 0) pause();
     usleep(static_cast<useconds_t>(hold_ms) * 1000);
@@ -181,7 +190,8 @@ pid_t HoldLock(const std::string& path, int mode, int hold_ms) {
 // The child of HoldLock, killed and reaped when the holder goes, also when a
 // failed check ends the test early.
 struct LockHolder {
-  LockHolder(const std::string& path, int mode, int hold_ms) : pid(HoldLock(path, mode, hold_ms)) {}
+  LockHolder(const std::string& path, int mode, int hold_ms, int share = frame::kShareCompat)
+      : pid(HoldLock(path, mode, hold_ms, share)) {}
   ~LockHolder() {
     if (pid <= 0) return;
     kill(pid, SIGKILL);
@@ -191,6 +201,89 @@ struct LockHolder {
   LockHolder& operator=(const LockHolder&) = delete;
   pid_t pid;
 };
+
+// ---------------------------------------------------------------- opens that meet a held sharing mode
+
+class DosHeldOpenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeDirs(c + "/BBS");
+    WriteFile(c + "/BBS/HELD.LST", "held data");
+    frame::CopyText(frame::g_config.Language, "ENGLISH", frame::kSwitchValue);
+    frame::SelectLanguage();
+  }
+  void TearDown() override { frame::MakeFrenchCurrent(); }
+  TempDir root;
+  std::string c = root.path + "/c";
+  std::string path = c + "/BBS/HELD.LST";
+  ScopedEnv drive_c{"KARVELO_DRIVE_C", c};
+};
+
+TEST_F(DosHeldOpenTest, WaitsForTheHolderAndSaysSoOnceInTheCurrentLanguage) {
+  karvelo_test::ScopedHeldRetry wait(10, 100);
+  const char* said[] = {"karvelo: C:\\BBS\\HELD.LST is held by another process; waiting up to 1 s\n",
+                        "karvelo: C:\\BBS\\HELD.LST est tenu par un autre processus ; attente de 1 s au plus\n"};
+  for (const char* expected : said) {
+    if (expected == said[1]) frame::MakeFrenchCurrent();
+    LockHolder node(path, frame::kRead, 450, frame::kShareExclusive);
+    ASSERT_GT(node.pid, 0);
+    StderrCapture err;
+    auto start = std::chrono::steady_clock::now();
+    frame::DosFile file;
+    EXPECT_EQ(frame::DosOpen("C:\\BBS\\HELD.LST", frame::kRead, 0, frame::kShareDenyWrite, &file), 0);
+    EXPECT_GE(karvelo_test::SecondsSince(start), 0.3);
+    EXPECT_EQ(err.Stop(), expected);
+    char data[16] = {};
+    EXPECT_EQ(frame::DosRead(file, data, sizeof data), 9);
+  }
+}
+
+TEST_F(DosHeldOpenTest, GivesUpAfterTheRetriesAndNeverCutsTheHeldFile) {
+  karvelo_test::ScopedHeldRetry wait(3, 50);
+  LockHolder node(path, frame::kRead, -1, frame::kShareDenyWrite);
+  ASSERT_GT(node.pid, 0);
+  StderrCapture err;
+  frame::DosFile file;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(frame::DosOpen(path.c_str(), frame::kWrite, frame::kTruncate, frame::kShareExclusive, &file), -1);
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_GE(karvelo_test::SecondsSince(start), 0.14);  // three further tries, 50 ms apart
+  EXPECT_EQ(err.Stop(), "karvelo: " + path + " is held by another process; waiting up to 1 s\n");
+  EXPECT_EQ(ReadFile(path), "held data");
+  // A query gives up at once and says nothing; a shared reader is no conflict
+  // to deny-write, and deny-none takes no lock at all.
+  StderrCapture quiet;
+  start = std::chrono::steady_clock::now();
+  EXPECT_EQ(frame::DosOpen(path.c_str(), frame::kRead, frame::kNoWait, frame::kShareExclusive, &file), -1);
+  EXPECT_EQ(frame::DosOpen(path.c_str(), frame::kRead, 0, frame::kShareDenyWrite, &file), 0);
+  EXPECT_EQ(frame::DosOpen(path.c_str(), frame::kReadWrite, 0, frame::kShareDenyNone, &file), 0);
+  EXPECT_LT(karvelo_test::SecondsSince(start), 0.04);
+  EXPECT_EQ(quiet.Stop(), "");
+}
+
+TEST_F(DosHeldOpenTest, ShareHeldTellsWhichOpensWouldWait) {
+  struct Case {
+    int held;             // sharing mode of the other process's handle, or -1 for none
+    bool deny_write;      // a deny-write open would wait
+    bool exclusive;       // an exclusive open would wait
+  } cases[] = {
+      {frame::kShareExclusive, true, true},
+      {frame::kShareDenyWrite, false, true},
+      {frame::kShareDenyNone, false, false},
+      {-1, false, false},
+  };
+  for (const Case& k : cases) {
+    LockHolder node(path, frame::kRead, -1, k.held < 0 ? frame::kShareDenyNone : k.held);
+    ASSERT_GT(node.pid, 0);
+    EXPECT_EQ(frame::DosShareHeld("C:\\BBS\\HELD.LST", frame::kRead, frame::kShareDenyWrite), k.deny_write) << k.held;
+    EXPECT_EQ(frame::DosShareHeld("C:\\BBS\\HELD.LST", frame::kRead, frame::kShareExclusive), k.exclusive) << k.held;
+    EXPECT_FALSE(frame::DosShareHeld("C:\\BBS\\HELD.LST", frame::kRead, frame::kShareDenyNone)) << k.held;
+  }
+  EXPECT_FALSE(frame::DosShareHeld("C:\\BBS\\NONE.LST", frame::kRead, frame::kShareExclusive));
+  EXPECT_FALSE(FileExists(c + "/BBS/NONE.LST"));
+}
+
+// ---------------------------------------------------------------- region locks
 
 TEST(DosLockTest, ConflictingLockIsRetriedUntilReleased) {
   TempDir dir;

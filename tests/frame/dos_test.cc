@@ -181,6 +181,7 @@ TEST(DosShareTest, ExclusiveOpenKeepsOthersOutAndIsNotCutByThem) {
   auto open = [&](int mode, int flags, int share, frame::DosFile* f) {
     return frame::DosOpen(path.c_str(), mode, flags, share, f);
   };
+  karvelo_test::ScopedHeldRetry at_once(0, 0);  // the wait for a holder is tested on its own
   frame::DosFile holder, other;
   ASSERT_EQ(open(frame::kRead, 0, frame::kShareExclusive, &holder), 0);
   EXPECT_EQ(open(frame::kRead, 0, frame::kShareExclusive, &other), -1);

@@ -98,6 +98,7 @@ TEST(WindowsShareTest, ShareFlagsDecideWhoElseOpens) {
       {frame::kReadWrite, frame::kShareCompat, frame::kReadWrite, frame::kShareCompat, 0},
       {frame::kReadWrite, frame::kShareCompat, frame::kRead, frame::kShareExclusive, -1},
   };
+  karvelo_test::ScopedHeldRetry at_once(0, 0);  // the wait for a holder is tested on its own
   for (const Case& k : cases) {
     frame::DosFile held, other;
     ASSERT_EQ(frame::DosOpen(path.c_str(), k.held_mode, 0, k.held_share, &held), 0);
@@ -177,13 +178,29 @@ TEST_F(WindowsTwoProcessTest, ExclusiveOpenKeepsTheOtherProcessOut) {
   {
     Holder holder("share", frame::kRead, -1, path);
     ASSERT_TRUE(holder.ready);
+    karvelo_test::ScopedHeldRetry short_wait(2, 100);
+    EXPECT_TRUE(frame::DosShareHeld(path.c_str(), frame::kRead, frame::kShareDenyNone));
     frame::DosFile file;
+    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(frame::DosOpen(path.c_str(), frame::kRead, 0, frame::kShareDenyNone, &file), -1);
-    EXPECT_EQ(frame::DosOpen(path.c_str(), frame::kWrite, frame::kTruncate, frame::kShareCompat, &file), -1);
+    EXPECT_GE(karvelo_test::SecondsSince(start), 0.15);  // two further tries, 100 ms apart
+    EXPECT_EQ(frame::DosOpen(path.c_str(), frame::kWrite, frame::kTruncate | frame::kNoWait, frame::kShareCompat, &file),
+              -1);
   }
+  EXPECT_FALSE(frame::DosShareHeld(path.c_str(), frame::kRead, frame::kShareDenyNone));
   EXPECT_EQ(ReadFile(path), "0123456789");
   frame::DosFile file;
   EXPECT_EQ(frame::DosOpen(path.c_str(), frame::kRead, 0, frame::kShareExclusive, &file), 0);
+}
+
+TEST_F(WindowsTwoProcessTest, OpenWaitsForTheHolderOfAnExclusiveOpen) {
+  Holder holder("share", frame::kRead, 1500, path);
+  ASSERT_TRUE(holder.ready);
+  auto start = std::chrono::steady_clock::now();
+  frame::DosFile file;
+  EXPECT_EQ(frame::DosOpen(path.c_str(), frame::kRead, 0, frame::kShareDenyWrite, &file), 0);
+  EXPECT_GE(karvelo_test::SecondsSince(start), 0.5);
+  EXPECT_LT(karvelo_test::SecondsSince(start), 5.0);
 }
 
 TEST_F(WindowsTwoProcessTest, ConflictingLockIsRetriedUntilReleased) {

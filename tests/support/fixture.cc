@@ -76,6 +76,17 @@ TimedLock LockWhole(const std::string& host_path, int mode, bool wait) {
   return lock;
 }
 
+ScopedHeldRetry::ScopedHeldRetry(int retries, int pause_ms)
+    : saved_retries(frame::g_held_retry.retries), saved_pause_ms(frame::g_held_retry.pause_ms) {
+  frame::g_held_retry.retries = retries;
+  frame::g_held_retry.pause_ms = pause_ms;
+}
+
+ScopedHeldRetry::~ScopedHeldRetry() {
+  frame::g_held_retry.retries = saved_retries;
+  frame::g_held_retry.pause_ms = saved_pause_ms;
+}
+
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name(name) {
   const char* old = std::getenv(name);
   had = old != nullptr;

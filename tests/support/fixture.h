@@ -92,6 +92,19 @@ std::uint64_t FileIdentity(const std::string& host_path);
 // "<unmapped>".
 std::string HostOf(const std::string& dos_path);
 
+// Another process that holds a host file open with a whole-file sharing lock,
+// as a board's node holds a file list (POSIX host): a forked child takes
+// flock LOCK_EX (exclusive) or LOCK_SH and keeps it for hold_ms (for ever
+// when negative). The child is killed and reaped when the object goes; pid is
+// not positive when the lock could not be taken.
+struct FileHolder {
+  FileHolder(const std::string& host_path, bool exclusive, int hold_ms);
+  ~FileHolder();
+  FileHolder(const FileHolder&) = delete;
+  FileHolder& operator=(const FileHolder&) = delete;
+  pid_t pid = -1;
+};
+
 // Seconds from start until now.
 double SecondsSince(std::chrono::steady_clock::time_point start);
 
@@ -105,6 +118,17 @@ struct TimedLock {
 // Opens the host file with mode in the compatibility sharing mode and locks
 // it whole with DosLock (with DosLockWait when wait is set).
 TimedLock LockWhole(const std::string& host_path, int mode, bool wait = false);
+
+// Sets how an open waits for a held file (frame::g_held_retry) for the life
+// of the object, then restores it: retries further tries, pause_ms apart.
+struct ScopedHeldRetry {
+  ScopedHeldRetry(int retries, int pause_ms);
+  ~ScopedHeldRetry();
+  ScopedHeldRetry(const ScopedHeldRetry&) = delete;
+  ScopedHeldRetry& operator=(const ScopedHeldRetry&) = delete;
+  int saved_retries;
+  int saved_pause_ms;
+};
 
 // Sets or removes a variable of this process's environment.
 void SetEnv(const char* name, const std::string& value);
