@@ -1,12 +1,14 @@
 // karvelo-view: read-only companion command for the message base. Lists the
 // messages of a base, or shows the text of one message, on standard output
-// (transcoded for a UTF-8 terminal like every console text). Never writes.
+// (transcoded for a UTF-8 locale like every console text); wrong arguments,
+// refusals and hints go to standard error. Never writes.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "frame/console.h"
+#include "frame/hint.h"
 #include "frame/info_flags.h"
 #include "msgbase/listing.h"
 
@@ -69,7 +71,8 @@ bool ParseNumber(const char* text, std::int32_t* number) {
 }
 
 void CannotRead(const char* base) {
-  std::fprintf(stderr, "karvelo-view: cannot read the message base %s\n", base);
+  frame::ErrorPrintf("karvelo-view: cannot read the message base %s\n", base);
+  frame::PrintRecordedHint();
 }
 
 // True when the file at base can be a message base; else says why on
@@ -123,7 +126,7 @@ int Show(const char* base, std::int32_t number) {
     return kExitUsage;
   }
   if (status == msgbase::kListingNoMessage) {
-    std::fprintf(stderr, "karvelo-view: no message %d in %s\n", static_cast<int>(number), base);
+    frame::ErrorPrintf("karvelo-view: no message %d in %s\n", static_cast<int>(number), base);
     return kExitNoMessage;
   }
   char head[64];
@@ -138,6 +141,7 @@ int Show(const char* base, std::int32_t number) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  frame::g_program_name = "karvelo-view";
   if (frame::InfoFlag flag = frame::ReadInfoFlag(argc, argv); flag != frame::kNoInfoFlag) {
     frame::ConsolePuts(flag == frame::kHelpFlag ? kUsage : frame::VersionLine("karvelo-view", false).c_str());
     frame::ConsoleFlush();
@@ -145,7 +149,8 @@ int main(int argc, char** argv) {
   }
   std::int32_t number = 0;
   if (argc < 2 || argc > 3 || argv[1][0] == '\0' || (argc == 3 && !ParseNumber(argv[2], &number))) {
-    std::fputs(kUsage, stderr);
+    frame::ErrorPuts(kUsage);
+    frame::ConsoleFlush();
     return kExitUsage;
   }
   if (!LooksLikeABase(argv[1])) return kExitUsage;

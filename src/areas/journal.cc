@@ -11,6 +11,7 @@
 #include "frame/catalogue.h"
 #include "frame/config.h"
 #include "frame/dos.h"
+#include "frame/hint.h"
 #include "frame/log.h"
 
 namespace areas {
@@ -161,6 +162,7 @@ std::int16_t FinishFile(const Journal& j) {
   bool at_source = Exists(j.source_file);
   if (j.file_copy[0] != '\0' && Exists(j.file_copy)) {
     if (at_target) {  // something took the file's place meanwhile: never write over it
+      frame::NoteTargetExists(j.target_file);
       frame::LogError(frame::Msg(kMsgCopyFailed), j.target_file);
       return -1;
     }
@@ -168,6 +170,7 @@ std::int16_t FinishFile(const Journal& j) {
   }
   if (!at_target) {
     if (!at_source) {
+      frame::DosAccess(j.source_file, frame::kExists);  // its absence is the cause to show, not the copy's
       frame::LogError(frame::Msg(kMsgNotOnDisk), j.source_file);
       return -1;
     }
@@ -177,6 +180,7 @@ std::int16_t FinishFile(const Journal& j) {
     // The complete copy stands in place: only the deletion of the source was
     // left. A different file under the target's name is never taken for it.
     if (!SameContents(j.source_file, j.target_file)) {
+      if (!frame::g_host_failure.recorded) frame::NoteTargetExists(j.target_file);  // a different file
       frame::LogError(frame::Msg(kMsgCopyFailed), j.target_file);
       return -1;
     }

@@ -308,6 +308,7 @@ std::int16_t RunChecks(int* step) {
   // The move never writes over a file already in the target directory.
   *step = kStepTargetFree;
   if (frame::DosAccess(g_move.target_file, frame::kExists) == 0) {
+    frame::NoteTargetExists(g_move.target_file);
     frame::LogError(frame::Msg(kMsgCopyFailed), g_move.target_file);
     return -1;
   }

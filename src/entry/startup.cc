@@ -1,7 +1,8 @@
 // Start-up: the errorlevel list, the DOS version and self-checks, the banner,
 // the argument count, the configuration, and then exactly one run mode (mail
 // scan with one argument, one batch move with four). Its result is the exit
-// status; every refusal here prints its catalogue text and answers -1.
+// status; every refusal here prints its catalogue text on standard error and
+// answers -1. The errorlevel list and the banner go to standard output.
 #include "entry/startup.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "frame/config.h"
 #include "frame/console.h"
 #include "frame/dos.h"
+#include "frame/hint.h"
 #include "frame/log.h"
 #include "frame/selfcheck.h"
 #include "frame/text.h"
@@ -59,28 +61,35 @@ int StartUp(int argc, char** argv, int dos_major) {
     return -1;
   }
   if (dos_major < 3) {
-    frame::ConsolePrintf(frame::Msg(0));
+    frame::ErrorPrintf(frame::Msg(0));
     return -1;
   }
   frame::CopyText(frame::g_exe_path, argc >= 1 && argv[0] != nullptr ? argv[0] : "", frame::kPathValue);
   int seal = frame::VerifySeal(frame::OwnExecutablePath().c_str());
   if (seal != 0) {
-    frame::ConsolePrintf(frame::Msg(seal == 14 ? 14 : 15), frame::g_exe_path);
+    frame::ErrorPrintf(frame::Msg(seal == 14 ? 14 : 15), frame::g_exe_path);
     return -1;
   }
   frame::ConsolePrintf(frame::Msg(1), frame::kVersion, frame::FormatLongDate(kBuildTime));
   if ((argc != kScanArguments && argc != kBatchArguments) || !ArgumentsFit(argc, argv)) {
-    frame::ConsolePrintf(frame::Msg(2));
+    frame::ErrorPrintf(frame::Msg(2));
     return -1;
   }
   for (int i = 1; i < argc; ++i) frame::UpperCase(argv[i]);
   frame::CopyText(frame::g_config_path, argv[1], frame::kPathValue);
   if (frame::DosAccess(frame::g_config_path, frame::kMayRead) != 0) {
-    frame::ConsolePrintf(frame::Msg(4), frame::g_config_path);
+    frame::ErrorPrintf(frame::Msg(4), frame::g_config_path);
+    frame::PrintRecordedHint();
     return -1;
   }
-  if (frame::LoadConfig() != 0) {
-    frame::ConsolePrintf(frame::Msg(5), frame::g_config_path);
+  frame::ConfigDiagnostic seen;
+  if (frame::LoadConfig(&seen) != 0) {
+    frame::ErrorPrintf(frame::Msg(5), frame::g_config_path);
+    if (seen.stop == frame::kConfigReadError || seen.stop == frame::kConfigCannotOpen) {
+      frame::PrintRecordedHint();
+    } else {
+      frame::PrintConfigHint(frame::g_config_path, seen.counted, seen.stop_line);
+    }
     return -1;
   }
   if (argc == kScanArguments) return ScanMessages();

@@ -1,8 +1,9 @@
 // Console output, the part that is the same on every host: the code page 437
-// table and its UTF-8 form, and the formatted and zero-terminated writes.
-// console_posix.cc and console_windows.cc decide how the bytes reach the
-// console.
+// table and its UTF-8 form, and the formatted and zero-terminated writes on
+// both streams. console_posix.cc and console_windows.cc decide how the bytes
+// reach each stream.
 #include "frame/console.h"
+#include "frame/console_host.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -64,20 +65,68 @@ void Cp437ToUtf8(const char* text, std::size_t n, std::string* out) {
   }
 }
 
-void ConsolePuts(const char* text) { ConsoleWrite(text, std::strlen(text)); }
+namespace {
 
-void ConsolePrintf(const char* format, ...) {
-  char text[4096];
-  va_list args;
-  va_start(args, format);
+// Longest formatted console text; longer ones are cut.
+constexpr std::size_t kFormatted = 4096;
+
+void PrintTo(int stream, const char* format, va_list args) {
+  char text[kFormatted];
   int n = std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
   if (n < 0) return;
   std::size_t len = static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n)
                                                               : sizeof text - 1;
-  ConsoleWrite(text, len);
+  ConsoleWriteTo(stream, text, len);
 }
 
-void ConsoleFlush() { std::fflush(stdout); }
+// True while the last text written to standard error did not end its line.
+bool error_mid_line = false;
+
+void NoteWritten(int stream, const char* text, std::size_t n) {
+  if (stream == kStderr && n > 0) error_mid_line = text[n - 1] != '\n';
+}
+
+}  // namespace
+
+void ConsoleWriteTo(int stream, const char* text, std::size_t n) {
+  HostConsoleWrite(stream, text, n);
+  NoteWritten(stream, text, n);
+}
+
+void ConsoleWriteHost(int stream, const std::string& text) {
+  HostConsoleWriteHost(stream, text);
+  NoteWritten(stream, text.data(), text.size());
+}
+
+void ErrorNewLine() {
+  if (error_mid_line) ErrorPuts("\n");
+}
+
+void ConsoleWrite(const char* text, std::size_t n) { ConsoleWriteTo(kStdout, text, n); }
+
+void ConsolePuts(const char* text) { ConsoleWriteTo(kStdout, text, std::strlen(text)); }
+
+void ConsolePrintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  PrintTo(kStdout, format, args);
+  va_end(args);
+}
+
+void ErrorWrite(const char* text, std::size_t n) { ConsoleWriteTo(kStderr, text, n); }
+
+void ErrorPuts(const char* text) { ConsoleWriteTo(kStderr, text, std::strlen(text)); }
+
+void ErrorPrintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  PrintTo(kStderr, format, args);
+  va_end(args);
+}
+
+void ConsoleFlush() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
 
 }  // namespace frame

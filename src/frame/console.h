@@ -1,7 +1,10 @@
-// Console output: the program's texts on standard output, with LF line ends.
-// Pipes and files receive the code page 437 bytes as they are; a POSIX
-// terminal whose locale character set is UTF-8 receives them transcoded to
-// UTF-8, a Windows console receives them as the characters they show.
+// Console output: the program's texts on its two streams, with LF line ends.
+// Standard output carries what a run that goes well prints; standard error
+// carries refusals, errors and the hints that explain them. On a POSIX host
+// the code page 437 bytes are transcoded to UTF-8 when the locale's character
+// set is UTF-8 (a terminal, a pipe or a file alike) and go out as they are
+// otherwise; a Windows console receives them as the characters they show, a
+// Windows pipe or file the bytes as they are.
 #pragma once
 
 #include <cstddef>
@@ -9,17 +12,40 @@
 
 namespace frame {
 
-// Writes n bytes of code page 437 text to standard output.
+// The two streams.
+enum ConsoleStream : int {
+  kStdout = 1,
+  kStderr = 2,
+};
+
+// Writes n bytes of code page 437 text to the stream. A write to standard
+// error first flushes standard output, so that both keep their order when
+// they end in one file.
+void ConsoleWriteTo(int stream, const char* text, std::size_t n);
+
+// Writes text in the host's own spelling (a host path, the system's reason
+// for a failure): POSIX bytes as they are; on Windows UTF-8, shown as such on
+// a console and as code page 437 bytes ('?' for what it cannot spell) in a
+// pipe.
+void ConsoleWriteHost(int stream, const std::string& text);
+
+// Standard output: n bytes, a zero-terminated text, or a catalogue message
+// (or a fixed text of the program) used as the format. Never called with
+// outside text as format.
 void ConsoleWrite(const char* text, std::size_t n);
-
-// Writes a zero-terminated text.
 void ConsolePuts(const char* text);
-
-// Formats with a catalogue message (or a fixed text of the program) as the
-// format and writes the result. Never called with outside text as format.
 void ConsolePrintf(const char* format, ...);
 
-// Flushes standard output.
+// The same on standard error.
+void ErrorWrite(const char* text, std::size_t n);
+void ErrorPuts(const char* text);
+void ErrorPrintf(const char* format, ...);
+
+// Ends the line on standard error when the last text written there did not
+// (a catalogue message without its line end), so that a hint starts a line.
+void ErrorNewLine();
+
+// Flushes both streams.
 void ConsoleFlush();
 
 // Longest UTF-8 form of one code page 437 byte (the box and block characters).
@@ -32,9 +58,13 @@ char32_t Cp437ToUnicode(unsigned char byte);
 // Appends the UTF-8 form of n code page 437 bytes to *out.
 void Cp437ToUtf8(const char* text, std::size_t n, std::string* out);
 
-// True when console text is transcoded: standard output is a POSIX terminal
-// whose locale's character set is UTF-8, or a Windows console. Decided at the
-// first call (or the first console write) and fixed for the rest of the run.
-bool ConsoleTranscodes();
+// True when text written to the stream is transcoded: on a POSIX host when
+// the locale's character set is UTF-8, on Windows when the stream is a
+// console. Decided at the first call (or the first write) and fixed for the
+// rest of the run.
+bool ConsoleTranscodes(int stream);
+
+// Forgets that decision, so that the next write takes it again (for tests).
+void ResetConsoleCharset();
 
 }  // namespace frame

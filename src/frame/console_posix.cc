@@ -1,10 +1,11 @@
-// Console output on a POSIX host: standard output gets the code page 437
-// bytes as they are, or their UTF-8 form when it is a terminal whose locale
-// character set is UTF-8.
+// Console output on a POSIX host: both streams get the code page 437 bytes as
+// they are, or their UTF-8 form when the locale's character set is UTF-8,
+// whether the stream is a terminal, a pipe or a file (cron mail and the
+// journal read UTF-8 as well as a terminal does).
 #include "frame/console.h"
+#include "frame/console_host.h"
 
 #include <langinfo.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
@@ -15,7 +16,7 @@ namespace frame {
 
 namespace {
 
-// Input bytes transcoded per write to standard output.
+// Input bytes transcoded per write.
 constexpr std::size_t kChunk = 512;
 
 // Reads the locale's character set from the environment, then puts LC_CTYPE
@@ -32,16 +33,25 @@ bool LocaleIsUtf8() {
   return utf8;
 }
 
+std::FILE* StreamFile(int stream) { return stream == kStderr ? stderr : stdout; }
+
+// Whether the streams transcode: -1 not decided yet, else 0 or 1.
+int decided = -1;
+
 }  // namespace
 
-bool ConsoleTranscodes() {
-  static const bool transcodes = isatty(STDOUT_FILENO) == 1 && LocaleIsUtf8();
-  return transcodes;
+bool ConsoleTranscodes(int /*stream*/) {
+  if (decided < 0) decided = LocaleIsUtf8() ? 1 : 0;
+  return decided == 1;
 }
 
-void ConsoleWrite(const char* text, std::size_t n) {
-  if (!ConsoleTranscodes()) {
-    std::fwrite(text, 1, n, stdout);
+void ResetConsoleCharset() { decided = -1; }
+
+void HostConsoleWrite(int stream, const char* text, std::size_t n) {
+  std::FILE* out = StreamFile(stream);
+  if (stream == kStderr) std::fflush(stdout);
+  if (!ConsoleTranscodes(stream)) {
+    std::fwrite(text, 1, n, out);
     return;
   }
   std::string utf8;
@@ -50,10 +60,15 @@ void ConsoleWrite(const char* text, std::size_t n) {
     std::size_t take = n < kChunk ? n : kChunk;
     utf8.clear();
     Cp437ToUtf8(text, take, &utf8);
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    std::fwrite(utf8.data(), 1, utf8.size(), out);
     text += take;
     n -= take;
   }
+}
+
+void HostConsoleWriteHost(int stream, const std::string& text) {
+  if (stream == kStderr) std::fflush(stdout);
+  std::fwrite(text.data(), 1, text.size(), StreamFile(stream));
 }
 
 }  // namespace frame

@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "frame/catalogue.h"
+#include "frame/console.h"
 #include "frame/dos_host.h"
+#include "frame/hint.h"
 
 namespace frame {
 
@@ -91,8 +93,8 @@ int NextByte(DosFile& file) {
 
 // The wait for a held file: [0] French, [1] English (code page 437).
 const char* const kHeldWait[2] = {
-    "karvelo: %s est tenu par un autre processus ; attente de %d s au plus\n",
-    "karvelo: %s is held by another process; waiting up to %d s\n",
+    "%s: %s est tenu par un autre processus ; attente de %d s au plus\n",
+    "%s: %s is held by another process; waiting up to %d s\n",
 };
 
 void ResetHandle(DosFile& file) {
@@ -104,14 +106,21 @@ void ResetHandle(DosFile& file) {
   file.buffer.reset();
   file.buffer_pos = 0;
   file.buffer_len = 0;
+  file.dos_path.clear();
+}
+
+// Records the failure of a call on the open handle; answers -1.
+int Failed(const DosFile& file) {
+  NoteHostError(file.dos_path.c_str());
+  return -1;
 }
 
 }  // namespace
 
 void ReportHeldFile(const char* dos_path) {
   int seconds = (g_held_retry.retries * g_held_retry.pause_ms + 999) / 1000;
-  std::fprintf(stderr, kHeldWait[FrenchCurrent() ? 0 : 1], dos_path, seconds);
-  std::fflush(stderr);
+  // The path is outside text: it fills the message, never forms it.
+  ErrorPrintf(kHeldWait[FrenchCurrent() ? 0 : 1], g_program_name, dos_path, seconds);
 }
 
 DosFile::DosFile(DosFile&& other) noexcept { *this = std::move(other); }
@@ -127,6 +136,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
   buffer = std::move(other.buffer);
   buffer_pos = other.buffer_pos;
   buffer_len = other.buffer_len;
+  dos_path = std::move(other.dos_path);
   ResetHandle(other);
   return *this;
 }
@@ -152,7 +162,7 @@ long DosRead(DosFile& file, void* data, std::size_t n) {
     std::size_t done = 0;
     while (done < n) {
       int c = NextByte(file);
-      if (c == kReadError) return -1;
+      if (c == kReadError) return Failed(file);
       if (c == kEndOfData) break;
       out[done++] = static_cast<char>(c);
     }
@@ -166,15 +176,15 @@ long DosRead(DosFile& file, void* data, std::size_t n) {
   }
   if (take == n) return static_cast<long>(n);
   long r = ReadAll(file.handle, out + take, n - take);
-  if (r < 0) return -1;
+  if (r < 0) return Failed(file);
   return static_cast<long>(take) + r;
 }
 
 long DosWrite(DosFile& file, const void* data, std::size_t n) {
   if (!file.IsOpen()) return -1;
-  if (!DropReadAhead(file)) return -1;
+  if (!DropReadAhead(file)) return Failed(file);
   const char* in = static_cast<const char*>(data);
-  if (!file.text) return HostWriteAll(file.handle, in, n) ? static_cast<long>(n) : -1;
+  if (!file.text) return HostWriteAll(file.handle, in, n) ? static_cast<long>(n) : Failed(file);
   char out[kWriteChunk];
   std::size_t i = 0;
   while (i < n) {
@@ -183,7 +193,7 @@ long DosWrite(DosFile& file, const void* data, std::size_t n) {
       if (in[i] == '\n') out[len++] = '\r';
       out[len++] = in[i++];
     }
-    if (!HostWriteAll(file.handle, out, len)) return -1;
+    if (!HostWriteAll(file.handle, out, len)) return Failed(file);
   }
   return static_cast<long>(n);
 }
@@ -193,7 +203,7 @@ int DosReadLine(DosFile& file, char* line, int n) {
   int stored = 0;
   while (stored < n - 1) {
     int c = NextByte(file);
-    if (c == kReadError) return -1;
+    if (c == kReadError) return Failed(file);
     if (c == kEndOfData) break;
     line[stored++] = static_cast<char>(c);
     if (c == '\n') break;
@@ -204,27 +214,29 @@ int DosReadLine(DosFile& file, char* line, int n) {
 
 long DosSeek(DosFile& file, long offset, int whence) {
   if (!file.IsOpen()) return -1;
-  if (!DropReadAhead(file)) return -1;
+  if (!DropReadAhead(file)) return Failed(file);
   file.ctrl_z = false;
-  return HostSeek(file.handle, offset, whence);
+  long r = HostSeek(file.handle, offset, whence);
+  return r < 0 ? Failed(file) : r;
 }
 
 long DosTell(DosFile& file) {
   if (!file.IsOpen()) return -1;
   long r = HostSeek(file.handle, 0, SEEK_CUR);
-  if (r < 0) return -1;
+  if (r < 0) return Failed(file);
   return r - static_cast<long>(file.buffer_len - file.buffer_pos);
 }
 
 int DosTruncate(DosFile& file, long length) {
   if (!file.IsOpen() || length < 0) return -1;
-  if (!DropReadAhead(file)) return -1;
-  return HostTruncate(file.handle, length);
+  if (!DropReadAhead(file)) return Failed(file);
+  return HostTruncate(file.handle, length) == 0 ? 0 : Failed(file);
 }
 
 int DosClose(DosFile& file) {
   if (!file.IsOpen()) return -1;
   int r = HostClose(file.handle);
+  if (r != 0) Failed(file);
   ResetHandle(file);
   return r;
 }

@@ -87,6 +87,7 @@ struct DosFile {
   std::unique_ptr<char[]> buffer;
   std::size_t buffer_pos = 0;            // next unread byte
   std::size_t buffer_len = 0;            // bytes held
+  std::string dos_path;                  // the path it was opened by, for the cause of a failure
 
   DosFile() = default;
   DosFile(const DosFile&) = delete;
@@ -112,8 +113,13 @@ bool HostPath(const char* dos_path, std::string* host_path);
 // Opens a regular file (a directory or a device fails). Returns 0 with the
 // handle in *file, or -1 (the file is missing, cannot be opened in that mode,
 // or the sharing mode still conflicts after the tries of g_held_retry; errno
-// tells which). A handle that *file held before is closed first. Under a
-// sharing mode, kTruncate empties the file only once the lock is held.
+// tells which).
+//
+// Every call here that names a file forgets the failure recorded before (see
+// frame/hint.h) and records its own when it fails; a call on an open handle
+// records its failure and keeps the record when it succeeds. A handle that *file held
+// before is closed first. Under a sharing mode, kTruncate empties the file only
+// once the lock is held.
 int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file);
 
 // Reads up to n bytes; loops over short reads. Returns the count read (0 at the
@@ -199,6 +205,10 @@ int DosLink(const char* from, const char* to);
 
 // Deletes a file. Returns 0 or -1.
 int DosDelete(const char* dos_path);
+
+// Records that the file at the path exists where a move would have to write
+// it, as the cause that the hint after the next error line names.
+void NoteTargetExists(const char* dos_path);
 
 // Flushes the directory that holds the path to the disk, so that a rename or
 // a creation in it survives a power loss. Returns 0 or -1.

@@ -34,6 +34,10 @@ int HostClose(HostHandle handle);
 // DosOpen): text mode gets its read-ahead.
 void AdoptHandle(HostHandle handle, int mode, int flags, DosFile* file);
 
+// Records the host's last error (errno, or GetLastError on Windows) as the
+// failure of a call on the file at the DOS path.
+void NoteHostError(const char* dos_path);
+
 // Says on standard error, in the current language, that the file at the DOS
 // path is held by another process and that the open waits for it.
 void ReportHeldFile(const char* dos_path);

@@ -1,7 +1,8 @@
 // The layer over a POSIX host: DOS paths turned into host paths (drive mapping
 // and case-insensitive lookup), the handle primitives on descriptors, sharing
 // modes as flock locks, region locks as open-file-description locks, access
-// tests, rename and delete, local time, the own executable and its seal note.
+// tests, rename and delete, local time, the own executable and its seal note,
+// and the record of each failure's cause for the hint on standard error.
 #include "frame/dos.h"
 
 #include <dirent.h>
@@ -20,7 +21,9 @@
 #include <ctime>
 #include <utility>
 
+#include "frame/console.h"
 #include "frame/dos_host.h"
+#include "frame/hint.h"
 #include "frame/selfcheck.h"
 
 #ifndef RENAME_NOREPLACE
@@ -47,6 +50,10 @@ constexpr int kDriveCount = 26;
 constexpr int kLockRetries = 10;          // further tries after a conflicting lock
 
 bool drive_reported[kDriveCount] = {};
+
+// The drive of the last path that HostPath refused for want of a mapping, 0
+// when its last refusal had another cause.
+char unmapped_drive = 0;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -97,8 +104,40 @@ void ReportUnmappedDrive(char letter) {
   int index = letter - 'A';
   if (drive_reported[index]) return;
   drive_reported[index] = true;
-  std::fprintf(stderr, "karvelo: drive %c: is not mapped; set KARVELO_DRIVE_%c to the directory that holds it\n",
-               letter, letter);
+  ErrorPrintf("%s: drive %c: is not mapped; set KARVELO_DRIVE_%c to the directory that holds it\n",
+              g_program_name, letter, letter);
+}
+
+int FailureKindOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: return kFailMissing;
+    case EACCES:
+    case EPERM:
+    case EROFS: return kFailDenied;
+    case EEXIST: return kFailExists;
+    default: return kFailOther;
+  }
+}
+
+// Records the failure of a call on the path with the system's error.
+void NoteError(const char* dos_path, const std::string& host, int error, int kind) {
+  NoteFailure(dos_path, host, std::strerror(error), kind);
+  errno = error;
+}
+
+void NoteError(const char* dos_path, const std::string& host, int error) {
+  NoteError(dos_path, host, error, FailureKindOf(error));
+}
+
+// HostPath for the calls that name a file: a refusal is recorded.
+bool Resolve(const char* dos_path, std::string* host) {
+  if (HostPath(dos_path, host)) return true;
+  int error = errno;
+  if (unmapped_drive != 0) NoteFailure(dos_path, "", "", kFailUnmapped);
+  else NoteError(dos_path, "", error);
+  errno = error;
+  return false;
 }
 
 bool RetryableLockError(int error) { return error == EAGAIN || error == EACCES; }
@@ -139,7 +178,16 @@ std::string DirectoryOf(const std::string& host) {
 
 // Host paths of both names of a rename; false when either is on an unmapped drive.
 bool HostPair(const char* from, const char* to, std::string* host_from, std::string* host_to) {
-  return HostPath(from, host_from) && HostPath(to, host_to);
+  return Resolve(from, host_from) && Resolve(to, host_to);
+}
+
+// Records why a rename or a link from one path to another failed: the
+// target when it exists, else the source.
+int NotePairError(const char* from, const char* to, const std::string& host_from, const std::string& host_to) {
+  int error = errno;
+  if (error == EEXIST) NoteError(to, host_to, error);
+  else NoteError(from, host_from, error);
+  return -1;
 }
 
 // Rename that refuses an existing target where renameat2 is not available.
@@ -236,6 +284,7 @@ bool HostLocalTime(std::time_t time, std::tm* local) {
 }
 
 bool HostPath(const char* dos_path, std::string* host_path) {
+  unmapped_drive = 0;
   const char* p = dos_path;
   std::string base;
   char letter = p[0] >= 'a' && p[0] <= 'z' ? static_cast<char>(p[0] - 'a' + 'A') : p[0];
@@ -245,6 +294,7 @@ bool HostPath(const char* dos_path, std::string* host_path) {
     const char* root = std::getenv(name);
     if (root == nullptr || root[0] == '\0') {
       ReportUnmappedDrive(letter);
+      unmapped_drive = letter;
       errno = ENOENT;
       return false;
     }
@@ -328,11 +378,12 @@ int TryOpen(const std::string& host, int os, int lock, bool truncate, int* fd_ou
 
 int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file) {
   *file = DosFile();
+  ForgetFailure();
   std::string host;
-  if (!HostPath(dos_path, &host)) return -1;
+  if (!Resolve(dos_path, &host)) return -1;
   int os = OpenFlagsFor(mode, flags);
   if (os < 0) {
-    errno = EINVAL;
+    NoteError(dos_path, host, EINVAL);
     return -1;
   }
   int lock = share == kShareExclusive ? LOCK_EX : share == kShareDenyWrite ? LOCK_SH : 0;
@@ -347,11 +398,18 @@ int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file)
     int r = TryOpen(host, created ? os & ~O_EXCL : os, lock, truncate, &fd, &created);
     if (r == kOpened) {
       AdoptHandle(fd, mode, flags, file);
+      file->dos_path = dos_path;
       return 0;
     }
     // Each try opens the file by its name again: a holder that replaced it
     // meanwhile is read in its new form.
-    if (r != kOpenHeld || tries >= retries) return -1;
+    if (r != kOpenHeld || tries >= retries) {
+      int saved = errno;
+      if (r == kOpenHeld) NoteError(dos_path, host, EWOULDBLOCK, kFailHeld);
+      else NoteError(dos_path, host, saved);
+      errno = r == kOpenHeld ? EACCES : saved;
+      return -1;
+    }
     if (tries == 0) ReportHeldFile(dos_path);
     PauseBeforeRetry();
   }
@@ -359,13 +417,19 @@ int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file)
 
 long DosLength(DosFile& file) {
   struct stat st;
-  if (!file.IsOpen() || fstat(Fd(file.handle), &st) != 0) return -1;
+  if (!file.IsOpen()) return -1;
+  if (fstat(Fd(file.handle), &st) != 0) {
+    NoteHostError(file.dos_path.c_str());
+    return -1;
+  }
   return static_cast<long>(st.st_size);
 }
 
 int DosSync(DosFile& file) {
   if (!file.IsOpen()) return -1;
-  return fsync(Fd(file.handle)) == 0 ? 0 : -1;
+  if (fsync(Fd(file.handle)) == 0) return 0;
+  NoteHostError(file.dos_path.c_str());
+  return -1;
 }
 
 int DosLock(DosFile& file, long offset, long length) {
@@ -418,10 +482,14 @@ bool DosShareHeld(const char* dos_path, int mode, int share) {
 
 int DosListDir(const char* dos_path, std::vector<std::string>* names) {
   names->clear();
+  ForgetFailure();
   std::string host;
-  if (!HostPath(dos_path, &host)) return -1;
+  if (!Resolve(dos_path, &host)) return -1;
   DIR* dir = opendir(host.empty() ? "." : host.c_str());
-  if (dir == nullptr) return -1;
+  if (dir == nullptr) {
+    NoteError(dos_path, host, errno);
+    return -1;
+  }
   // errno tells the end of the entries from a failed read; the stat of an
   // entry may set it too, so it is cleared before each read.
   for (;;) {
@@ -433,47 +501,68 @@ int DosListDir(const char* dos_path, std::vector<std::string>* names) {
       names->push_back(entry->d_name);
     }
   }
-  bool listed = errno == 0;
+  int error = errno;
   closedir(dir);
   std::sort(names->begin(), names->end());
-  return listed ? 0 : -1;
+  if (error == 0) return 0;
+  NoteError(dos_path, host, error);
+  return -1;
 }
 
-int DosAccess(const char* dos_path, int what) {
-  std::string host;
-  if (!HostPath(dos_path, &host)) return -1;
+namespace {
+
+// The access test itself. Returns 0, or the error that refuses it.
+int AccessError(const std::string& host, int what) {
   struct stat st;
   switch (what) {
-    case kExists: return stat(host.c_str(), &st) == 0 ? 0 : -1;
-    case kMayRead: return access(host.c_str(), R_OK) == 0 ? 0 : -1;
+    case kExists: return stat(host.c_str(), &st) == 0 ? 0 : errno;
+    case kMayRead: return access(host.c_str(), R_OK) == 0 ? 0 : errno;
     case kMayReadWrite:
       // The owner write bit is the DOS read-only attribute: it counts even for root.
-      if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return -1;
-      return access(host.c_str(), R_OK | W_OK) == 0 ? 0 : -1;
+      if (stat(host.c_str(), &st) != 0) return errno;
+      if (!S_ISREG(st.st_mode)) return EISDIR;
+      if (!(st.st_mode & S_IWUSR)) return EACCES;
+      return access(host.c_str(), R_OK | W_OK) == 0 ? 0 : errno;
     case kMayOpenToWrite: {
-      if (stat(host.c_str(), &st) == 0) return S_ISREG(st.st_mode) && access(host.c_str(), W_OK) == 0 ? 0 : -1;
-      std::size_t slash = host.rfind('/');
-      std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-      return access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : -1;
+      if (stat(host.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return EISDIR;
+        return access(host.c_str(), W_OK) == 0 ? 0 : errno;
+      }
+      return access(DirectoryOf(host).c_str(), W_OK | X_OK) == 0 ? 0 : errno;
     }
-    default: return -1;
+    default: return EINVAL;
   }
 }
 
+}  // namespace
+
+int DosAccess(const char* dos_path, int what) {
+  ForgetFailure();
+  std::string host;
+  if (!Resolve(dos_path, &host)) return -1;
+  int error = AccessError(host, what);
+  if (error == 0) return 0;
+  NoteError(dos_path, host, error);
+  return -1;
+}
+
 int DosRename(const char* from, const char* to) {
+  ForgetFailure();
   std::string host_from, host_to;
   if (!HostPair(from, to, &host_from, &host_to)) return -1;
   if (syscall(SYS_renameat2, AT_FDCWD, host_from.c_str(), AT_FDCWD, host_to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno == EXDEV) return kRenameOtherDrive;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  return RenameWithoutReplacing(host_from.c_str(), host_to.c_str());
+  if (errno != EINVAL && errno != ENOSYS) return NotePairError(from, to, host_from, host_to);
+  int r = RenameWithoutReplacing(host_from.c_str(), host_to.c_str());
+  return r == -1 ? NotePairError(from, to, host_from, host_to) : r;
 }
 
 int DosReplace(const char* from, const char* to) {
+  ForgetFailure();
   std::string host_from, host_to;
   if (!HostPair(from, to, &host_from, &host_to)) return -1;
   if (rename(host_from.c_str(), host_to.c_str()) == 0) return 0;
-  return errno == EXDEV ? kRenameOtherDrive : -1;
+  return errno == EXDEV ? kRenameOtherDrive : NotePairError(from, to, host_from, host_to);
 }
 
 bool DosSameFileSystem(const char* a, const char* b) {
@@ -485,28 +574,51 @@ bool DosSameFileSystem(const char* a, const char* b) {
 }
 
 int DosLink(const char* from, const char* to) {
+  ForgetFailure();
   std::string host_from, host_to;
   if (!HostPair(from, to, &host_from, &host_to)) return -1;
-  return link(host_from.c_str(), host_to.c_str()) == 0 ? 0 : -1;
+  return link(host_from.c_str(), host_to.c_str()) == 0 ? 0 : NotePairError(from, to, host_from, host_to);
 }
 
 int DosDelete(const char* dos_path) {
+  ForgetFailure();
   std::string host;
-  if (!HostPath(dos_path, &host)) return -1;
-  return unlink(host.c_str()) == 0 ? 0 : -1;
+  if (!Resolve(dos_path, &host)) return -1;
+  if (unlink(host.c_str()) == 0) return 0;
+  NoteError(dos_path, host, errno);
+  return -1;
 }
 
 int DosSyncDir(const char* dos_path) {
+  ForgetFailure();
   std::string host;
-  if (!HostPath(dos_path, &host)) return -1;
-  int fd = open(DirectoryOf(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (!Resolve(dos_path, &host)) return -1;
+  std::string dir = DirectoryOf(host);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    NoteError(dos_path, dir, errno);
+    return -1;
+  }
   // A file system that cannot flush a directory (EINVAL) has nothing to flush.
   int r = fsync(fd) == 0 || errno == EINVAL ? 0 : -1;
   int saved = errno;
   close(fd);
+  if (r != 0) NoteError(dos_path, dir, saved);
   errno = saved;
   return r;
+}
+
+void NoteTargetExists(const char* dos_path) {
+  std::string host;
+  if (!HostPath(dos_path, &host)) host.clear();
+  NoteError(dos_path, host, EEXIST, kFailExists);
+}
+
+void NoteHostError(const char* dos_path) {
+  int error = errno;
+  std::string host;
+  if (!HostPath(dos_path, &host)) host.clear();
+  NoteError(dos_path, host, error);
 }
 
 std::string OwnExecutablePath() { return kOwnExecutable; }

@@ -3,7 +3,8 @@
 // case), the handle primitives on HANDLEs, sharing modes as CreateFile's share
 // flags, region locks with LockFileEx, access tests by the read-only
 // attribute, rename and replace with MoveFileEx, local time and the own
-// executable. DOS paths are code page 437 bytes; Windows gets them as UTF-16.
+// executable, and the record of each failure's cause for the hint on standard
+// error. DOS paths are code page 437 bytes; Windows gets them as UTF-16.
 #include "frame/dos.h"
 
 #include <windows.h>
@@ -19,6 +20,7 @@
 
 #include "frame/console.h"
 #include "frame/dos_host.h"
+#include "frame/hint.h"
 #include "frame/selfcheck.h"
 
 namespace frame {
@@ -106,6 +108,46 @@ std::string Utf8(const std::wstring& wide) {
   return out;
 }
 
+// The system's text for an error, without its line end and closing period.
+std::string ErrorText(DWORD error) {
+  wchar_t* text = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring wide = n > 0 && text != nullptr ? std::wstring(text, n) : L"";
+  if (text != nullptr) LocalFree(text);
+  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ' || wide.back() == L'.')) {
+    wide.pop_back();
+  }
+  if (wide.empty()) wide = L"error " + std::to_wstring(error);
+  return Utf8(wide);
+}
+
+int FailureKindOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_NAME: return kFailMissing;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT: return kFailDenied;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return kFailHeld;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return kFailExists;
+    default: return kFailOther;
+  }
+}
+
+// Records the failure of a call on the path with the Windows error; the
+// last error stays what it was.
+void NoteError(const char* dos_path, DWORD error) {
+  std::wstring wide;
+  WidePath(dos_path, &wide);
+  NoteFailure(dos_path, Utf8(wide), ErrorText(error), FailureKindOf(error));
+  SetLastError(error);
+}
+
 DWORD AccessFor(int mode, bool truncate) {
   switch (mode) {
     case kRead: return GENERIC_READ;
@@ -134,18 +176,22 @@ DWORD DispositionFor(int flags, bool truncate) {
 }
 
 // A rename's answer: 0, kRenameOtherDrive for another volume, else -1.
-int RenameResult(BOOL moved) {
+int RenameResult(BOOL moved, const char* from, const char* to) {
   if (moved) return 0;
   DWORD error = GetLastError();
   SetErrnoFromWindows();
-  return error == ERROR_NOT_SAME_DEVICE ? kRenameOtherDrive : -1;
+  if (error == ERROR_NOT_SAME_DEVICE) return kRenameOtherDrive;
+  bool exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+  NoteError(exists ? to : from, error);
+  return -1;
 }
 
 int Move(const char* from, const char* to, DWORD flags) {
+  ForgetFailure();
   std::wstring wide_from, wide_to;
   WidePath(from, &wide_from);
   WidePath(to, &wide_to);
-  return RenameResult(MoveFileExW(wide_from.c_str(), wide_to.c_str(), flags));
+  return RenameResult(MoveFileExW(wide_from.c_str(), wide_to.c_str(), flags), from, to);
 }
 
 // The directory that holds a Windows path.
@@ -260,9 +306,11 @@ bool HostPath(const char* dos_path, std::string* host_path) {
 
 int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file) {
   *file = DosFile();
+  ForgetFailure();
   bool truncate = (flags & kTruncate) && mode != kRead;
   DWORD access = AccessFor(mode, truncate);
   if (access == 0) {
+    NoteError(dos_path, ERROR_INVALID_PARAMETER);
     errno = EINVAL;
     return -1;
   }
@@ -281,6 +329,7 @@ int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file)
     bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
     if (!held || tries >= retries) {
       SetErrnoFromWindows();
+      NoteError(dos_path, error);
       return -1;
     }
     if (tries == 0) ReportHeldFile(dos_path);
@@ -291,22 +340,30 @@ int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file)
   // semantics.
   if (GetFileType(h) != FILE_TYPE_DISK) {
     CloseHandle(h);
+    NoteError(dos_path, ERROR_BAD_FILE_TYPE);
     errno = EISDIR;
     return -1;
   }
   AdoptHandle(reinterpret_cast<HostHandle>(h), mode, flags, file);
+  file->dos_path = dos_path;
   return 0;
 }
 
 long DosLength(DosFile& file) {
   LARGE_INTEGER size;
-  if (!file.IsOpen() || !GetFileSizeEx(Handle(file.handle), &size)) return -1;
+  if (!file.IsOpen()) return -1;
+  if (!GetFileSizeEx(Handle(file.handle), &size)) {
+    NoteHostError(file.dos_path.c_str());
+    return -1;
+  }
   return static_cast<long>(size.QuadPart);
 }
 
 int DosSync(DosFile& file) {
   if (!file.IsOpen()) return -1;
-  return FlushFileBuffers(Handle(file.handle)) ? 0 : -1;
+  if (FlushFileBuffers(Handle(file.handle))) return 0;
+  NoteHostError(file.dos_path.c_str());
+  return -1;
 }
 
 int DosLock(DosFile& file, long offset, long length) {
@@ -358,6 +415,7 @@ bool DosShareHeld(const char* dos_path, int mode, int share) {
 
 int DosListDir(const char* dos_path, std::vector<std::string>* names) {
   names->clear();
+  ForgetFailure();
   std::wstring wide;
   WidePath(dos_path, &wide);
   if (wide.empty()) wide = L".";
@@ -365,7 +423,12 @@ int DosListDir(const char* dos_path, std::vector<std::string>* names) {
   wide += L'*';
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW(wide.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : -1;
+  if (search == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return 0;
+    NoteError(dos_path, error);
+    return -1;
+  }
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     // A name that code page 437 cannot spell is listed by its short name,
@@ -376,22 +439,26 @@ int DosListDir(const char* dos_path, std::vector<std::string>* names) {
       names->push_back(name);
     }
   } while (FindNextFileW(search, &found));
-  bool listed = GetLastError() == ERROR_NO_MORE_FILES;
+  DWORD error = GetLastError();
   FindClose(search);
   std::sort(names->begin(), names->end());
-  return listed ? 0 : -1;
+  if (error == ERROR_NO_MORE_FILES) return 0;
+  NoteError(dos_path, error);
+  return -1;
 }
 
-int DosAccess(const char* dos_path, int what) {
-  std::wstring wide;
-  WidePath(dos_path, &wide);
+namespace {
+
+// The access test itself. Returns 0, or the Windows error that refuses it.
+DWORD AccessError(const std::wstring& wide, int what) {
   DWORD attributes = GetFileAttributesW(wide.c_str());
   if (what == kMayOpenToWrite && attributes == INVALID_FILE_ATTRIBUTES) {
     // A missing file is created by the open: its directory must exist.
     DWORD dir = GetFileAttributesW(DirectoryOf(wide).c_str());
-    return dir != INVALID_FILE_ATTRIBUTES && (dir & FILE_ATTRIBUTE_DIRECTORY) ? 0 : -1;
+    if (dir == INVALID_FILE_ATTRIBUTES) return GetLastError();
+    return (dir & FILE_ATTRIBUTE_DIRECTORY) ? 0 : ERROR_DIRECTORY;
   }
-  if (attributes == INVALID_FILE_ATTRIBUTES) return -1;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
   switch (what) {
     case kExists:
     case kMayRead: return 0;
@@ -399,9 +466,21 @@ int DosAccess(const char* dos_path, int what) {
     case kMayOpenToWrite:
       // The read-only attribute, and a directory is no file to rewrite. An
       // open for writing honours the attribute for every user on Windows.
-      return (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0 ? 0 : -1;
-    default: return -1;
+      return (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0 ? 0 : ERROR_ACCESS_DENIED;
+    default: return ERROR_INVALID_PARAMETER;
   }
+}
+
+}  // namespace
+
+int DosAccess(const char* dos_path, int what) {
+  ForgetFailure();
+  std::wstring wide;
+  WidePath(dos_path, &wide);
+  DWORD error = AccessError(wide, what);
+  if (error == 0) return 0;
+  NoteError(dos_path, error);
+  return -1;
 }
 
 int DosRename(const char* from, const char* to) {
@@ -420,19 +499,24 @@ bool DosSameFileSystem(const char* a, const char* b) {
 }
 
 int DosLink(const char* from, const char* to) {
+  ForgetFailure();
   std::wstring wide_from, wide_to;
   WidePath(from, &wide_from);
   WidePath(to, &wide_to);
   if (CreateHardLinkW(wide_to.c_str(), wide_from.c_str(), nullptr)) return 0;
   SetErrnoFromWindows();
+  DWORD error = GetLastError();
+  NoteError(error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? to : from, error);
   return -1;
 }
 
 int DosDelete(const char* dos_path) {
+  ForgetFailure();
   std::wstring wide;
   WidePath(dos_path, &wide);
   if (DeleteFileW(wide.c_str())) return 0;
   SetErrnoFromWindows();
+  NoteError(dos_path, GetLastError());
   return -1;
 }
 
@@ -440,11 +524,18 @@ int DosSyncDir(const char* dos_path) {
   // A rename with MOVEFILE_WRITE_THROUGH and a flushed file reach the disk
   // with their directory entries; what is left is to tell that the
   // directory is there.
+  ForgetFailure();
   std::wstring wide;
   WidePath(dos_path, &wide);
   DWORD attributes = GetFileAttributesW(DirectoryOf(wide).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : -1;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 0;
+  NoteError(dos_path, attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_DIRECTORY);
+  return -1;
 }
+
+void NoteTargetExists(const char* dos_path) { NoteError(dos_path, ERROR_FILE_EXISTS); }
+
+void NoteHostError(const char* dos_path) { NoteError(dos_path, GetLastError()); }
 
 std::string OwnExecutablePath() {
   std::wstring wide(MAX_PATH, L'\0');

@@ -1,6 +1,9 @@
 // The error, user and usage logs, and the two time-stamp formatters. A log
 // line is opened, appended in text mode and closed within one call, so each
 // line reaches the disk at once and the board may read the log between lines.
+// The echo of a line goes to standard error, except the usage log's (a move
+// made, a scan begun), which is a run going well and goes to standard output;
+// an error line is followed there by the hint of its cause.
 #include "frame/log.h"
 
 #include <cstdarg>
@@ -10,6 +13,7 @@
 #include "frame/config.h"
 #include "frame/console.h"
 #include "frame/dos.h"
+#include "frame/hint.h"
 #include "frame/text.h"
 
 namespace frame {
@@ -20,21 +24,33 @@ namespace {
 // 80 columns (or up to 255 characters), space, 0xFE, line feed.
 constexpr std::size_t kLogLine = 2 + kSharedBuffer + 3 + kEventText + 3;
 
-void WriteLogLine(const char* path, bool echo, const char* format, va_list args) {
+// Where a line is echoed: nowhere, or on one of the two streams.
+constexpr int kNoEcho = 0;
+
+// Writes the line; echoes it on the stream echo (kNoEcho: not at all), then,
+// with hint set, the cause of the failure that it reports. The log's own open
+// never stands for that cause.
+void WriteLogLine(const char* path, int echo, bool hint, const char* format, va_list args) {
   if (g_logs_silent) return;
+  HostFailure cause = TakeFailure();
   char event[kEventText];
   if (std::vsnprintf(event, sizeof event, format, args) < 0) event[0] = '\0';
   std::uint32_t now = DosTime();
   DosFile file;
-  if (DosOpen(path, kAppend, kText | kCreate, kShareDenyNone, &file) != 0) return;
+  if (DosOpen(path, kAppend, kText | kCreate, kShareDenyNone, &file) != 0) {
+    ForgetFailure();
+    return;
+  }
   char line[kLogLine];
   int n = std::snprintf(line, sizeof line, "\xFE %s : %-80s \xFE\n", FormatLogDate(now), event);
   if (n < 0) return;
   std::size_t length = static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n)
                                                                   : sizeof line - 1;
   DosWrite(file, line, length);
-  if (echo) ConsoleWrite(line, length);
+  if (echo != kNoEcho) ConsoleWriteTo(echo, line, length);
+  if (hint) PrintFailureHint(cause);
   DosClose(file);
+  ForgetFailure();
 }
 
 }  // namespace
@@ -44,21 +60,21 @@ bool g_logs_silent = false;
 void LogError(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  WriteLogLine(g_config.ErrorLogFile, true, format, args);
+  WriteLogLine(g_config.ErrorLogFile, kStderr, true, format, args);
   va_end(args);
 }
 
 void LogUser(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  WriteLogLine(g_config.UserLogFile, DebugOn(), format, args);
+  WriteLogLine(g_config.UserLogFile, DebugOn() ? kStderr : kNoEcho, false, format, args);
   va_end(args);
 }
 
 void LogUsage(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  WriteLogLine(g_config.UseLogFile, DebugOn(), format, args);
+  WriteLogLine(g_config.UseLogFile, DebugOn() ? kStdout : kNoEcho, false, format, args);
   va_end(args);
 }
 

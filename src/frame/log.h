@@ -15,8 +15,12 @@ constexpr std::size_t kEventText = 256;
 extern bool g_logs_silent;
 
 // Each formats the event with a catalogue message as format, appends the line
-// to its log and echoes it: LogError always, LogUser and LogUsage only with
-// debugging on. Nothing is written or echoed when the log cannot be opened.
+// to its log and echoes it: LogError always, on standard error, followed there
+// by the hint of the recorded host failure (which it forgets); LogUser only
+// with debugging on, on standard error (a request refused or passed on is no
+// move made); LogUsage only with debugging on, on standard output. Nothing is
+// written or echoed when the log cannot be opened. The hint never reaches the
+// log, and every call forgets the recorded failure.
 void LogError(const char* format, ...);
 void LogUser(const char* format, ...);
 void LogUsage(const char* format, ...);

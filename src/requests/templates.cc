@@ -14,6 +14,7 @@
 #include "frame/config.h"
 #include "frame/console.h"
 #include "frame/dos.h"
+#include "frame/hint.h"
 #include "frame/log.h"
 #include "frame/text.h"
 #include "msgbase/formats.h"
@@ -136,7 +137,8 @@ int ExpandTemplate(const char* path, char* out, TemplateDiagnostic* diagnostic) 
   if (diagnostic != nullptr) *diagnostic = TemplateDiagnostic{};
   TemplateStream stream;
   if (frame::DosOpen(path, frame::kRead, frame::kText, frame::kShareCompat, &stream.file) != 0) {
-    frame::ConsolePrintf(frame::Msg(21), path);
+    frame::ErrorPrintf(frame::Msg(21), path);
+    frame::PrintRecordedHint();
     return -1;
   }
   std::size_t count = 0;

@@ -4,6 +4,8 @@
 // errors that must leave every file as it was; faults injected from outside
 // the process into the renames; concurrent moves between the same areas.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -232,6 +234,7 @@ TEST(BatchMove, DebuggingShowsEveryStepAndKeepsBackups) {
       "move physique\n" +  // C:\FILES\UTIL\ to c:\FILES\LOWER\ .
       EchoLine(Msg13("HB2.GIF", 1, 4));
   EXPECT_EQ(AfterBanner(r.out), expected);
+  EXPECT_EQ(r.err, "");  // a move that went well: nothing on standard error
   EXPECT_EQ(board.List(1), board.ListText(1));
   EXPECT_EQ(board.List(4), board.ListText(4));
   EXPECT_EQ(board.Read("C:\\BBS\\LISTS\\UTIL.bak"), old_source);
@@ -289,11 +292,84 @@ TEST(BatchMove, RefusalsChangeNothing) {
   }
 }
 
+// With debugging on, a refused move echoes its user-log line on standard
+// error, in either language, and standard output keeps only the progress.
+TEST(BatchMove, ARefusalWithDebuggingOnGoesToStandardError) {
+  const struct {
+    const char* language;
+    std::string event;
+  } cases[] = {
+      {"ENGLISH", "Trying to move to 2 area  (LOCAL)"},
+      {"FRENCH", "Tentative de move vers 2  (LOCAL)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    MoveBoard board;
+    board.Set("Language", c.language);
+    board.Set("DebugFlag", "ON");
+    board.Set("NotAreaTar", "2");
+    RunResult r = board.Run({"HB2.GIF", "1", "2"});
+    EXPECT_EQ(r.status, 13);
+    EXPECT_EQ(board.UserLog(), std::vector<std::string>{c.event});
+    EXPECT_EQ(MaskStamps(r.err), EchoLine(c.event));
+    EXPECT_EQ(r.out.find(c.event), std::string::npos) << r.out;
+  }
+}
+
+// The causes that need a second party: another process holding the list (a
+// POSIX whole-file lock), a drive without its variable. French advice with
+// the French configuration.
+TEST(BatchMove, AHeldListAndAnUnmappedDriveAreNamed) {
+  if (auto why = karvelo_test::NativeOnly("a POSIX lock and drive lookup of the native build"); !why.empty())
+    GTEST_SKIP() << why;
+  {
+    MoveBoard board;
+    board.Set("Language", "FRENCH");
+    const std::string list = "C:\\BBS\\LISTS\\UTIL.LST";
+    int fd = open(board.Host(list).c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    RunResult r = board.Run({"HB2.GIF", "1", "2"});
+    close(fd);
+    EXPECT_EQ(r.status, 255);
+    // The open waits for the holder first (ten tries), then fails with its cause.
+    EXPECT_EQ(karvelo_test::MaskReasons(MaskStamps(r.err)),
+              "karvelo: " + list + " est tenu par un autre processus ; attente de 10 s au plus\n" +
+                  EchoLine("On ne peut pas ouvrir en lecture " + list) +
+                  karvelo_test::CauseLine(list, board.Host(list),
+                                          "un autre processus tient ce fichier ; relancez quand il l'aura lib\x82r\x82.",
+                                          true));
+  }
+  {
+    MoveBoard board;
+    board.Set("UserLogFile", "Q:\\USER.LOG");  // a log on an unmapped drive writes nothing
+    board.Set("DirList", "Q:\\AREAS.DAT");
+    RunResult r = board.Run({"HB2.GIF", "1", "2"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(MaskStamps(r.err),
+              "karvelo: drive Q: is not mapped; set KARVELO_DRIVE_Q to the directory that holds it\n" +
+                  EchoLine("Could not open Q:\\AREAS.DAT in read mode") +
+                  "karvelo: Q:\\AREAS.DAT: drive Q: is not mapped; set KARVELO_DRIVE_Q to the directory that "
+                  "holds it.\n");
+  }
+}
+
+// Each error line goes to standard error, followed by its cause: the DOS and
+// host paths of the failed call, the system's reason and what to do.
 TEST(BatchMove, SystemErrorsOfTheChecksChangeNothing) {
+  const std::string missing = "check the path in the configuration or in the area list.";
+  const std::string denied =
+      "check the permissions of the file and its directory for the user who runs karvelo, and that the file "
+      "is not read-only.";
+  const std::string exists =
+      "this file already exists in the target and is never written over; move or rename one of the two, then "
+      "run again.";
   struct Case {
     const char* what;
     void (*prepare)(MoveBoard&);
     std::string event;
+    std::string cause;  // the DOS path that the cause names
+    const std::string& advice;
   } cases[] = {
       {"target directory missing",
        [](MoveBoard& b) {
@@ -301,19 +377,19 @@ TEST(BatchMove, SystemErrorsOfTheChecksChangeNothing) {
          for (const std::string& name : ListDir(dir)) std::remove((dir + "/" + name).c_str());
          rmdir(dir.c_str());
        },
-       "C:\\FILES\\GFX directory does not exist"},
+       "C:\\FILES\\GFX directory does not exist", "C:\\FILES\\GFX", missing},
       {"source list read-only",
        [](MoveBoard& b) { chmod(b.Host("C:\\BBS\\LISTS\\UTIL.LST").c_str(), 0444); },
-       "Could not open C:\\BBS\\LISTS\\UTIL.LST in read mode"},
+       "Could not open C:\\BBS\\LISTS\\UTIL.LST in read mode", "C:\\BBS\\LISTS\\UTIL.LST", denied},
       {"target list read-only",
        [](MoveBoard& b) { chmod(b.Host("C:\\BBS\\LISTS\\GFX.LST").c_str(), 0444); },
-       "Could not open C:\\BBS\\LISTS\\GFX.LST in read mode"},
+       "Could not open C:\\BBS\\LISTS\\GFX.LST in read mode", "C:\\BBS\\LISTS\\GFX.LST", denied},
       {"listed but missing",
        [](MoveBoard& b) { std::remove(b.Host("C:\\FILES\\UTIL\\HB2.GIF").c_str()); },
-       "C:\\FILES\\UTIL\\HB2.GIF not on disk but present in file list"},
+       "C:\\FILES\\UTIL\\HB2.GIF not on disk but present in file list", "C:\\FILES\\UTIL\\HB2.GIF", missing},
       {"target file exists",
        [](MoveBoard& b) { b.Write("C:\\FILES\\GFX\\HB2.GIF", "another picture"); },
-       "Problem moving C:\\FILES\\GFX\\HB2.GIF"},
+       "Problem moving C:\\FILES\\GFX\\HB2.GIF", "C:\\FILES\\GFX\\HB2.GIF", exists},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -322,7 +398,9 @@ TEST(BatchMove, SystemErrorsOfTheChecksChangeNothing) {
     auto before = board.Snapshot();
     RunResult r = board.Run({"HB2.GIF", "1", "2"});
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(AfterBanner(r.out), EchoLine(c.event));
+    EXPECT_EQ(AfterBanner(r.out), "");
+    EXPECT_EQ(karvelo_test::MaskReasons(MaskStamps(r.err)),
+              EchoLine(c.event) + karvelo_test::CauseLine(c.cause, board.Host(c.cause), c.advice));
     EXPECT_EQ(board.Errors(), std::vector<std::string>{c.event});
     EXPECT_TRUE(board.UserLog().empty());
     EXPECT_TRUE(board.Usage().empty());

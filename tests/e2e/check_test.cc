@@ -385,17 +385,24 @@ TEST(Check, ManyProblemsOfOneKindAreCountedButTenShown) {
       << r.out;
 }
 
-TEST(Check, ATerminalGetsUtf8APipeTheCodePage437Bytes) {
+TEST(Check, TheReportFollowsTheLocaleOnATerminalAndInAPipe) {
   TempDir dir;
   std::string c = karvelo_test::CopyDemoBoard(dir.path, "fr");
   WriteFile(c + "/FILES/UPLOADS/EXTRA.ZIP", "x");
   std::vector<std::string> argv = {karvelo_test::KarveloCheckExe(), kConfig};
   std::vector<std::string> env = {"KARVELO_DRIVE_C=" + c, "LC_ALL=C.UTF-8"};
-  RunResult terminal = karvelo_test::RunInTerminal(argv, env, dir.path + "/run");
-  EXPECT_EQ(terminal.status, 1);
-  EXPECT_NE(terminal.out.find("est dans le r\xC3\xA9pertoire"), std::string::npos) << terminal.out;
+  if (karvelo_test::NativeOnly("a pseudo-terminal").empty()) {
+    RunResult terminal = karvelo_test::RunInTerminal(argv, env, dir.path + "/run");
+    EXPECT_EQ(terminal.status, 1);
+    EXPECT_NE(terminal.out.find("est dans le r\xC3\xA9pertoire"), std::string::npos) << terminal.out;
+  }
+  // A Windows pipe gets the code page bytes whatever the locale.
   RunResult pipe = karvelo_test::RunProgram(argv, env, dir.path + "/run");
-  EXPECT_NE(pipe.out.find("est dans le r\x82pertoire"), std::string::npos) << pipe.out;
+  const char* accent = karvelo_test::TestRunner().empty() ? "est dans le r\xC3\xA9pertoire" : "est dans le r\x82pertoire";
+  EXPECT_NE(pipe.out.find(accent), std::string::npos) << pipe.out;
+  env.back() = "LC_ALL=C";
+  RunResult bytes = karvelo_test::RunProgram(argv, env, dir.path + "/run");
+  EXPECT_NE(bytes.out.find("est dans le r\x82pertoire"), std::string::npos) << bytes.out;
 }
 
 TEST(Check, WrongArgumentsGiveStatus3) {

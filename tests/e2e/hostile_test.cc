@@ -235,7 +235,8 @@ TEST_P(DamagedConfiguration, IsRefusedAsNotValid) {
   int message = GetParam().read_through ? frame::kLanguageEntries + 5 : 5;
   std::string expected =
       karvelo_test::FormatMessage(frame::kMessageCatalogue[message], "C:\\KARVELO.CFG");
-  EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find(expected), 0u) << r.err;
+  EXPECT_NE(r.err.find(" karvelo-check C:\\KARVELO.CFG "), std::string::npos) << r.err;
   EXPECT_EQ(Changed(before, board.Snapshot()), kNothing);
   EXPECT_EQ(board.Read("C:\\KARVELO.CFG"), text);
 }

@@ -188,9 +188,9 @@ TEST(ScanSenders, EachSenderTestInItsOrder) {
   const std::string base_before = board.Read(kBase);
   RunResult r = board.Scan();
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(ScanBoard::Output(r), Scanning() + Stamp("User STRANGER unknown in user base") +
-                                      Stamp("User SYSOP unknown in user base") + "\n");
+  // The error lines go to standard error; standard output has the scan alone.
+  EXPECT_EQ(MaskStamps(r.err), Stamp("User STRANGER unknown in user base") + Stamp("User SYSOP unknown in user base"));
+  EXPECT_EQ(ScanBoard::Output(r), Scanning() + "\n");
 
   board.Moved("ONE.ZIP", 1, 2);
   board.ExpectLists();
@@ -400,7 +400,11 @@ TEST(ScanRequests, MissingTemplateIsReportedOnTheConsoleAndTheWalkGoesOn) {
   board.Messages({From("JOHN DOE", "NOWHERE.ZIP 1 2\nHB2.GIF 1 2")});
   RunResult r = board.Scan();
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(ScanBoard::Output(r), Scanning() + "Could not open C:\\KARVELO\\GONE.TPL in read mode\n");
+  EXPECT_EQ(ScanBoard::Output(r), Scanning() + "\n");
+  EXPECT_EQ(karvelo_test::MaskReasons(r.err),
+            "Could not open C:\\KARVELO\\GONE.TPL in read mode\n" +
+                karvelo_test::CauseLine("C:\\KARVELO\\GONE.TPL", board.Host("C:\\KARVELO\\GONE.TPL"),
+                                        "check the path in the configuration or in the area list."));
   EXPECT_EQ(board.Parsed().size(), 1u);
   board.Moved("HB2.GIF", 1, 2);
   board.ExpectLists();
@@ -503,8 +507,8 @@ TEST(ScanPending, AMoveWhoseCommitFailedIsFinishedByTheNextScan) {
   RunResult next = board.Scan();
   EXPECT_EQ(next.status, 0);
   const std::string recovered = "Interrupted MOVE HB2.GIF source: 1 target: 2  (JOHN DOE) completed by this run";
-  const std::string shown = MaskStamps(next.out);  // after the banner
-  EXPECT_EQ(shown.substr(shown.find("\xFE <stamp>")), Stamp(recovered) + Scanning() + "\n");
+  EXPECT_EQ(ScanBoard::Output(next), Scanning() + "\n");
+  EXPECT_EQ(MaskStamps(next.err), Stamp(recovered));
   EXPECT_EQ(board.Log("UseLogFile"),
             (std::vector<std::string>{ScanEvent(), "MOVE HB2.GIF source: 1 target: 2  (JOHN DOE)", ScanEvent()}));
   EXPECT_EQ(board.Log("ErrorLogFile").back(), recovered);

@@ -17,6 +17,7 @@
 
 #include "frame/selfcheck.h"
 #include "entry/startup.h"
+#include "frame/console.h"
 #include "support/fixture.h"
 
 namespace {
@@ -102,12 +103,15 @@ TEST(StartUpRun, WrongArgumentsPrintTheBannerThenTheUsageText) {
     SCOPED_TRACE(args.empty() ? std::string("no arguments") : args.back());
     RunResult r = board.RunArgs(args);
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(AfterBanner(r), kUsage);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(AfterBanner(r), "");
+    EXPECT_EQ(r.err, kUsage);
   }
   EXPECT_TRUE(karvelo_test::ListDir(board.drive_c + "/KARVELO").empty()) << "no log written";
 }
 
+// The refusal goes to standard error, followed by its cause: the failed
+// access for a missing file, the count of lines and the check to run for a
+// file that is not valid, in the language current at that moment.
 TEST(StartUpRun, ConfigurationMissingOrNotValid) {
   Board board;  // its configuration selects English
   board.WriteConfig();
@@ -116,16 +120,24 @@ TEST(StartUpRun, ConfigurationMissingOrNotValid) {
     std::string config;  // written to C:\KARVELO.CFG; empty: the file is missing
     std::string expected;
   };
+  const std::string host = board.Host("C:\\KARVELO.CFG");
   std::string extra_line = board.ConfigText() + "Security=10\r\n";
   std::string no_equals = "Language=ENGLISH\r\nabc\r\n" + board.ConfigText();
   const Case cases[] = {
       {"missing", "",
-       "D\x82sol\x82! Je ne trouve pas le fichier de configuration\nsuivant : C:\\KARVELO.CFG !\n"},
+       "D\x82sol\x82! Je ne trouve pas le fichier de configuration\nsuivant : C:\\KARVELO.CFG !\n" +
+           karvelo_test::CauseLine("C:\\KARVELO.CFG", host,
+                                   "v\x82rifiez le chemin dans la configuration ou dans la liste des areas.",
+                                   true)},
       {"22 lines, English selected", extra_line,
-       "Sorry ! the configuration file: C:\\KARVELO.CFG\nis not valid. Please look it over."},
+       "Sorry ! the configuration file: C:\\KARVELO.CFG\nis not valid. Please look it over.\n"
+       "karvelo: C:\\KARVELO.CFG: 22 lines counted where 21 are needed; run karvelo-check C:\\KARVELO.CFG to "
+       "see which.\n"},
       {"a line without =, no language selected", no_equals,
        "D\x82sol\x82! Le fichier de configuration C:\\KARVELO.CFG \nn'est pas valide. "
-       "V\x82rifiez le contenu.\n"},
+       "V\x82rifiez le contenu.\n"
+       "karvelo: C:\\KARVELO.CFG : lecture arr\x88t\x82" "e \x85 la ligne 2, apr\x8As 2 lignes compt\x82" "es ;"
+       " lancez karvelo-check C:\\KARVELO.CFG pour voir pourquoi.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,7 +145,8 @@ TEST(StartUpRun, ConfigurationMissingOrNotValid) {
     else board.Write("C:\\KARVELO.CFG", c.config);
     RunResult r = board.RunArgs({"c:\\karvelo.cfg"});
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(AfterBanner(r), c.expected);
+    EXPECT_EQ(AfterBanner(r), "");
+    EXPECT_EQ(karvelo_test::MaskReasons(r.err), c.expected);
   }
 }
 
@@ -207,7 +220,8 @@ void ExpectCopiesRunAndDamageRefused(const std::string& built, const char* name,
     ASSERT_EQ(RunProgram({"/bin/sh", "-c", how}, {}, dir.path).status, 0);
     RunResult r = RunProgram({exe}, board.Env(), board.work);
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(AfterBanner(r), kUsage);
+    EXPECT_EQ(AfterBanner(r), "");
+    EXPECT_EQ(r.err, kUsage);
   }
   frame::ExeLayout layout;
   const auto* head = reinterpret_cast<const unsigned char*>(built.data());
@@ -223,7 +237,8 @@ void ExpectCopiesRunAndDamageRefused(const std::string& built, const char* name,
     WriteFile(exe, damaged);
     RunResult r = RunProgram({exe, "C:\\KARVELO.CFG"}, board.Env(), board.work);
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, "D\x82sol\x82! Le programme " + karvelo_test::ProgramPath(exe) + " est endommag\x82... Bye!\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "D\x82sol\x82! Le programme " + karvelo_test::ProgramPath(exe) + " est endommag\x82... Bye!\n");
   }
 }
 
@@ -289,40 +304,59 @@ TEST(StartUpRun, StrippedWindowsCopiesRunAndADamagedCodeByteIsRefused) {
                                   PeFunctionOffset(built, rewrite_lists.c_str()) + 5);
 }
 
-// Standard output of one StartUp call in this process.
-std::string StartUpOutput(std::vector<std::string> args, int dos_major, int* status) {
+// Both streams of one StartUp call in this process (code page bytes as they are).
+RunResult StartUpOutput(std::vector<std::string> args, int dos_major) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  karvelo_test::SetEnv("LC_ALL", "C");
+  frame::ResetConsoleCharset();
   TempDir dir;
-  std::string path = dir.path + "/stdout";
+  const std::string paths[] = {dir.path + "/stdout", dir.path + "/stderr"};
   std::fflush(stdout);
-  int saved = dup(1);
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(fd, 1);
-  close(fd);
-  *status = entry::StartUp(static_cast<int>(args.size()), argv.data(), dos_major);
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-  return ReadFile(path);
+  int saved[2];
+  for (int stream = 0; stream < 2; ++stream) {
+    saved[stream] = dup(stream + 1);
+    int fd = open(paths[stream].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, stream + 1);
+    close(fd);
+  }
+  RunResult r;
+  r.status = entry::StartUp(static_cast<int>(args.size()), argv.data(), dos_major);
+  frame::ConsoleFlush();
+  for (int stream = 0; stream < 2; ++stream) {
+    dup2(saved[stream], stream + 1);
+    close(saved[stream]);
+  }
+  r.out = ReadFile(paths[0]);
+  r.err = ReadFile(paths[1]);
+  return r;
 }
 
 TEST(StartUpCall, DosBelowThreeIsRefusedAfterTheErrorlevelList) {
   const std::string refusal =
       "D\x82sol\x82! Ce programme n\x82" "cessite une version DOS\n"
       "3.0 ou sup\x82rieure pour fonctionner... Bye!\n";
-  int status = 0;
-  EXPECT_EQ(StartUpOutput({"karvelo", "C:\\KARVELO.CFG"}, 2, &status), refusal);
-  EXPECT_EQ(status, -1);
-  EXPECT_EQ(StartUpOutput({"karvelo"}, 0, &status), refusal);
-  EXPECT_EQ(status, -1);
-  EXPECT_EQ(StartUpOutput({"karvelo", "?"}, 2, &status), kErrorlevels);
-  EXPECT_EQ(status, -1);
-  // Version 3 passes; the next check finds this test program without a checksum.
-  EXPECT_EQ(StartUpOutput({"karvelo"}, 3, &status),
-            "D\x82sol\x82! Le programme karvelo est endommag\x82... Bye!\n");
-  EXPECT_EQ(status, -1);
+  struct Case {
+    std::vector<std::string> args;
+    int dos_major;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"karvelo", "C:\\KARVELO.CFG"}, 2, "", refusal},
+      {{"karvelo"}, 0, "", refusal},
+      {{"karvelo", "?"}, 2, kErrorlevels, ""},
+      // Version 3 passes; the next check finds this test program without a checksum.
+      {{"karvelo"}, 3, "", "D\x82sol\x82! Le programme karvelo est endommag\x82... Bye!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back() + " " + std::to_string(c.dos_major));
+    RunResult r = StartUpOutput(c.args, c.dos_major);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// What a terminal receives: console text transcoded from code page 437 to
-// UTF-8 on a UTF-8 terminal, the exact bytes on a pipe or a terminal of
-// another character set, and log files never transcoded.
+// What the console receives: text transcoded from code page 437 to UTF-8
+// when the locale's character set is UTF-8, on a terminal and in a pipe alike,
+// the exact bytes with any other locale, and log files never transcoded.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,12 +56,40 @@ TEST(Terminal, ErrorlevelListFollowsTheTerminalCharacterSet) {
   }
 }
 
-TEST(Terminal, PipeGetsTheCodePageBytesWhateverTheLocale) {
+// Cron mail and the journal read what a pipe carries: both streams follow the
+// locale there too (the errorlevel list on standard output, the usage text
+// on standard error).
+TEST(Terminal, PipesFollowTheLocaleOnBothStreams) {
+  const std::string usage_cp437 = "D\x82sol\x82! La commande doit \x88tre de la forme:\n";
+  const std::string usage_utf8 = "D\xC3\xA9sol\xC3\xA9! La commande doit \xC3\xAAtre de la forme:\n";
+  struct Case {
+    std::vector<std::string> env;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {{"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}, true},
+      {{"LC_CTYPE=C.UTF-8"}, true},
+      {{"LANG=C.UTF-8", "LC_ALL=C"}, false},
+      {{"LC_ALL=POSIX"}, false},
+      {{}, false},
+  };
+  // A Windows pipe gets the code page bytes whatever the locale.
+  const bool windows = !karvelo_test::TestRunner().empty();
   TempDir dir;
-  RunResult r = RunProgram({KarveloExe(), "?"}, {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}, dir.path);
-  EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.out, kErrorlevelsCp437);
-  EXPECT_EQ(r.err, "");
+  for (Case c : cases) {
+    std::string env_text;
+    for (const std::string& e : c.env) env_text += e + " ";
+    SCOPED_TRACE(env_text);
+    c.utf8 = c.utf8 && !windows;
+    RunResult list = RunProgram({KarveloExe(), "?"}, c.env, dir.path);
+    EXPECT_EQ(list.status, 255);
+    EXPECT_EQ(list.out, c.utf8 ? kErrorlevelsUtf8 : kErrorlevelsCp437);
+    EXPECT_EQ(list.err, "");
+    RunResult usage = RunProgram({KarveloExe()}, c.env, dir.path);
+    EXPECT_EQ(usage.status, 255);
+    EXPECT_EQ(usage.out.rfind(c.utf8 ? kSquareUtf8 : "\xFE", 0), 0u) << usage.out;
+    EXPECT_EQ(usage.err.rfind(c.utf8 ? usage_utf8 : usage_cp437, 0), 0u) << usage.err;
+  }
 }
 
 TEST(Terminal, BannerAndUsageAreTranscoded) {

@@ -53,13 +53,19 @@ FixtureBase Retired(FixtureBase files, const std::vector<int>& messages, const s
 
 class ScanTest : public ::testing::Test {
  protected:
-  void SetUp() override { base_ = karvelo_test::SetUpInProcessBase(dir_.path); }
+  void SetUp() override {
+    base_ = karvelo_test::SetUpInProcessBase(dir_.path);
+    karvelo_test::SetEnv("LC_ALL", "C");  // the console's code page bytes as they are
+    frame::ResetConsoleCharset();
+  }
 
   int Scan() {
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     int result = entry::ScanMessages();
     frame::ConsoleFlush();
     out_ = testing::internal::GetCapturedStdout();
+    err_ = testing::internal::GetCapturedStderr();
     return result;
   }
   void ExpectFiles(const FixtureBase& want) {
@@ -81,6 +87,7 @@ class ScanTest : public ::testing::Test {
   karvelo_test::TempDir dir_;
   karvelo_test::InProcessBase base_;
   std::string out_;
+  std::string err_;
 };
 
 TEST_F(ScanTest, SelectsByPrefixAndRetires) {
@@ -128,9 +135,12 @@ TEST_F(ScanTest, MissingBase) {
   EXPECT_EQ(Scan(), -1);
   std::string log = karvelo_test::ReadFile(base_.ErrorLogPath());
   EXPECT_NE(log.find(karvelo_test::Formatted(frame::Msg(28), kBase)), std::string::npos) << log;
-  // The console shows the error line and nothing else.
+  // Standard error shows the error line and its cause; standard output nothing.
   ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(out_, log.substr(0, log.size() - 2) + "\n");
+  EXPECT_EQ(out_, "");
+  std::string cause = "karvelo: " + std::string(kBase) + " (";
+  EXPECT_EQ(err_.substr(0, log.size() - 1 + cause.size()), log.substr(0, log.size() - 2) + "\n" + cause) << err_;
+  EXPECT_NE(err_.find("): No such file or directory; check the path"), std::string::npos) << err_;
   EXPECT_FALSE(karvelo_test::FileExists(base_.UsageLogPath()));
 }
 

@@ -1,6 +1,7 @@
 // The three logs and the two time-stamp formatters: log lines byte for byte in
 // the file and on the console, the echo rules, the cut of long event texts, a
-// log that cannot be opened, and the month and day names of both languages.
+// log that cannot be opened, the hint of a recorded failure after an error
+// line, and the month and day names of both languages.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +12,9 @@
 
 #include "frame/catalogue.h"
 #include "frame/config.h"
+#include "frame/console.h"
 #include "frame/dos.h"
+#include "frame/hint.h"
 #include "frame/log.h"
 #include "frame/text.h"
 #include "support/fixture.h"
@@ -24,14 +27,24 @@ using karvelo_test::WriteFile;
 
 void UseTimeZone(const char* tz) { karvelo_test::SetEnv("TZ", tz); }
 
-// Standard output collected between the constructor and Stop().
-struct CaptureStdout {
-  CaptureStdout() {
+// Standard output and standard error collected between the constructor and Stop().
+struct CaptureConsole {
+  CaptureConsole() {
     std::fflush(stdout);
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
   }
-  std::string Stop() { return testing::internal::GetCapturedStdout(); }
+  void Stop() {
+    std::fflush(stdout);
+    out = testing::internal::GetCapturedStdout();
+    err = testing::internal::GetCapturedStderr();
+  }
+  std::string out;
+  std::string err;
 };
+
+// Where a log line is expected on the console.
+enum Echo { kNone, kOut, kErr };
 
 // 2001-02-03 04:05:06 UTC, a Saturday.
 constexpr std::uint32_t kFixedTime = 981173106;
@@ -118,6 +131,8 @@ class LogTest : public ::testing::Test {
     UseTimeZone("UTC");
     frame::ResetConfig();
     frame::MakeFrenchCurrent();
+    karvelo_test::SetEnv("LC_ALL", "C");  // the console's code page bytes as they are
+    frame::ResetConsoleCharset();
     SetPath(frame::g_config.ErrorLogFile, "ERROR.LOG");
     SetPath(frame::g_config.UserLogFile, "USER.LOG");
     SetPath(frame::g_config.UseLogFile, "USAGE.LOG");
@@ -129,51 +144,79 @@ class LogTest : public ::testing::Test {
   std::string Log(const std::string& name) { return ReadFile(dir_.path + "/" + name); }
   std::string Stamp() { return frame::FormatLogDate(frame::DosTime()); }
 
-  // Runs one log call with standard output captured; expects the file to end
-  // with the line of the event and the console to show it when echo is set.
+  // Runs one log call with the console captured; expects the file to end
+  // with the line of the event and the stream echo to show it, the other none.
   template <typename Call>
-  void Check(Call call, const std::string& log, const std::string& event, bool echo) {
+  void Check(Call call, const std::string& log, const std::string& event, Echo echo) {
     std::string before_file = Log(log);
-    CaptureStdout capture;
+    CaptureConsole capture;
     std::string before = Stamp();
     call();
     std::string after = Stamp();
-    std::string console = capture.Stop();
+    capture.Stop();
     std::string file = Log(log);
     ASSERT_EQ(file.compare(0, before_file.size(), before_file), 0) << "earlier lines kept";
     std::string added = file.substr(before_file.size());
     std::string stamp = added == LogLine(after, event, "\r\n") ? after : before;
     EXPECT_EQ(added, LogLine(stamp, event, "\r\n"));
-    EXPECT_EQ(console, echo ? LogLine(stamp, event, "\n") : "");
+    EXPECT_EQ(capture.out, echo == kOut ? LogLine(stamp, event, "\n") : "");
+    EXPECT_EQ(capture.err, echo == kErr ? LogLine(stamp, event, "\n") : "");
   }
   TempDir dir_;
 };
 
 TEST_F(LogTest, LinesInTheFileAndTheEchoRules) {
   const std::string ten = "0123456789";
-  Check([&] { frame::LogUsage("%s", ten.c_str()); }, "USAGE.LOG", ten, false);
-  Check([&] { frame::LogUser("%s", ten.c_str()); }, "USER.LOG", ten, false);
-  Check([&] { frame::LogError("%s", ten.c_str()); }, "ERROR.LOG", ten, true);
+  Check([&] { frame::LogUsage("%s", ten.c_str()); }, "USAGE.LOG", ten, kNone);
+  Check([&] { frame::LogUser("%s", ten.c_str()); }, "USER.LOG", ten, kNone);
+  Check([&] { frame::LogError("%s", ten.c_str()); }, "ERROR.LOG", ten, kErr);
   EXPECT_EQ(Log("USAGE.LOG").size(), 2u + 16 + 3 + 80 + 2 + 2);
 
   frame::g_config.DebugFlag[0] = 1;
   Check([&] { frame::LogUsage(frame::Msg(13), "HB2.GIF", 7, 45, "LOCAL"); }, "USAGE.LOG",
-        "MOVE      HB2.GIF origine:  7 destination: 45  (LOCAL)", true);
+        "MOVE      HB2.GIF origine:  7 destination: 45  (LOCAL)", kOut);
   Check([&] { frame::LogUser(frame::Msg(16), 3, "JOHN DOE"); }, "USER.LOG",
-        "Tentative de move depuis 3  (JOHN DOE)", true);
-  Check([&] { frame::LogError("%s", ten.c_str()); }, "ERROR.LOG", ten, true);
+        "Tentative de move depuis 3  (JOHN DOE)", kErr);
+  Check([&] { frame::LogError("%s", ten.c_str()); }, "ERROR.LOG", ten, kErr);
 }
 
 TEST_F(LogTest, LongTextsAndLineEndsInTheText) {
   const std::string hundred(100, 'h');
-  Check([&] { frame::LogError("%s", hundred.c_str()); }, "ERROR.LOG", hundred, true);
+  Check([&] { frame::LogError("%s", hundred.c_str()); }, "ERROR.LOG", hundred, kErr);
   // An event text holds 255 characters at most.
   const std::string long_text(300, 'x');
   Check([&] { frame::LogError("%s", long_text.c_str()); }, "ERROR.LOG", std::string(255, 'x'),
-        true);
+        kErr);
   // A text that ends with a line end breaks before the padding.
   Check([&] { frame::LogError(frame::Msg(36)); }, "ERROR.LOG",
-        "Ouverture du fichier debug impossible.\n", true);
+        "Ouverture du fichier debug impossible.\n", kErr);
+}
+
+// A failed open is named after the error line it leads to, on standard error
+// only; the log keeps its line alone, and the record is gone afterwards (the
+// next error line has no cause, nor has one after a user-log line).
+TEST_F(LogTest, AnErrorLineIsFollowedByTheCauseOfTheFailedCall) {
+  frame::DosFile file;
+  std::string missing = dir_.path + "/NOPE.LST";
+  ASSERT_NE(frame::DosOpen(missing.c_str(), frame::kRead, frame::kBinary, frame::kShareDenyNone, &file), 0);
+  std::string before_file = Log("ERROR.LOG");
+  CaptureConsole capture;
+  frame::LogError("%s", "cannot open");
+  frame::LogError("%s", "no cause");
+  ASSERT_NE(frame::DosOpen(missing.c_str(), frame::kRead, frame::kBinary, frame::kShareDenyNone, &file), 0);
+  frame::g_config.DebugFlag[0] = 1;
+  frame::LogUser("%s", "refused");
+  frame::LogError("%s", "unrelated");
+  capture.Stop();
+  const std::string stamp = "<stamp>";
+  EXPECT_EQ(karvelo_test::MaskStamps(capture.err), LogLine(stamp, "cannot open", "\n") + "karvelo: " + missing + " (" + missing +
+                             ") : No such file or directory ; v\x82rifiez le chemin dans la configuration"
+                             " ou dans la liste des areas.\n" +
+                             LogLine(stamp, "no cause", "\n") + LogLine(stamp, "refused", "\n") +
+                             LogLine(stamp, "unrelated", "\n"));
+  EXPECT_EQ(capture.out, "");
+  EXPECT_EQ(karvelo_test::MaskStamps(Log("ERROR.LOG")), karvelo_test::MaskStamps(before_file) + LogLine(stamp, "cannot open", "\r\n") +
+                                  LogLine(stamp, "no cause", "\r\n") + LogLine(stamp, "unrelated", "\r\n"));
 }
 
 TEST_F(LogTest, ALogThatCannotBeOpenedGetsNothingAndEchoesNothing) {
@@ -181,22 +224,24 @@ TEST_F(LogTest, ALogThatCannotBeOpenedGetsNothingAndEchoesNothing) {
                   frame::kPathValue);
   frame::CopyText(frame::g_config.UseLogFile, dir_.path.c_str(), frame::kPathValue);
   frame::g_config.DebugFlag[0] = 1;
-  CaptureStdout capture;
+  CaptureConsole capture;
   frame::LogError("%s", "lost");
   frame::LogUsage("%s", "lost");
-  EXPECT_EQ(capture.Stop(), "");
+  capture.Stop();
+  EXPECT_EQ(capture.out + capture.err, "");
   EXPECT_FALSE(karvelo_test::FileExists(dir_.path + "/NO"));
 }
 
 TEST_F(LogTest, SilencedLogsWriteAndEchoNothing) {
   frame::g_config.DebugFlag[0] = 1;
   frame::g_logs_silent = true;
-  CaptureStdout capture;
+  CaptureConsole capture;
   frame::LogError("%s", "quiet");
   frame::LogUser("%s", "quiet");
   frame::LogUsage("%s", "quiet");
   frame::g_logs_silent = false;
-  EXPECT_EQ(capture.Stop(), "");
+  capture.Stop();
+  EXPECT_EQ(capture.out + capture.err, "");
   EXPECT_TRUE(karvelo_test::ListDir(dir_.path).empty());
 }
 

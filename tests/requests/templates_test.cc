@@ -34,6 +34,8 @@ class TemplateTest : public ::testing::Test {
     requests::g_long_name[0] = '\0';
     SetText(frame::g_config.Language, "ENGLISH");
     frame::SelectLanguage();
+    karvelo_test::SetEnv("LC_ALL", "C");  // the console's code page bytes as they are
+    frame::ResetConsoleCharset();
     SetText(frame::g_config.DirList, Path("AREAS.DAT"));
     SetText(frame::g_config.ErrorLogFile, Path("ERROR.LOG"));
     SetText(frame::g_config.UserLogFile, Path("USER.LOG"));
@@ -168,11 +170,16 @@ TEST_F(TemplateTest, MissingTemplatePrintsMessage21AndPostsNothing) {
   WriteFile(Path("MAIN.IDX"), fixture.index);
   std::string missing = Path("NONE.TPL");
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   int status = requests::ReplyFromTemplate(missing.c_str());
   frame::ConsoleFlush();
   std::string out = testing::internal::GetCapturedStdout();
+  std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, -1);
-  EXPECT_EQ(out, "Could not open " + missing + " in read mode");
+  EXPECT_EQ(out, "");
+  // The message has no line end of its own: the cause starts the next line.
+  EXPECT_EQ(err, "Could not open " + missing + " in read mode\nkarvelo: " + missing + " (" + missing +
+                     "): No such file or directory; check the path in the configuration or in the area list.\n");
   EXPECT_EQ(ReadFile(Path("MAIN.MSG")), fixture.base);
   EXPECT_EQ(ReadFile(Path("MAIN.IDX")), fixture.index);
   EXPECT_EQ(ReadFile(Path("ERROR.LOG")), "");

@@ -269,6 +269,33 @@ std::string FormatMessage(const char* format, ...) {
   return text;
 }
 
+std::string MaskReasons(const std::string& err) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < err.size()) {
+    std::size_t end = err.find('\n', pos);
+    std::string line = err.substr(pos, end == std::string::npos ? std::string::npos : end + 1 - pos);
+    pos = end == std::string::npos ? err.size() : end + 1;
+    bool cause = line.rfind("karvelo", 0) == 0;
+    for (const char* sep : {"): ", ") : "}) {
+      std::size_t from = line.find(sep);
+      if (!cause || from == std::string::npos) continue;
+      from += std::strlen(sep);
+      std::size_t to = line.find(std::strcmp(sep, "): ") == 0 ? "; " : " ; ", from);
+      if (to != std::string::npos) line = line.substr(0, from) + "<reason>" + line.substr(to);
+      break;
+    }
+    out += line;
+  }
+  return out;
+}
+
+std::string CauseLine(const std::string& dos_path, const std::string& host_path, const std::string& advice,
+                      bool french) {
+  return "karvelo: " + dos_path + " (" + ProgramPath(host_path) + (french ? ") : <reason> ; " : "): <reason>; ") +
+         advice + "\n";
+}
+
 std::string MaskStamps(const std::string& text) {
   // "\xFE " + "dd MMM yy  hh:mm" + " : "
   constexpr std::size_t kStamp = 16;

@@ -212,6 +212,16 @@ std::string MaskStamps(const std::string& text);
 // padded to 80 columns, framed, with a line feed.
 std::string EchoLine(const std::string& event);
 
+// Standard error with the system's reason in each cause line ("karvelo: DOS
+// (HOST): REASON; ADVICE", French " : " and " ; ") replaced by "<reason>",
+// since that text is the host's own.
+std::string MaskReasons(const std::string& err);
+
+// The cause line of a failed call on dos_path as the program under test
+// prints it after MaskReasons, in English or in French.
+std::string CauseLine(const std::string& dos_path, const std::string& host_path, const std::string& advice,
+                      bool french = false);
+
 // Runs karvelo on the board (configuration written first) under a wrapper
 // program such as strace: prefix, then the executable and its arguments.
 RunResult RunBoardUnder(const Board& board, const std::vector<std::string>& prefix,
