@@ -62,7 +62,10 @@ TEST(InfoFlagsRun, EachProgramAnswersItsFlagsAndTouchesNothing) {
     SCOPED_TRACE(std::string(c.program) + " " + c.flag + " LANG=" + c.locale);
     auto before = karvelo_test::TreeSnapshot(board.root.path);
     std::vector<std::string> env = board.Env();
+    // LANG chooses the language; LC_CTYPE=C keeps the bytes in code page 437
+    // whatever locales this machine has.
     env.push_back(std::string("LANG=") + c.locale);
+    env.push_back("LC_CTYPE=C");
     // Further arguments do not turn a flag into a configuration name.
     for (const std::vector<std::string>& rest :
          {std::vector<std::string>{}, std::vector<std::string>{"HB2.GIF", "1", "3"}}) {
@@ -85,7 +88,7 @@ TEST(InfoFlagsRun, NearMissesStayConfigurationNames) {
     RunResult r = board.RunArgs({arg});
     EXPECT_EQ(r.status, 255) << arg;
     EXPECT_EQ(r.out.rfind("\xFE KARVELO Ver 1.02", 0), 0u) << arg << ": " << r.out;
-    EXPECT_NE(r.out.find("Je ne trouve pas le fichier de configuration"), std::string::npos) << arg << ": " << r.out;
+    EXPECT_NE(r.err.find("Je ne trouve pas le fichier de configuration"), std::string::npos) << arg << ": " << r.err;
   }
 }
 
