@@ -12,6 +12,9 @@
 # purged again on every exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The bytes compared below are the programs' code page 437: in a UTF-8 locale
+# they would come out transcoded.
+export LC_ALL=C
 
 build=${KARVELO_BUILD_DIR:-build}
 tmp=$(mktemp -d)

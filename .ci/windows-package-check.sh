@@ -44,9 +44,12 @@ for file in README.md LICENSE.txt karvelo.txt karvelo-view.txt karvelo-check.txt
   examples/templates/fr/NOFILE.TPL; do
   [ -f "$top/$file" ] || fail "the package lacks $file"
 done
-if find "$build" -maxdepth 2 -iname KARVELO.COM | grep -q .; then
+# The DOS program, when the build made one, in dos\ and nowhere else.
+if find "$build" -maxdepth 3 -iname KARVELO.COM -not -path "*/_CPack_Packages/*" | grep -q .; then
   [ -f "$top/dos/KARVELO.COM" ] || fail "the package lacks dos/KARVELO.COM"
 fi
+stray="$(cd "$top" && find . -iname KARVELO.COM -not -path ./dos/KARVELO.COM)"
+[ -z "$stray" ] || fail "the package holds KARVELO.COM outside dos/: $stray"
 grep -q $'\r$' "$top/karvelo.txt" || fail "karvelo.txt has no CR LF line ends"
 tr -d '\r' <"$top/LICENSE.txt" | cmp -s - LICENSE || fail "LICENSE.txt is not the licence"
 grep -q $'\r$' "$top/LICENSE.txt" || fail "LICENSE.txt has no CR LF line ends"
@@ -67,7 +70,7 @@ done
 # run ARGS...: karvelo.exe from the unpacked package; sets out and status.
 run() {
   set +e
-  out="$(cd "$top" && "$wine" ./karvelo.exe "$@")"
+  out="$(cd "$top" && "$wine" ./karvelo.exe "$@" 2>/dev/null)"
   status=$?
   set -e
 }
