@@ -32,6 +32,9 @@ else
   cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build_dir" -j8 --target $targets >/dev/null
 fi
+# The DOS side's row needs KARVELO.COM (built when nasm is found) and the
+# bridge: built when they can be, skipped by its program otherwise.
+cmake --build "$build_dir" -j8 --target karvelo_dos karvelo_bridge karvelo_bench_dos_side >/dev/null 2>&1 || true
 karvelo="$build_dir/karvelo"
 make_board="$build_dir/bench/karvelo_make_board"
 runner="$build_dir/bench/karvelo_bench_runner"
@@ -66,3 +69,7 @@ for board in "$@"; do
 done
 # shellcheck disable=SC2086
 "$runner" --reps "$reps" "$karvelo" $dirs
+if [ -x "$build_dir/bench/karvelo_bench_dos_side" ]; then
+  echo
+  "$build_dir/bench/karvelo_bench_dos_side" "$reps" "$karvelo" "$build_dir/dos/KARVELO.COM" "$root"
+fi

@@ -269,6 +269,15 @@ def journals():
     write("journal", "torn", journal(full)[:120])
 
 
+def spool_requests():
+    def request(directory, args):
+        lines = [b"KVR1", directory, str(len(args)).encode()] + args + [b"END"]
+        return b"".join(line + b"\r\n" for line in lines)
+    write("spool", "batch_move", request(b"C:\\BBS\\EVENTS", [b"KARVELO.CFG", b"NEW.ZIP", b"3", b"7"]))
+    write("spool", "dots", request(b"C:\\", [b"..\\..\\K.CFG"]))
+    write("spool", "other_drive", request(b"D:\\A", [b"d:X", b"?"]))
+
+
 if __name__ == "__main__":
     configs()
     area_lists()
@@ -278,3 +287,4 @@ if __name__ == "__main__":
     requests()
     exe_layouts()
     journals()
+    spool_requests()

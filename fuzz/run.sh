@@ -22,7 +22,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(config area_list file_lists scan template request exe_layout journal)
+  targets=(config area_list file_lists scan template request exe_layout journal spool)
 fi
 
 build="${KARVELO_FUZZ_BUILD:-$root/build-fuzz}"

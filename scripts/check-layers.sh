@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks that every include in src/ points to its own folder or to a lower
 # layer: frame at the bottom; areas and msgbase above it (neither includes the
-# other); requests above those; entry (start-up and run modes) and check
-# (karvelo-check) on top, neither including the other. Prints each include
-# that breaks the rule and exits 1 when there is one.
+# other); requests above those; entry (start-up and run modes), check
+# (karvelo-check) and bridge (karvelo-bridge) on top, none including another.
+# Prints each include that breaks the rule and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
@@ -12,7 +12,7 @@ rank() {
     frame) echo 0 ;;
     areas|msgbase) echo 1 ;;
     requests) echo 2 ;;
-    entry|check) echo 3 ;;
+    entry|check|bridge) echo 3 ;;
     *) echo 9 ;;
   esac
 }

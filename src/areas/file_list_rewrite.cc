@@ -1,13 +1,15 @@
 // RewriteLists: writes the source list without the file's description block to
 // TempFile1 and the target list with the block at the insertion point to
 // TempFile2, copying through the work buffer. The real lists are only read;
-// every temporary file is flushed to disk and its close checked.
+// every temporary file is flushed to disk and its close checked, and the size
+// and checksum of what was written are kept for the journal.
 #include "areas/file_list_rewrite.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "areas/checksum.h"
 #include "areas/move_request.h"
 #include "frame/catalogue.h"
 #include "frame/config.h"
@@ -31,6 +33,8 @@ struct Copy {
   frame::DosFile list;
   frame::DosFile temp;
   long length = 0;  // of the list, taken at open
+  int which = 0;    // 0 for TempFile1, 1 for TempFile2
+  Sum sum;          // of every byte written, for the journal
 };
 
 long Smaller(long a, long b) { return a < b ? a : b; }
@@ -46,7 +50,10 @@ bool ReadList(Copy& c, std::size_t pos, long n) {
 // Writes n bytes of the work buffer from its start. Logs a failure.
 bool WriteTemp(Copy& c, long n) {
   if (n == 0) return true;
-  if (frame::DosWrite(c.temp, g_move.work, static_cast<std::size_t>(n)) == n) return true;
+  if (frame::DosWrite(c.temp, g_move.work, static_cast<std::size_t>(n)) == n) {
+    SumUpdate(&c.sum, g_move.work, static_cast<std::size_t>(n));
+    return true;
+  }
   frame::LogError(frame::Msg(kMsgCannotCreate), c.temp_path);
   return false;
 }
@@ -90,6 +97,8 @@ bool FinishCopy(Copy& c) {
   ok = frame::DosClose(c.temp) == 0 && ok;
   frame::DosClose(c.list);
   if (!ok) frame::LogError(frame::Msg(kMsgCannotCreate), c.temp_path);
+  g_move.new_list_size[c.which] = static_cast<std::int64_t>(c.sum.total);
+  g_move.new_list_sum[c.which] = SumValue(c.sum);
   return ok;
 }
 
@@ -106,7 +115,7 @@ bool EntryNamedAt(const unsigned char* work, long held, const char* name) {
 // The source list without the block; obtains the block buffer, fills it and
 // sets g_move.block_length.
 bool RewriteSource(std::unique_ptr<unsigned char[]>& block) {
-  Copy c{g_move.source_list, frame::g_config.TempFile1, {}, {}, 0};
+  Copy c{g_move.source_list, frame::g_config.TempFile1, {}, {}, 0, 0, {}};
   if (!OpenCopy(c, frame::kShareDenyWrite)) return false;
   block.reset(new (std::nothrow) unsigned char[kBlockBuffer]);
   if (!block) {
@@ -147,7 +156,7 @@ bool RewriteSource(std::unique_ptr<unsigned char[]>& block) {
 
 // The target list with the block inserted at g_move.insert_offset.
 bool RewriteTarget(const unsigned char* block) {
-  Copy c{g_move.target_list, frame::g_config.TempFile2, {}, {}, 0};
+  Copy c{g_move.target_list, frame::g_config.TempFile2, {}, {}, 0, 1, {}};
   if (!OpenCopy(c, frame::kShareCompat)) return false;
   long insert = static_cast<long>(g_move.insert_offset);
   long rest = c.length - insert;

@@ -1,6 +1,7 @@
 // The move journal. Sections: its text (FormatJournal, ParseJournal, both
 // pure); the file beside TempFile1 (write, delete); the recovery of a pending
-// move, which finishes each step that the files show is still to be done.
+// move, which finishes each step that the files show is still to be done and
+// goes by the recorded sizes and checksums.
 #include "areas/journal.h"
 
 #include <cstdio>
@@ -27,21 +28,71 @@ constexpr int kMsgCopyFailed = 27;
 constexpr int kMsgRecovered = 41;
 constexpr int kMsgUnfinished = 42;
 constexpr int kMsgJournalDamaged = 43;
+constexpr int kMsgNotAsRecorded = 44;
+
+// What a step of the recovery answers besides 0 and -1: a file is not as the
+// journal records it (logged with message 44); the move needs the sysop.
+constexpr std::int16_t kNeedsHand = -2;
 
 constexpr char kTitleLine[] = "KARVELO move journal: the next run completes this move";
 constexpr char kEndLine[] = "End";
 constexpr char kLineEnd[] = "\r\n";
 
 // The lines between the title and the end marker, in their order.
+// A journal written before the evidence lines existed ends after FileCopy.
 enum Field : int {
   kFile, kOrigin, kTarget, kRequester, kSourceList, kNewSourceList, kTargetList,
-  kNewTargetList, kSourceFile, kTargetFile, kFileCopy, kFieldCount,
+  kNewTargetList, kSourceFile, kTargetFile, kFileCopy, kNewSourceSize, kNewSourceSum,
+  kNewTargetSize, kNewTargetSum, kCopySize, kCopySum, kFieldCount,
 };
+constexpr int kFirstEvidence = kNewSourceSize;
 
 constexpr const char* kKeys[kFieldCount] = {
-    "File",       "Origin",        "Target",     "Requester",  "SourceList", "NewSourceList",
-    "TargetList", "NewTargetList", "SourceFile", "TargetFile", "FileCopy",
+    "File",           "Origin",          "Target",         "Requester",     "SourceList",
+    "NewSourceList",  "TargetList",      "NewTargetList",  "SourceFile",    "TargetFile",
+    "FileCopy",       "NewSourceListSize", "NewSourceListSum", "NewTargetListSize",
+    "NewTargetListSum", "FileCopySize",  "FileCopySum",
 };
+
+constexpr int kSumDigits = 16;   // a checksum in hexadecimal
+constexpr int kSizeDigits = 18;  // a size in decimal, far beyond any file of a board
+
+bool IsSizeField(int field) { return field == kNewSourceSize || field == kNewTargetSize || field == kCopySize; }
+bool IsSumField(int field) { return field == kNewSourceSum || field == kNewTargetSum || field == kCopySum; }
+
+std::int64_t* SizeField(Journal* j, int field) {
+  return field == kNewSourceSize ? &j->new_source_size : field == kNewTargetSize ? &j->new_target_size : &j->copy_size;
+}
+
+std::uint64_t* SumField(Journal* j, int field) {
+  return field == kNewSourceSum ? &j->new_source_sum : field == kNewTargetSum ? &j->new_target_sum : &j->copy_sum;
+}
+
+// Reads a size: one to kSizeDigits decimal digits.
+bool ParseSize(const char* text, std::size_t n, std::int64_t* size) {
+  if (n == 0 || n > static_cast<std::size_t>(kSizeDigits)) return false;
+  std::int64_t value = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  *size = value;
+  return true;
+}
+
+// Reads a checksum: exactly kSumDigits hexadecimal digits.
+bool ParseSum(const char* text, std::size_t n, std::uint64_t* sum) {
+  if (n != static_cast<std::size_t>(kSumDigits)) return false;
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    char c = text[i];
+    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (digit < 0) return false;
+    value = value << 4 | static_cast<std::uint64_t>(digit);
+  }
+  *sum = value;
+  return true;
+}
 
 // The text field of a journal and its capacity; null for the two areas.
 char* TextField(Journal* j, int field, std::size_t* size) {
@@ -104,6 +155,12 @@ bool ParseField(const char* line, std::size_t n, int field, Journal* j) {
   std::size_t length = n - key - 1;
   if (field == kOrigin) return ParseArea(value, length, &j->origin_area);
   if (field == kTarget) return ParseArea(value, length, &j->target_area);
+  // The copy's size and checksum are empty exactly when there is no copy.
+  bool copy_line = field == kCopySize || field == kCopySum;
+  if (copy_line && (length == 0) != (j->file_copy[0] == '\0')) return false;
+  if (copy_line && length == 0) return true;
+  if (IsSizeField(field)) return ParseSize(value, length, SizeField(j, field));
+  if (IsSumField(field)) return ParseSum(value, length, SumField(j, field));
   std::size_t size = 0;
   char* out = TextField(j, field, &size);
   if (length >= size || (length == 0 && field != kFileCopy)) return false;
@@ -126,11 +183,68 @@ bool EndsWithMarker(const char* bytes, std::size_t length) {
 
 bool Exists(const char* path) { return path[0] != '\0' && frame::DosAccess(path, frame::kExists) == 0; }
 
-// Puts a list's replacement in place when it is still there.
+// Flushes the directory of path, and that of also when it is another one.
+void SyncDirs(const char* path, const char* also) {
+  frame::DosSyncDir(path);
+  if (!SameDirectory(path, also)) frame::DosSyncDir(also);
+}
+
+// Puts a list's replacement in place when it is still there (a journal
+// without the evidence).
 std::int16_t FinishList(const char* replacement, const char* list) {
   if (!Exists(replacement)) return 0;
   if (PutListInPlace(replacement, list, replacement) != 0) return -1;
-  frame::DosSyncDir(list);
+  SyncDirs(list, replacement);
+  return 0;
+}
+
+// Logs that shown is not as the journal records it.
+std::int16_t NotAsRecorded(const char* shown) {
+  char path[kHelperPath];
+  JournalPath(path);
+  frame::LogError(frame::Msg(kMsgNotAsRecorded), shown, path);
+  return kNeedsHand;
+}
+
+// The list step from the evidence: done when the list is the new one, redone
+// from a replacement that is; else nothing can tell what the list should be.
+// With act false it only looks.
+std::int16_t FinishListBySum(const char* replacement, const char* list, std::int64_t size,
+                             std::uint64_t sum, bool act) {
+  if (FileMatches(list, size, sum)) return 0;
+  if (!Exists(replacement) || !FileMatches(replacement, size, sum)) return NotAsRecorded(replacement);
+  if (!act) return 0;
+  if (PutListInPlace(replacement, list, replacement) != 0) return -1;
+  SyncDirs(list, replacement);
+  return 0;
+}
+
+// The file step of a move by copy, from the evidence: the file stands whole
+// in place, or its whole copy gets its name; then the source goes, unless it
+// is not the file that was copied.
+// With act false it only looks.
+std::int16_t FinishCopyBySum(const Journal& j, bool act) {
+  bool at_target = Exists(j.target_file);
+  bool at_source = Exists(j.source_file);
+  if (at_target && !FileMatches(j.target_file, j.copy_size, j.copy_sum)) return NotAsRecorded(j.target_file);
+  if (at_source && !FileMatches(j.source_file, j.copy_size, j.copy_sum)) return NotAsRecorded(j.source_file);
+  if (!at_target && (!Exists(j.file_copy) || !FileMatches(j.file_copy, j.copy_size, j.copy_sum))) {
+    return NotAsRecorded(j.file_copy);
+  }
+  if (!act) return 0;
+  if (!at_target) {
+    if (frame::DosRename(j.file_copy, j.target_file) != 0) {
+      frame::LogError(frame::Msg(kMsgCopyFailed), j.source_file);
+      return -1;
+    }
+    frame::DosSyncDir(j.target_file);
+  }
+  if (!at_source) return 0;
+  if (frame::DosDelete(j.source_file) != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), j.source_file);
+    return -1;
+  }
+  frame::DosSyncDir(j.source_file);
   return 0;
 }
 
@@ -154,7 +268,8 @@ bool SameContents(const char* a, const char* b) {
   }
 }
 
-// Puts the file in place: a prepared copy that is still there gets its name,
+// Puts the file in place (a move by rename, or a journal without the
+// evidence): a prepared copy that is still there gets its name,
 // a file that was to be renamed is moved when it is not there yet, and a
 // source that still stands beside its complete copy goes.
 std::int16_t FinishFile(const Journal& j) {
@@ -205,11 +320,21 @@ long ReadJournal(const char* path, char* text) {
 std::string FormatJournal(const Journal& journal) {
   Journal j = journal;  // TextField hands out writable fields
   std::string text = std::string(kTitleLine) + kLineEnd;
-  for (int field = 0; field < kFieldCount; ++field) {
+  int fields = j.has_sums ? kFieldCount : kFirstEvidence;
+  for (int field = 0; field < fields; ++field) {
     text += kKeys[field];
     text += '=';
+    bool no_copy = (field == kCopySize || field == kCopySum) && j.file_copy[0] == '\0';
     if (field == kOrigin || field == kTarget) {
       text += std::to_string(field == kOrigin ? j.origin_area : j.target_area);
+    } else if (no_copy) {
+      // nothing: a rename has no copy to check
+    } else if (IsSizeField(field)) {
+      text += std::to_string(*SizeField(&j, field));
+    } else if (IsSumField(field)) {
+      char hex[kSumDigits + 1];
+      std::snprintf(hex, sizeof hex, "%016llX", static_cast<unsigned long long>(*SumField(&j, field)));
+      text += hex;
     } else {
       std::size_t size = 0;
       text += TextField(&j, field, &size);
@@ -227,10 +352,13 @@ int ParseJournal(const char* bytes, std::size_t length, Journal* journal) {
   std::size_t n = 0;
   if (!NextLine(bytes, length, &at, &line, &n) || !LineIs(line, n, kTitleLine)) return kJournalDamaged;
   for (int field = 0; field < kFieldCount; ++field) {
-    if (!NextLine(bytes, length, &at, &line, &n) || !ParseField(line, n, field, journal)) {
-      return kJournalDamaged;
+    if (!NextLine(bytes, length, &at, &line, &n)) return kJournalDamaged;
+    if (field == kFirstEvidence && LineIs(line, n, kEndLine)) {
+      return at == length ? kJournalComplete : kJournalDamaged;  // an older journal, has_sums false
     }
+    if (!ParseField(line, n, field, journal)) return kJournalDamaged;
   }
+  journal->has_sums = true;
   if (!NextLine(bytes, length, &at, &line, &n) || !LineIs(line, n, kEndLine) || at != length) {
     return kJournalDamaged;
   }
@@ -252,12 +380,14 @@ std::int16_t WriteJournal(const Journal& journal) {
   JournalPath(path);
   std::string text = FormatJournal(journal);
   frame::DosFile file;
+  // Until its text is flushed, the journal is empty or cut short on the disk:
+  // a torn journal, which the next run deletes, as nothing was replaced yet.
   bool ok = frame::DosOpen(path, frame::kWrite, frame::kBinary | frame::kCreate | frame::kTruncate,
                            frame::kShareCompat, &file) == 0;
+  ok = ok && frame::DosSyncDir(path) == 0;
   ok = ok && frame::DosWrite(file, text.data(), text.size()) == static_cast<long>(text.size());
   ok = ok && frame::DosSync(file) == 0;
   ok = ok && frame::DosClose(file) == 0;
-  ok = ok && frame::DosSyncDir(path) == 0;
   if (ok) return 0;
   frame::LogError(frame::Msg(kMsgNoTemp), path);
   frame::DosClose(file);
@@ -295,8 +425,24 @@ std::int16_t FinishPendingMove() {
   }
   // A step that fails blocks every run until its cause is fixed: the sysop
   // must learn which move waits, not only the cause.
-  if (FinishList(j.new_source_list, j.source_list) != 0 || FinishList(j.new_target_list, j.target_list) != 0 ||
-      FinishFile(j) != 0) {
+  std::int16_t status = 0;
+  if (!j.has_sums) {
+    if (FinishList(j.new_source_list, j.source_list) != 0 || FinishList(j.new_target_list, j.target_list) != 0 ||
+        FinishFile(j) != 0) {
+      status = -1;
+    }
+  } else {
+    // Every step is looked at before any is taken: a file that is not as
+    // recorded leaves the board as the sysop found it.
+    for (bool act : {false, true}) {
+      if (status == 0) status = FinishListBySum(j.new_source_list, j.source_list, j.new_source_size, j.new_source_sum, act);
+      if (status == 0) status = FinishListBySum(j.new_target_list, j.target_list, j.new_target_size, j.new_target_sum, act);
+      if (status == 0 && j.file_copy[0] != '\0') status = FinishCopyBySum(j, act);
+      if (status == 0 && j.file_copy[0] == '\0' && act) status = FinishFile(j);
+    }
+  }
+  if (status == kNeedsHand) return -1;  // message 44 says what to do; the next run cannot either
+  if (status != 0) {
     frame::LogError(frame::Msg(kMsgUnfinished), j.file_name);
     return -1;
   }

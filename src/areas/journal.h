@@ -35,6 +35,17 @@ struct Journal {
   char source_file[frame::kPathSize];  // the file in the origin directory
   char target_file[frame::kPathSize];  // its place in the target directory
   char file_copy[kHelperPath];         // its complete copy beside the target, "" for a rename
+  // The evidence that a recovery goes by: the size and checksum
+  // (areas/checksum.h) of each list's replacement and of the file's copy (0
+  // and 0 for a rename). has_sums is false for a journal written before
+  // these lines existed; its move is finished as such a journal always was.
+  bool has_sums;
+  std::int64_t new_source_size;
+  std::uint64_t new_source_sum;
+  std::int64_t new_target_size;
+  std::uint64_t new_target_sum;
+  std::int64_t copy_size;
+  std::uint64_t copy_sum;
 };
 
 // Results of ParseJournal.
@@ -49,9 +60,10 @@ enum JournalState : int {
 std::string FormatJournal(const Journal& journal);
 
 // Reads a journal's bytes into *journal. Returns kJournalComplete with every
-// field set; kJournalTorn when the bytes do not end with the end marker (a
-// prefix of a journal, or nothing); kJournalDamaged when they do but a line is
-// missing, out of order, unknown, too long, or an area is no 16-bit number.
+// field set (the evidence lines may all be missing: has_sums false);
+// kJournalTorn when the bytes do not end with the end marker (a prefix of a
+// journal, or nothing); kJournalDamaged when they do but a line is missing,
+// out of order, unknown, too long, or an area, size or checksum is not one.
 int ParseJournal(const char* bytes, std::size_t length, Journal* journal);
 
 // Writes the path of the journal (TempFile1 + ".JNL") into out (kHelperPath bytes).
@@ -60,8 +72,11 @@ void JournalPath(char* out);
 // True when a journal file exists.
 bool JournalExists();
 
-// Writes the journal and flushes it and its directory. Returns 0, or -1
-// (message 23 with its path; no journal is left).
+// Writes the journal: creates it empty, flushes its directory (which puts on
+// the disk the names of the temporary files beside it too, so that a journal
+// that is on the disk never names a file that is not), then writes and
+// flushes its text. Returns 0, or -1 (message 23 with its path; no journal
+// is left).
 std::int16_t WriteJournal(const Journal& journal);
 
 // Deletes the journal and flushes its directory. Returns 0, or -1 (message
@@ -69,14 +84,18 @@ std::int16_t WriteJournal(const Journal& journal);
 std::int16_t DeleteJournal();
 
 // Finishes the move that a journal describes; the caller holds the
-// transaction lock. Each remaining step is recognised from the files as they
-// are: a replacement that still exists is renamed over its list, the file is
-// put in place when it is not there yet, the source is deleted once its
-// complete copy stands in place. Then the usage-log line and the recovery line
-// in the error log, and the journal goes. A torn journal is deleted. Returns
-// 0 when there was nothing to do or the move is finished, -1 when a step
-// failed or the journal cannot be read or is damaged (logged; the journal
-// stays for the next run).
+// transaction lock. Each step is taken as done only when the file in place
+// has the size and checksum that the journal records, and is redone only from
+// a replacement or copy that has them: a list that is not yet the new one gets
+// its replacement, the copy of the file gets its name, the source goes once
+// the file stands whole in place. A file that is neither stops the recovery
+// with message 44: the sysop completes the move by hand. (A journal without
+// the evidence goes by the files' existence, as it always did.) Every
+// directory a step changed is flushed, then come the usage-log line and the
+// recovery line in the error log, and the journal goes. A torn journal is
+// deleted. Returns 0 when there was nothing to do or the move is finished,
+// -1 when a step failed, the journal cannot be read or is damaged, or a file
+// is not as recorded (logged; the journal stays).
 std::int16_t FinishPendingMove();
 
 }  // namespace areas

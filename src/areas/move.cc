@@ -193,8 +193,13 @@ std::int16_t Prepare(Journal* j) {
       return -1;
     }
   }
+  j->has_sums = true;
+  j->new_source_size = g_move.new_list_size[0];
+  j->new_source_sum = g_move.new_list_sum[0];
+  j->new_target_size = g_move.new_list_size[1];
+  j->new_target_sum = g_move.new_list_sum[1];
   if (!RenameReaches(j->source_file, j->target_file) &&
-      PrepareFileCopy(j->source_file, j->target_file, j->file_copy) != 0) {
+      PrepareFileCopy(j->source_file, j->target_file, j->file_copy, &j->copy_size, &j->copy_sum) != 0) {
     j->file_copy[0] = '\0';  // nothing of it is left
     RemoveHelpers(*j);
     return -1;
@@ -228,6 +233,18 @@ std::int16_t Commit(const Journal& j) {
   std::int16_t status = j.file_copy[0] != '\0' ? PutCopyInPlace(j.file_copy, j.source_file, j.target_file)
                                                 : PutFileInPlace(j.source_file, j.target_file);
   if (status != 0) return Unfinished();
+  // The renames also took the replacements' names out of their directories:
+  // those must be on the disk as well before the journal goes, or a cut could
+  // keep the journal's deletion and lose a rename.
+  const char* flushed[] = {j.source_list, j.target_list, j.source_file, j.target_file, nullptr, nullptr};
+  std::size_t n = 4;
+  for (const char* replacement : {j.new_source_list, j.new_target_list}) {
+    bool done = false;
+    for (std::size_t i = 0; i < n; ++i) done |= SameDirectory(replacement, flushed[i]);
+    if (done) continue;
+    frame::DosSyncDir(replacement);
+    flushed[n++] = replacement;
+  }
   frame::LogUsage(frame::Msg(kMsgMoved), g_move.file_name, static_cast<int>(g_move.origin_area),
                   static_cast<int>(g_move.target_area), g_move.requester);
   DeleteJournal();  // the move is done; a journal left behind is finished again, harmlessly

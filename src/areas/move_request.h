@@ -28,6 +28,8 @@ struct MoveRequest {
   std::uint32_t insert_offset;             // FindInsertPoint: where the block goes
   std::uint16_t block_length;              // RewriteLists: 1 to 2000
   std::int16_t good_area;                  // other-area search: area holding the file
+  std::int64_t new_list_size[2];           // RewriteLists: bytes of TempFile1 and TempFile2
+  std::uint64_t new_list_sum[2];           // RewriteLists: their checksums (areas/checksum.h)
   unsigned char* work;                     // kWorkBuffer bytes while held, else null
 };
 

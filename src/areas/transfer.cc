@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "areas/checksum.h"
 #include "frame/catalogue.h"
 #include "frame/config.h"
 #include "frame/console.h"
@@ -61,12 +62,13 @@ std::int16_t DropHelper(const char* helper, int msg, const char* shown) {
 }
 
 // Copies the whole of the open source into dest_path (created, or emptied
-// when it exists), checking every read and write, then flushes and closes it.
+// when it exists), checking every read and write, then flushes and closes it;
+// sums what it writes into *sum when one is given.
 // open_msg is logged with dest_log when dest cannot be opened; message 27
 // with source_path for a failed or short read or write, flush or close.
 // Returns 0 or -1 (logged); on failure dest_path may hold a partial copy.
 int CopyInto(frame::DosFile& source, const char* source_path, const char* dest_path,
-             int open_msg, const char* dest_log) {
+             int open_msg, const char* dest_log, Sum* sum = nullptr) {
   frame::DosFile dest;
   if (frame::DosOpen(dest_path, frame::kWrite, frame::kBinary | frame::kCreate | frame::kTruncate,
                      frame::kShareCompat, &dest) != 0) {
@@ -91,6 +93,7 @@ int CopyInto(frame::DosFile& source, const char* source_path, const char* dest_p
       frame::LogError(frame::Msg(kMsgCopyFailed), source_path);
       return -1;
     }
+    if (sum != nullptr) SumUpdate(sum, buffer.get(), size);
     copied += n;
   }
   if (frame::DosSync(dest) != 0 || frame::DosClose(dest) != 0) {
@@ -186,7 +189,8 @@ bool SameDirectory(const char* a, const char* b) {
   return n == DirectoryLength(b) && std::strncmp(a, b, n) == 0;
 }
 
-std::int16_t PrepareFileCopy(const char* source, const char* target, char* out) {
+std::int16_t PrepareFileCopy(const char* source, const char* target, char* out, std::int64_t* size,
+                             std::uint64_t* sum) {
   frame::DosFile file;
   if (frame::DosOpen(source, frame::kRead, frame::kBinary, frame::kShareExclusive, &file) != 0) {
     frame::LogError(frame::Msg(kMsgCannotOpen), source);
@@ -197,9 +201,30 @@ std::int16_t PrepareFileCopy(const char* source, const char* target, char* out) 
     frame::LogError(frame::Msg(kMsgCannotOpen), target);
     return -1;
   }
-  if (CopyInto(file, source, out, kMsgCannotOpen, target) != 0) return DropHelper(out, 0, nullptr);
+  Sum copied;
+  if (CopyInto(file, source, out, kMsgCannotOpen, target, &copied) != 0) return DropHelper(out, 0, nullptr);
   if (frame::DosSyncDir(out) != 0) return DropHelper(out, kMsgCopyFailed, source);
+  if (size != nullptr) *size = static_cast<std::int64_t>(copied.total);
+  if (sum != nullptr) *sum = SumValue(copied);
   return 0;
+}
+
+bool FileMatches(const char* path, std::int64_t size, std::uint64_t sum) {
+  frame::DosFile file;
+  if (frame::DosOpen(path, frame::kRead, frame::kBinary, frame::kShareCompat, &file) != 0 ||
+      frame::DosLength(file) != size) {
+    return false;
+  }
+  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kCopyChunk]);
+  if (!buffer) return false;
+  Sum read;
+  for (;;) {
+    long n = frame::DosRead(file, buffer.get(), kCopyChunk);
+    if (n < 0) return false;
+    if (n == 0) break;
+    SumUpdate(&read, buffer.get(), static_cast<std::size_t>(n));
+  }
+  return static_cast<std::int64_t>(read.total) == size && SumValue(read) == sum;
 }
 
 std::int16_t PutCopyInPlace(const char* copy, const char* source, const char* target) {

@@ -57,9 +57,15 @@ bool SameDirectory(const char* a, const char* b);
 
 // Copies the file at source completely to the helper beside target, under
 // exclusive sharing and a lock, flushed with its directory; writes the
-// helper's path into out. Returns 0, or -1 (logged as TransferFile logs a
-// copy; no helper left; the source is untouched).
-std::int16_t PrepareFileCopy(const char* source, const char* target, char* out);
+// helper's path into out and, when size and sum are given, the bytes copied
+// and their checksum (areas/checksum.h). Returns 0, or -1 (logged as
+// TransferFile logs a copy; no helper left; the source is untouched).
+std::int16_t PrepareFileCopy(const char* source, const char* target, char* out,
+                             std::int64_t* size = nullptr, std::uint64_t* sum = nullptr);
+
+// True when the file at path can be read whole and holds size bytes whose
+// checksum is sum.
+bool FileMatches(const char* path, std::int64_t size, std::uint64_t sum);
 
 // Renames the prepared copy to target, never over an existing file, flushes
 // the directory and then deletes the source. Returns 0 when the copy has its

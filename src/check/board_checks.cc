@@ -1,7 +1,10 @@
 // Checks of the templates (placeholders, expanded length), of files left on
 // the board (temporary files, helper files of a copy, a held move lock) and
 // the one-spelling test of a path.
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -168,6 +171,47 @@ void CheckLeftovers(const std::vector<AreaPaths>& all) {
         CheckLeftover(path, kLeftHelper, &seen);
       }
     }
+  }
+}
+
+namespace {
+
+constexpr std::uint32_t kSpoolAge = 3600;  // seconds after which nobody waits for a spool file
+constexpr std::size_t kSpoolStem = 8;      // the names that DOS function 5Ah makes
+
+// True for the names of the spool's protocol: eight letters or digits (the
+// answer file), with none or one of its extensions.
+bool SpoolFileName(const std::string& name) {
+  std::size_t dot = name.find('.');
+  if ((dot == std::string::npos ? name.size() : dot) != kSpoolStem) return false;
+  for (std::size_t i = 0; i < kSpoolStem; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  if (dot == std::string::npos) return true;
+  for (const char* ext : {"TMP", "REQ", "RUN", "OUT", "ERR", "STS", "HST"})
+    if (SameIgnoringCase(name.c_str() + dot + 1, ext)) return true;
+  return false;
+}
+
+}  // namespace
+
+void CheckSpool() {
+  const char* spool = std::getenv("KARVELO_SPOOL");
+  if (spool == nullptr || *spool == '\0') return;
+  std::vector<std::string> names;
+  if (frame::DosListDir(spool, &names) != 0) {
+    Problem(kWarning, spool, kWholeFile, 0, kSpoolUnreadable, kDoSpoolUnreadable);
+    return;
+  }
+  std::uint32_t now = frame::DosTime();
+  std::size_t n = std::strlen(spool);
+  const char* separator = spool[n - 1] == '/' || spool[n - 1] == '\\' ? "" : "/";
+  for (const std::string& name : names) {
+    if (!SpoolFileName(name)) continue;
+    // The spool is a host path or a DOS path: both separators join.
+    std::string path = std::string(spool) + separator + name;
+    std::uint32_t time = 0;
+    if (frame::DosFileTime(path.c_str(), &time) == 0 && now > time && now - time > kSpoolAge)
+      Problem(kWarning, path.c_str(), kWholeFile, 0, kSpoolOld, kDoSpoolOld);
   }
 }
 

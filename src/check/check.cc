@@ -50,6 +50,7 @@ int CheckBoard(const char* config_path) {
     CheckMessageBase();
     CheckUserBase();
     CheckLeftovers(areas);
+    CheckSpool();
   }
   EndReport(frame::g_config_path);
   return ReportStatus();

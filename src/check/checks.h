@@ -76,6 +76,11 @@ void CheckHeld(const char* path, int mode, int share);
 // Temporary, helper and lock files left on the board (board_checks.cc).
 void CheckLeftovers(const std::vector<AreaPaths>& areas);
 
+// Requests and answers of the board's DOS side left for more than an hour in
+// the spool that the host variable KARVELO_SPOOL names (nothing when it is
+// unset) (board_checks.cc).
+void CheckSpool();
+
 // No journal is there (ReadPendingJournal).
 constexpr int kNoJournal = -2;
 

@@ -708,6 +708,18 @@ constexpr CheckText kTexts[] = {
     // kPvStatusHeld
     {"karvelo would end with status %d if %s is let go within 10 s; if it is still held then, karvelo would wait 10 s and end with status 255.",
      "karvelo finirait avec le statut %d si %s est lib\x82r\x82 dans les 10 s ; s'il est encore tenu alors, karvelo attendrait 10 s et finirait avec le statut 255."},
+    // kSpoolUnreadable
+    {"the spool named by KARVELO_SPOOL cannot be read: its requests and answers were not checked.",
+     "le spool d\x82sign\x82 par KARVELO_SPOOL est illisible : ses demandes et r\x82ponses n'ont pas \x82t\x82 v\x82rifi\x82" "es."},
+    // kDoSpoolUnreadable
+    {"set KARVELO_SPOOL to the spool directory that karvelo-bridge serves, or unset it.",
+     "donnez \x85 KARVELO_SPOOL le r\x82pertoire du spool que sert karvelo-bridge, ou supprimez-la."},
+    // kSpoolOld
+    {"this request or answer of KARVELO.COM has been in the spool for more than an hour: its caller no longer waits for it.",
+     "cette demande ou r\x82ponse de KARVELO.COM est dans le spool depuis plus d'une heure : son appelant ne l'attend plus."},
+    // kDoSpoolOld
+    {"start karvelo-bridge on this spool (it answers what waits and deletes what is left over an hour), or delete the file while no node calls KARVELO.",
+     "lancez karvelo-bridge sur ce spool (il r\x82pond \x85 ce qui attend et supprime ce qui reste depuis une heure), ou supprimez le fichier quand aucun noeud n'appelle KARVELO."},
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == kCheckTexts, "one entry per text id");
 

@@ -61,6 +61,8 @@ enum CheckTextId : int {
   kIndexMissing, kIndexAccess, kDoIndexAccess, kCfgNul, kDoCfgNul,
   kBaseNoBlocks, kCfgValueBlanks, kDoCfgValueBlanks,
   kFileHeld, kDoFileHeld, kPvHeld, kDoPvHeld, kPvStatusHeld,
+  // The spool of the board's DOS side (KARVELO_SPOOL).
+  kSpoolUnreadable, kDoSpoolUnreadable, kSpoolOld, kDoSpoolOld,
   kCheckTexts,
 };
 

@@ -164,11 +164,13 @@ const char* const kAddedCatalogue[2][kAddedMessages] = {
         /* 41 */ "Move interrompu de %s origine: %d destination: %d  (%s) termin\x82 par cette ex\x82" "cution",
         /* 42 */ "Move de %s inachev\x82: corrigez la cause ci-dessus, la prochaine ex\x82" "cution le terminera",
         /* 43 */ "Journal %s illisible: terminez le move \x85 la main puis effacez ce fichier",
+        /* 44 */ "%s n'est pas tel que le journal %s l'indique: terminez le move \x85 la main puis effacez le journal",
     },
     {
         /* 41 */ "Interrupted MOVE %s source: %d target: %d  (%s) completed by this run",
         /* 42 */ "MOVE of %s unfinished: fix the cause above, the next run will complete it",
         /* 43 */ "Journal %s unreadable: complete that move by hand, then delete the file",
+        /* 44 */ "%s is not as journal %s records it: complete that move by hand, then delete the journal",
     },
 };
 

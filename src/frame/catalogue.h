@@ -14,8 +14,8 @@ extern const char* const kMessageCatalogue[kCatalogueEntries];
 
 // Messages numbered on from 41, kept apart so that the 120 entries above stay
 // laid out as they are: 41 to 43 tell of the move journal.
-constexpr int kAddedMessages = 3;
-constexpr int kLastMessage = kMessages + kAddedMessages - 1;  // 43
+constexpr int kAddedMessages = 4;
+constexpr int kLastMessage = kMessages + kAddedMessages - 1;  // 44
 
 // The added messages: [0] French, [1] English (code page 437).
 extern const char* const kAddedCatalogue[2][kAddedMessages];

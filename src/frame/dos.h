@@ -184,6 +184,10 @@ int DosListDir(const char* dos_path, std::vector<std::string>* names);
 // Access test. Returns 0 when it passes, -1 otherwise.
 int DosAccess(const char* dos_path, int what);
 
+// The time of the file's last change, in seconds since 1970-01-01 00:00 UTC.
+// Returns 0 with *time set, or -1 when the file cannot be looked at.
+int DosFileTime(const char* dos_path, std::uint32_t* time);
+
 // Renames a file; fails when the new path exists. Returns 0, -1, or
 // kRenameOtherDrive when the host refuses because the paths lie on different
 // file systems (the callers then copy and delete).

@@ -547,6 +547,14 @@ int DosAccess(const char* dos_path, int what) {
   return -1;
 }
 
+int DosFileTime(const char* dos_path, std::uint32_t* time) {
+  std::string host;
+  struct stat st;
+  if (!HostPath(dos_path, &host) || stat(host.c_str(), &st) != 0) return -1;
+  *time = static_cast<std::uint32_t>(st.st_mtime);
+  return 0;
+}
+
 int DosRename(const char* from, const char* to) {
   ForgetFailure();
   std::string host_from, host_to;

@@ -485,6 +485,20 @@ int DosAccess(const char* dos_path, int what) {
   return -1;
 }
 
+int DosFileTime(const char* dos_path, std::uint32_t* time) {
+  std::wstring wide;
+  WidePath(dos_path, &wide);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return -1;
+  ULARGE_INTEGER t;
+  t.LowPart = data.ftLastWriteTime.dwLowDateTime;
+  t.HighPart = data.ftLastWriteTime.dwHighDateTime;
+  constexpr std::uint64_t kTicksPerSecond = 10000000;
+  constexpr std::uint64_t kEpochSeconds = 11644473600;  // from 1601 to 1970
+  *time = static_cast<std::uint32_t>(t.QuadPart / kTicksPerSecond - kEpochSeconds);
+  return 0;
+}
+
 int DosRename(const char* from, const char* to) {
   // Without MOVEFILE_REPLACE_EXISTING an existing target is never replaced,
   // and without MOVEFILE_COPY_ALLOWED another volume is refused.

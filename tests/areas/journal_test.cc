@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "areas/checksum.h"
 #include "frame/catalogue.h"
 #include "frame/config.h"
 #include "support/fixture.h"
@@ -22,6 +24,26 @@ using karvelo_test::LogEvents;
 using karvelo_test::ReadFile;
 using karvelo_test::SetText;
 using karvelo_test::WriteFile;
+
+constexpr char kOldSource[] = "old source list\r\n";
+constexpr char kNewSource[] = "new source list\r\n";
+constexpr char kOldTarget[] = "old target list\r\n";
+constexpr char kNewTarget[] = "new target list\r\n";
+constexpr char kFile[] = "the uploaded file";
+
+// The evidence of the sample's move: the new lists and the copied file above.
+void SetSums(areas::Journal* j) {
+  j->has_sums = true;
+  j->new_source_size = static_cast<std::int64_t>(std::strlen(kNewSource));
+  j->new_source_sum = areas::SumOf(kNewSource, std::strlen(kNewSource));
+  j->new_target_size = static_cast<std::int64_t>(std::strlen(kNewTarget));
+  j->new_target_sum = areas::SumOf(kNewTarget, std::strlen(kNewTarget));
+  j->copy_size = static_cast<std::int64_t>(std::strlen(kFile));
+  j->copy_sum = areas::SumOf(kFile, std::strlen(kFile));
+}
+
+// A journal as written before the evidence lines existed.
+areas::Journal Older();
 
 areas::Journal Sample() {
   areas::Journal j{};
@@ -36,6 +58,15 @@ areas::Journal Sample() {
   SetText(j.source_file, "C:\\FILES\\UTIL\\HB2.GIF");
   SetText(j.target_file, "D:\\GAMES\\HB2.GIF");
   SetText(j.file_copy, "D:\\GAMES\\KARVELO+.MOV");
+  SetSums(&j);
+  return j;
+}
+
+areas::Journal Older() {
+  areas::Journal j = Sample();
+  j.has_sums = false;
+  j.new_source_size = j.new_target_size = j.copy_size = 0;
+  j.new_source_sum = j.new_target_sum = j.copy_sum = 0;
   return j;
 }
 
@@ -46,17 +77,26 @@ TEST(JournalText, ReadsBackWhatItWrote) {
   renamed.file_copy[0] = '\0';  // a rename needs no copy
   renamed.origin_area = -32768;
   renamed.target_area = 32767;
-  for (const areas::Journal& j : {Sample(), renamed}) {
+  renamed.copy_size = 0;
+  renamed.copy_sum = 0;
+  for (const areas::Journal& j : {Sample(), renamed, Older()}) {
     std::string text = areas::FormatJournal(j);
     areas::Journal back{};
     ASSERT_EQ(Parse(text, &back), areas::kJournalComplete) << text;
     EXPECT_EQ(areas::FormatJournal(back), text);
     EXPECT_STREQ(back.file_copy, j.file_copy);
     EXPECT_EQ(back.origin_area, j.origin_area);
+    EXPECT_EQ(back.has_sums, j.has_sums);
+    EXPECT_EQ(back.new_target_sum, j.new_target_sum);
+    EXPECT_EQ(back.copy_size, j.copy_size);
   }
   std::string text = areas::FormatJournal(Sample());
   EXPECT_NE(text.find("\r\nFile=HB2.GIF\r\n"), std::string::npos);
-  EXPECT_NE(text.find("\r\nFileCopy=D:\\GAMES\\KARVELO+.MOV\r\nEnd\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nFileCopy=D:\\GAMES\\KARVELO+.MOV\r\nNewSourceListSize=17\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nFileCopySize=17\r\nFileCopySum="), std::string::npos);
+  EXPECT_NE(areas::FormatJournal(renamed).find("\r\nFileCopySize=\r\nFileCopySum=\r\nEnd\r\n"), std::string::npos);
+  // An older journal ends after its copy's line.
+  EXPECT_NE(areas::FormatJournal(Older()).find("\r\nFileCopy=D:\\GAMES\\KARVELO+.MOV\r\nEnd\r\n"), std::string::npos);
 }
 
 TEST(JournalText, EveryCutIsTorn) {
@@ -91,6 +131,11 @@ TEST(JournalText, DamagedLinesAreRefused) {
       {"a path too long", edit("SourceFile=C:\\", "SourceFile=C:\\" + std::string(80, 'X'))},
       {"a line before the end", edit("End\r\n", "Extra=1\r\nEnd\r\n")},
       {"a zero byte", edit("JOHN DOE", std::string("JOHN\0DOE", 8))},
+      {"a size that is no number", edit("NewSourceListSize=17", "NewSourceListSize=17k")},
+      {"an empty size", edit("NewTargetListSize=17", "NewTargetListSize=")},
+      {"a checksum of 17 digits", edit("NewTargetListSum=", "NewTargetListSum=0")},
+      {"a copy without its size", edit("FileCopySize=17", "FileCopySize=")},
+      {"some of the evidence lines only", edit("FileCopySize=", "End\r\nFileCopySize=")},
   };
   for (const Case& c : cases) {
     areas::Journal j{};
@@ -135,12 +180,6 @@ class RecoveryTest : public ::testing::Test {
   std::string c_, d_;
 };
 
-constexpr char kOldSource[] = "old source list\r\n";
-constexpr char kNewSource[] = "new source list\r\n";
-constexpr char kOldTarget[] = "old target list\r\n";
-constexpr char kNewTarget[] = "new target list\r\n";
-constexpr char kFile[] = "the uploaded file";
-
 TEST_F(RecoveryTest, FinishesEachStepThatIsLeft) {
   const std::string moved = "MOVE HB2.GIF source: 1 target: 3  (JOHN DOE)";
   const std::string recovered = "Interrupted MOVE HB2.GIF source: 1 target: 3  (JOHN DOE) completed by this run";
@@ -155,10 +194,11 @@ TEST_F(RecoveryTest, FinishesEachStepThatIsLeft) {
       {"the copy in place, the source still there", true, true, false, true, true},
       {"everything done but the journal's deletion", true, true, false, false, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  // A journal of an older version goes by the files' existence: same outcome.
+  for (const Case& c : cases) for (bool sums : {true, false}) {
+    SCOPED_TRACE(std::string(c.what) + (sums ? "" : ", older journal"));
     SetUp();
-    areas::Journal j = Sample();
+    areas::Journal j = sums ? Sample() : Older();
     WriteFile(Host(j.source_list), c.source_replaced ? kNewSource : kOldSource);
     if (!c.source_replaced) WriteFile(Host(j.new_source_list), kNewSource);
     WriteFile(Host(j.target_list), c.target_replaced ? kNewTarget : kOldTarget);
@@ -181,6 +221,7 @@ TEST_F(RecoveryTest, FinishesEachStepThatIsLeft) {
   }
 }
 
+// An older journal: what the files' existence cannot settle stops the run.
 TEST_F(RecoveryTest, WhatCannotBeFinishedStaysForTheNextRun) {
   // Every run stops here until the cause is fixed: the log names the waiting move.
   const std::string kUnfinished = "MOVE of HB2.GIF unfinished: fix the cause above, the next run will complete it";
@@ -202,7 +243,7 @@ TEST_F(RecoveryTest, WhatCannotBeFinishedStaysForTheNextRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    areas::Journal j = Sample();
+    areas::Journal j = Older();
     WriteFile(Host(j.source_list), kNewSource);
     WriteFile(Host(j.target_list), kNewTarget);
     if (c.copy_left) WriteFile(Host(j.file_copy), kFile);
@@ -217,6 +258,50 @@ TEST_F(RecoveryTest, WhatCannotBeFinishedStaysForTheNextRun) {
     EXPECT_EQ(ReadFile(c_ + "/T/TEMP1.$$$.JNL"), text);
     EXPECT_EQ(FileExists(Host(j.file_copy)), c.copy_left);
     EXPECT_EQ(FileExists(Host(j.source_file)), c.at_source);
+  }
+}
+
+// A step is taken as done, or redone, only from a file that the evidence
+// shows is the right one; anything else stops the recovery before it changes
+// a thing, for the sysop to finish by hand.
+TEST_F(RecoveryTest, AFileThatIsNotAsRecordedStopsTheRecoveryUntouched) {
+  struct Case {
+    const char* what;
+    const char* source_list;  // its bytes, and those of its replacement ("" for none)
+    const char* new_source;
+    const char* target_list;
+    const char* new_target;
+    const char* copy;         // the file's copy, "" for none
+    const char* at_target;    // the file in the target's place, "" for none
+    const char* shown;        // the file message 44 names
+  } cases[] = {
+      {"TempFile1 deleted by hand", kOldSource, "", kOldTarget, kNewTarget, kFile, "", "C:\\T\\TEMP1.$$$"},
+      {"TempFile1 cut short", kOldSource, "new so", kOldTarget, kNewTarget, kFile, "", "C:\\T\\TEMP1.$$$"},
+      {"the target list's replacement lost", kNewSource, "", kOldTarget, "", kFile, "", "D:\\LISTS\\KARVELO+.LS2"},
+      {"the copy damaged", kNewSource, "", kOldTarget, kNewTarget, "the uploaded fil\xE9", "", "D:\\GAMES\\KARVELO+.MOV"},
+      {"another file in the target's place", kNewSource, "", kNewTarget, "", "", "another file", "D:\\GAMES\\HB2.GIF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    areas::Journal j = Sample();
+    WriteFile(Host(j.source_list), c.source_list);
+    if (*c.new_source != '\0') WriteFile(Host(j.new_source_list), c.new_source);
+    WriteFile(Host(j.target_list), c.target_list);
+    if (*c.new_target != '\0') WriteFile(Host(j.new_target_list), c.new_target);
+    if (*c.copy != '\0') WriteFile(Host(j.file_copy), c.copy);
+    if (*c.at_target != '\0') WriteFile(Host(j.target_file), c.at_target);
+    WriteFile(Host(j.source_file), kFile);
+    ASSERT_EQ(areas::WriteJournal(j), 0);
+    const auto before = karvelo_test::TreeSnapshot(root_.path);
+
+    EXPECT_EQ(areas::FinishPendingMove(), -1);
+    EXPECT_EQ(Errors(), std::vector<std::string>{std::string(c.shown) +
+                                                 " is not as journal C:\\T\\TEMP1.$$$.JNL records it: complete"
+                                                 " that move by hand, then delete the journal"});
+    auto after = karvelo_test::TreeSnapshot(root_.path);
+    after.erase("/c/ERROR.LOG");
+    EXPECT_EQ(after, before) << "a file changed";
   }
 }
 

@@ -4,10 +4,12 @@
 // the real move run afterwards. No run changes a byte of the board.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -403,6 +405,35 @@ TEST(Check, TheReportFollowsTheLocaleOnATerminalAndInAPipe) {
   env.back() = "LC_ALL=C";
   RunResult bytes = karvelo_test::RunProgram(argv, env, dir.path + "/run");
   EXPECT_NE(bytes.out.find("est dans le r\x82pertoire"), std::string::npos) << bytes.out;
+}
+
+// KARVELO_SPOOL on the host names the spool of the board's DOS side: its
+// requests and answers older than an hour are named, nothing else in it.
+TEST(Check, OldRequestsAndAnswersInTheSpoolAreNamed) {
+  DemoCopy board;
+  const std::string spool = board.dir.path + "/spool";
+  karvelo_test::MakeDirs(spool);
+  for (const char* name : {"ABCD1234", "ABCD1234.REQ", "OLD00000.TMP", "YOUNG000", "YOUNG000.REQ", "NOTES.TXT"})
+    WriteFile(spool + "/" + name, "");
+  struct timeval old[2] = {};
+  old[0].tv_sec = time(nullptr) - 3700;
+  old[1] = old[0];
+  for (const char* name : {"ABCD1234", "ABCD1234.REQ", "OLD00000.TMP", "NOTES.TXT"})
+    utimes((spool + "/" + name).c_str(), old);
+  auto before = karvelo_test::TreeSnapshot(board.dir.path);
+  RunResult r = board.Run(karvelo_test::KarveloCheckExe(), {}, {"KARVELO_SPOOL=" + spool});
+  EXPECT_EQ(r.status, 1) << r.out;
+  const std::string old_text = "this request or answer of KARVELO.COM has been in the spool for more than an hour";
+  for (const char* name : {"ABCD1234", "ABCD1234.REQ", "OLD00000.TMP"})
+    EXPECT_NE(r.out.find(spool + "/" + name + ": " + old_text), std::string::npos) << name << "\n" << r.out;
+  EXPECT_EQ(r.out.find("YOUNG000"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("NOTES.TXT"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("0 error(s), 3 warning(s)"), std::string::npos) << r.out;
+  EXPECT_TRUE(before == karvelo_test::TreeSnapshot(board.dir.path));
+
+  RunResult missing = board.Run(karvelo_test::KarveloCheckExe(), {}, {"KARVELO_SPOOL=" + spool + "/NONE"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("the spool named by KARVELO_SPOOL cannot be read"), std::string::npos) << missing.out;
 }
 
 TEST(Check, WrongArgumentsGiveStatus3) {

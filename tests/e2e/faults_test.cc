@@ -738,10 +738,11 @@ std::vector<Case> AllCases() {
   return cases;
 }
 
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
+// A scenario's name as a test name shows it: "BatchMoveOnOneDrive".
+std::string Camel(const char* text) {
   std::string name;
   bool up = true;
-  for (const char* p = kScenarios[info.param.scenario].name; *p; ++p) {
+  for (const char* p = text; *p; ++p) {
     if (std::isalnum(static_cast<unsigned char>(*p))) {
       name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
       up = false;
@@ -749,9 +750,206 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
       up = true;
     }
   }
-  return name + "_" + karvelo_test::FaultName(info.param.fault);
+  return name;
+}
+
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  return Camel(kScenarios[info.param.scenario].name) + "_" + karvelo_test::FaultName(info.param.fault);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, Faults, testing::ValuesIn(AllCases()), CaseName);
+
+
+// ---------------------------------------------------------------- power cuts
+// The states that a power cut can leave (support/faults.h names the rules
+// assumed and the limits): for each scenario, a run killed at each
+// file-changing call gives the page cache at that call; from the trace's
+// flushes, each cut loses everything unflushed, or one unflushed change on its
+// own. The next run must then finish or leave alone the move as after a kill,
+// and a recovery is cut in the same way at each of its calls. To keep the
+// suite within a few minutes under the sanitizers, the recovery is cut for at
+// most kRecoveriesCut of a scenario's states that hold a journal, taken at
+// even steps through them in the order of the cuts (always the same ones).
+
+constexpr std::size_t kRecoveriesCut = 6;
+
+using karvelo_test::CrashState;
+using karvelo_test::Tree;
+
+// Makes the board's files those of tree.
+void PutTree(const FaultBoard& board, const Tree& tree) {
+  for (const auto& [rel, bytes] : Take(board)) {
+    if (tree.count(rel) == 0) std::remove((board.root.path + rel).c_str());
+  }
+  for (const auto& [rel, bytes] : tree) karvelo_test::WriteFile(board.root.path + rel, bytes);
+}
+
+// The board after a run of argv killed at each of points, and after the whole
+// run (after, when given); each run starts from start on a fresh board.
+std::vector<Tree> KillStates(const Scenario& s, const Tree* start, const std::vector<std::string>& args,
+                             const std::vector<FaultPoint>& points, const Tree& after,
+                             std::vector<std::string>* missed) {
+  std::vector<Tree> kills;
+  for (const FaultPoint& p : points) {
+    FaultBoard board(s);
+    std::vector<std::string> argv = board.Argv(s);
+    if (start != nullptr) PutTree(board, *start);
+    if (!args.empty()) argv = args;
+    InjectedRun run = karvelo_test::RunWithFault(argv, board.Env(), board.work, board.root.path, p, Fault::kKill);
+    if (!run.hit) missed->push_back(p.signature + " not reached (made " + run.hit_call + ")");
+    kills.push_back(Take(board));
+  }
+  kills.push_back(after);
+  return kills;
+}
+
+int RecoveryLines(const Expectations& e, const std::string& root) {
+  int n = 0;
+  for (const std::string& line : LogEvents(root + e.error_log)) n += line.find("completed by this run") != std::string::npos;
+  return n;
+}
+
+// The next run on a board in the state tree; traced when it finds a journal.
+struct NextRun {
+  std::vector<std::string> violations;
+  bool pending = false;
+  std::vector<FaultPoint> points;
+  std::string trace, root;  // the trace names the board's root, which is gone after the run
+  Tree after;
+};
+
+NextRun RunNextOn(const Scenario& s, const Expectations& e, const Tree& tree) {
+  NextRun n;
+  FaultBoard board(s);
+  board.Argv(s);
+  PutTree(board, tree);
+  n.pending = tree.count(e.journal) > 0 && JournalNames(e, tree) != "";
+  int recovered = RecoveryLines(e, board.root.path);
+  n.root = board.root.path;
+  RunResult result;
+  if (n.pending) {
+    n.points = karvelo_test::RecordFaultPoints(NextArgv(), board.Env(), board.work, board.root.path, &result, &n.trace);
+  } else {
+    result = karvelo_test::RunProgram(NextArgv(), karvelo_test::TracedEnv(board.Env()), board.work);
+  }
+  n.after = Take(board);
+  n.violations = CheckNextRun(e, n.after, result, false);
+  if (n.pending && RecoveryLines(e, board.root.path) != recovered + 1) {
+    n.violations.push_back("the move was finished without its recovery line in the error log");
+  }
+  return n;
+}
+
+void RunPowerCuts(const Scenario& s) {
+  if (auto why = karvelo_test::NativeOnly("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is missing or cannot trace here";
+  FaultBoard clean(s);
+  Expectations e = Expect(s, clean);
+  std::vector<std::string> argv = clean.Argv(s);
+  e.before = Take(clean);
+  RunResult r;
+  std::string trace;
+  std::vector<FaultPoint> points =
+      karvelo_test::RecordFaultPoints(argv, clean.Env(), clean.work, clean.root.path, &r, &trace);
+  e.after = Take(clean);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  std::vector<std::string> problems;
+  std::vector<Tree> kills = KillStates(s, nullptr, {}, points, e.after, &problems);
+  std::vector<CrashState> states = karvelo_test::CrashStates(trace, clean.root.path, kills, &problems);
+  e.before.erase(clean.Rel("C:\\KARVELO.CFG"));
+  e.after.erase(clean.Rel("C:\\KARVELO.CFG"));
+
+  int failing = 0, pending = 0, recovery_states = 0;
+  std::vector<std::size_t> with_journal;
+  std::vector<NextRun> nexts;
+  for (const CrashState& state : states) {
+    nexts.push_back(RunNextOn(s, e, state.files));
+    if (nexts.back().pending) with_journal.push_back(nexts.size() - 1);
+  }
+  // The recoveries that are cut, at even steps through those there are.
+  std::set<std::size_t> cut;
+  for (std::size_t k = 0; k < std::min(kRecoveriesCut, with_journal.size()); ++k) {
+    cut.insert(with_journal[k * with_journal.size() / std::min(kRecoveriesCut, with_journal.size())]);
+  }
+  std::set<Tree> seen;
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    const CrashState& state = states[i];
+    NextRun& next = nexts[i];
+    pending += next.pending;
+    std::string where = "cut before point " + std::to_string(state.cut) + ", lost " + state.lost;
+    if (next.pending && cut.count(i) > 0) {
+      std::vector<Tree> rkills = KillStates(s, &state.files, NextArgv(), next.points, next.after, &problems);
+      std::vector<CrashState> rstates = karvelo_test::CrashStates(next.trace, next.root, rkills, &problems);
+      rkills.pop_back();  // the state after the whole recovery was checked above
+      for (Tree& tree : rkills) rstates.push_back({-1, "nothing (killed)", std::move(tree)});
+      for (const CrashState& rs : rstates) {
+        if (!seen.insert(rs.files).second) continue;
+        ++recovery_states;
+        std::string at = rs.cut < 0 ? "recovery killed" : "recovery cut before point " + std::to_string(rs.cut) + ", lost " + rs.lost;
+        for (const std::string& text : RunNextOn(s, e, rs.files).violations) next.violations.push_back(at + ": " + text);
+      }
+    }
+    if (next.violations.empty()) continue;
+    ++failing;
+    std::string text = where + ":";
+    for (const std::string& line : next.violations) text += "\n    " + line;
+    problems.push_back(text);
+  }
+  std::printf("[power cuts] %s: %zu points, %zu crash states, %d failing, %d with a journal (%zu of their recoveries cut,"
+              " %d states of those)\n",
+              s.name, points.size(), states.size(), failing, pending, cut.size(), recovery_states);
+  for (const std::string& line : problems) std::printf("  %s\n", line.c_str());
+  std::fflush(stdout);
+  EXPECT_EQ(failing, 0);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_GT(states.size(), 0u);
+}
+
+// The two orders a cut punishes, seen in the clean run's trace: the journal's
+// text reaches the disk while a name it relies on (a temporary list beside
+// it) may still be lost; the journal goes while a rename of the commit (which
+// also changed the temporary files' directory) may still be lost.
+void CheckJournalOrder(const Scenario& s) {
+  if (auto why = karvelo_test::NativeOnly("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is missing or cannot trace here";
+  FaultBoard clean(s);
+  Expectations e = Expect(s, clean);
+  std::vector<std::string> argv = clean.Argv(s);
+  Tree before = Take(clean);
+  std::string trace;
+  std::vector<FaultPoint> points =
+      karvelo_test::RecordFaultPoints(argv, clean.Env(), clean.work, clean.root.path, nullptr, &trace);
+  int text_flushed = -1, deleted = -1;
+  for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+    const FaultPoint& p = points[static_cast<std::size_t>(i)];
+    if (p.is_sync && p.path == "@" + e.journal && text_flushed < 0) text_flushed = i;
+    if (p.call.starts_with("unlink") && p.path == "@" + e.journal) deleted = i;
+  }
+  ASSERT_GE(text_flushed, 0);
+  ASSERT_GE(deleted, 0);
+  // Right after the flush of its text, the journal is complete on the disk.
+  for (const std::string& change : karvelo_test::UnflushedEntriesAt(trace, clean.root.path, before, text_flushed + 1)) {
+    ADD_FAILURE() << "the journal is on the disk before " << change;
+  }
+  for (const std::string& change : karvelo_test::UnflushedEntriesAt(trace, clean.root.path, before, deleted)) {
+    if (change.find(".LOG\"") != std::string::npos) continue;  // a log created by this run: no part of the move
+    ADD_FAILURE() << "the journal goes before " << change << " is on the disk";
+  }
+}
+
+TEST(JournalOrder, IsCompleteOnTheDiskWithEveryNameItNamesAndGoesAfterEveryRename) {
+  for (const Scenario& s : kScenarios) {
+    SCOPED_TRACE(s.name);
+    CheckJournalOrder(s);
+  }
+}
+
+class PowerCuts : public testing::TestWithParam<int> {};
+
+TEST_P(PowerCuts, EveryStateACutCanLeaveIsFinishedOrLeftAloneByTheNextRun) { RunPowerCuts(kScenarios[GetParam()]); }
+
+std::string ScenarioName(const testing::TestParamInfo<int>& info) { return Camel(kScenarios[info.param].name); }
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, PowerCuts, testing::Range(0, static_cast<int>(std::size(kScenarios))), ScenarioName);
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(ScanTest, MissingBase) {
   EXPECT_EQ(out_, "");
   std::string cause = "karvelo: " + std::string(kBase) + " (";
   EXPECT_EQ(err_.substr(0, log.size() - 1 + cause.size()), log.substr(0, log.size() - 2) + "\n" + cause) << err_;
-  EXPECT_NE(err_.find("): No such file or directory; check the path"), std::string::npos) << err_;
+  EXPECT_NE(karvelo_test::MaskReasons(err_).find("): <reason>; check the path"), std::string::npos) << err_;
   EXPECT_FALSE(karvelo_test::FileExists(base_.UsageLogPath()));
 }
 

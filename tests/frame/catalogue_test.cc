@@ -50,7 +50,7 @@ TEST(CatalogueTest, BothLanguagesTakeTheSameArguments) {
     EXPECT_EQ(french.find_first_not_of("sdu"), std::string::npos) << k;
   }
   // The added messages, and the arguments their callers pass.
-  const char* const added[frame::kAddedMessages] = {"sdds", "s", "s"};
+  const char* const added[frame::kAddedMessages] = {"sdds", "s", "s", "ss"};
   for (int i = 0; i < frame::kAddedMessages; ++i) {
     EXPECT_EQ(Conversions(frame::kAddedCatalogue[0][i]), added[i]) << 41 + i;
     EXPECT_EQ(Conversions(frame::kAddedCatalogue[1][i]), added[i]) << 41 + i;
@@ -110,10 +110,10 @@ TEST(CatalogueTest, TheThreeReferencesSwitchTogether) {
     EXPECT_EQ(frame::DayName(0), frame::kMessageCatalogue[base + 53]);
     EXPECT_EQ(frame::DayName(6), frame::kMessageCatalogue[base + 59]);
     EXPECT_EQ(frame::Msg(41), frame::kAddedCatalogue[c.french ? 0 : 1][0]);
-    EXPECT_EQ(frame::Msg(43), frame::kAddedCatalogue[c.french ? 0 : 1][2]);
+    EXPECT_EQ(frame::Msg(44), frame::kAddedCatalogue[c.french ? 0 : 1][3]);
   }
   EXPECT_STREQ(frame::g_config.Language, "LANGUAGE") << "upper-cased in place";
-  EXPECT_STREQ(frame::Msg(44), "") << "no message beyond 43";
+  EXPECT_STREQ(frame::Msg(45), "") << "no message beyond 44";
   EXPECT_STREQ(frame::MonthName(12), "");
   EXPECT_STREQ(frame::DayName(-1), "");
   frame::MakeFrenchCurrent();

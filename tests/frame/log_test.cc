@@ -209,8 +209,10 @@ TEST_F(LogTest, AnErrorLineIsFollowedByTheCauseOfTheFailedCall) {
   frame::LogError("%s", "unrelated");
   capture.Stop();
   const std::string stamp = "<stamp>";
-  EXPECT_EQ(karvelo_test::MaskStamps(capture.err), LogLine(stamp, "cannot open", "\n") + "karvelo: " + missing + " (" + missing +
-                             ") : No such file or directory ; v\x82rifiez le chemin dans la configuration"
+  // The system's reason is the host's own text (strerror, FormatMessage).
+  EXPECT_EQ(karvelo_test::MaskReasons(karvelo_test::MaskStamps(capture.err)),
+            LogLine(stamp, "cannot open", "\n") + "karvelo: " + missing + " (" + karvelo_test::HostSpelling(missing) +
+                             ") : <reason> ; v\x82rifiez le chemin dans la configuration"
                              " ou dans la liste des areas.\n" +
                              LogLine(stamp, "no cause", "\n") + LogLine(stamp, "refused", "\n") +
                              LogLine(stamp, "unrelated", "\n"));

@@ -178,8 +178,8 @@ TEST_F(TemplateTest, MissingTemplatePrintsMessage21AndPostsNothing) {
   EXPECT_EQ(status, -1);
   EXPECT_EQ(out, "");
   // The message has no line end of its own: the cause starts the next line.
-  EXPECT_EQ(err, "Could not open " + missing + " in read mode\nkarvelo: " + missing + " (" + missing +
-                     "): No such file or directory; check the path in the configuration or in the area list.\n");
+  EXPECT_EQ(karvelo_test::MaskReasons(err), "Could not open " + missing + " in read mode\nkarvelo: " + missing + " (" +
+                     karvelo_test::HostSpelling(missing) + "): <reason>; check the path in the configuration or in the area list.\n");
   EXPECT_EQ(ReadFile(Path("MAIN.MSG")), fixture.base);
   EXPECT_EQ(ReadFile(Path("MAIN.IDX")), fixture.index);
   EXPECT_EQ(ReadFile(Path("ERROR.LOG")), "");

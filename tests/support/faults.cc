@@ -5,8 +5,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,8 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 struct TracedCall {
   FaultPoint point;
   bool changes = false;
+  std::string args;    // its argument text, root as "@"
+  std::string result;  // what it returned ("3</a/b>", "0", "-1 ENOENT ..."), "" when unknown
 };
 
 // The quoted strings of an argument list, unescaped as far as paths need.
@@ -49,6 +54,27 @@ std::vector<std::string> QuotedStrings(const std::string& args) {
     strings.push_back(s);
   }
   return strings;
+}
+
+// The arguments of an argument text, split at the commas outside quotes.
+std::vector<std::string> Arguments(const std::string& args) {
+  std::vector<std::string> list(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    char c = args[i];
+    if (c == '\\' && quoted && i + 1 < args.size()) {
+      list.back() += c;
+      c = args[++i];
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      list.emplace_back();
+      continue;
+    }
+    list.back() += c;
+  }
+  for (std::string& a : list) a.erase(0, a.find_first_not_of(' '));
+  return list;
 }
 
 // The path that -y shows for a descriptor argument ("3</a/b>"), or "".
@@ -91,6 +117,20 @@ void Classify(TracedCall* c, const std::string& args) {
   p.signature = call + "(" + args + ")";
   if (!strings.empty()) p.path = strings[0];
   if (strings.size() > 1) p.path2 = strings[1];
+  // A relative path is taken from the directory of the descriptor argument
+  // before it (openat, renameat, ...: "AT_FDCWD</dir>, \"name\"").
+  bool at_call = call == "openat" || call == "unlinkat" || call == "renameat" || call == "renameat2" ||
+                 call == "linkat";
+  if (at_call) {
+    std::vector<std::string> list = Arguments(args);
+    auto resolve = [&](std::string* path, std::size_t dir_arg) {
+      if (path->empty() || (*path)[0] == '/' || (*path)[0] == '@' || dir_arg >= list.size()) return;
+      std::string dir = DescriptorPath(list[dir_arg]);
+      if (!dir.empty()) *path = dir + "/" + *path;
+    };
+    resolve(&p.path, 0);
+    if (call != "openat" && call != "unlinkat") resolve(&p.path2, 2);
+  }
   if (Opens(call)) {
     c->changes = call == "creat" || args.find("O_WRONLY") != std::string::npos ||
                  args.find("O_RDWR") != std::string::npos ||
@@ -126,7 +166,10 @@ std::vector<TracedCall> ParseCalls(const std::string& trace, const std::string& 
     TracedCall c;
     c.point.call = name;
     c.point.when = ++seen[name];
-    Classify(&c, line.substr(paren + 1, args_end - paren - 1));
+    c.args = line.substr(paren + 1, args_end - paren - 1);
+    std::size_t equals = line.rfind(") = ");
+    if (equals != std::string::npos && equals >= paren) c.result = line.substr(equals + 4);
+    Classify(&c, c.args);
     calls.push_back(c);
   }
   return calls;
@@ -166,14 +209,16 @@ std::vector<std::string> TracedEnv(std::vector<std::string> env) {
 std::vector<FaultPoint> RecordFaultPoints(const std::vector<std::string>& argv,
                                           const std::vector<std::string>& env,
                                           const std::string& cwd, const std::string& root,
-                                          RunResult* result) {
+                                          RunResult* result, std::string* trace_out) {
   TempDir trace_dir;
   std::string trace = trace_dir.path + "/trace";
   std::vector<std::string> full = StraceArgs(trace, kFileChangingCalls);
   full.insert(full.end(), argv.begin(), argv.end());
   RunResult r = RunProgram(full, TracedEnv(env), cwd);
   if (result != nullptr) *result = r;
-  return ParseFaultPoints(ReadFile(trace), root);
+  std::string text = ReadFile(trace);
+  if (trace_out != nullptr) *trace_out = text;
+  return ParseFaultPoints(text, root);
 }
 
 const char* FaultName(Fault fault) {
@@ -218,6 +263,243 @@ std::vector<std::string> UnflushedRenames(const std::vector<FaultPoint>& points)
     if (dirty[p.path]) found.push_back(p.signature + " renames a file written since its last fsync");
     dirty[p.path2] = dirty[p.path];
     dirty.erase(p.path);
+  }
+  return found;
+}
+
+// ---------------------------------------------------------------- power cuts
+
+namespace {
+
+// A directory entry change of the run.
+struct EntryChange {
+  int at = 0;                     // index of its call among the points
+  char kind = 'c';                // 'c'reate, 'r'ename, 'l'ink, 'u'nlink
+  std::string from, to;           // paths ("@/..."); to only for a rename or link
+  int inode = 0;
+  std::set<std::string> dirs;     // the directories it changed
+  std::string what;
+};
+
+std::string DirOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+bool OnBoard(const std::string& path) { return path.rfind("@/", 0) == 0; }
+
+// What the trace shows of the disk: the names at every point, every entry
+// change, and per file its data changes and flushes.
+struct DiskModel {
+  std::vector<std::map<std::string, int>> names;  // names[t]: path -> inode before point t
+  std::vector<EntryChange> entries;
+  std::map<int, std::vector<int>> data_at, sync_at;  // inode -> indexes of points
+  std::map<std::string, std::vector<int>> dir_sync_at;
+  std::set<int> initial;  // inodes of the files there before the run
+  const std::vector<Tree>* kills = nullptr;
+
+  // The bytes of inode at point t, from the kill state of the last point at
+  // which it had a name.
+  std::string ContentAt(int inode, int t) const {
+    for (int u = t; u >= 0; --u) {
+      for (const auto& [path, id] : names[static_cast<std::size_t>(u)]) {
+        if (id != inode) continue;
+        const Tree& tree = (*kills)[static_cast<std::size_t>(u)];
+        auto it = tree.find(path.substr(1));
+        return it == tree.end() ? std::string() : it->second;
+      }
+    }
+    return std::string();
+  }
+
+  static bool AnyIn(const std::vector<int>& at, int after, int before) {
+    for (int i : at) {
+      if (i > after && i < before) return true;
+    }
+    return false;
+  }
+
+  bool Durable(const EntryChange& e, int t) const {
+    for (const std::string& dir : e.dirs) {
+      auto it = dir_sync_at.find(dir);
+      if (it == dir_sync_at.end() || !AnyIn(it->second, e.at, t)) return false;
+    }
+    return true;
+  }
+
+  // The last flush of inode's data before t, or -1; whether data changed since.
+  int LastSync(int inode, int t) const {
+    int last = -1;
+    auto it = sync_at.find(inode);
+    if (it != sync_at.end()) {
+      for (int i : it->second) {
+        if (i < t) last = std::max(last, i);
+      }
+    }
+    return last;
+  }
+  bool Dirty(int inode, int t) const {
+    auto it = data_at.find(inode);
+    return it != data_at.end() && AnyIn(it->second, LastSync(inode, t), t);
+  }
+  std::string DurableContent(int inode, int t) const {
+    int s = LastSync(inode, t);
+    if (s >= 0) return ContentAt(inode, s + 1);
+    return initial.count(inode) > 0 ? ContentAt(inode, 0) : std::string();
+  }
+
+  // The board at cut t with the given entry changes and files' data lost.
+  Tree Replay(int t, const std::set<int>& lost_entries, const std::set<int>& lost_data) const {
+    std::map<std::string, int> now = names[0];
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const EntryChange& e = entries[i];
+      if (e.at >= t) break;
+      if (lost_entries.count(static_cast<int>(i)) > 0) continue;
+      auto from = now.find(e.from);
+      bool there = from != now.end() && from->second == e.inode;
+      if (e.kind == 'c') now[e.from] = e.inode;
+      if (e.kind == 'u' && there) now.erase(from);
+      if (e.kind == 'l' && there) now[e.to] = e.inode;
+      if (e.kind == 'r' && there) {
+        now.erase(from);
+        now[e.to] = e.inode;
+      }
+    }
+    Tree tree;
+    for (const auto& [path, inode] : now) {
+      tree[path.substr(1)] = lost_data.count(inode) > 0 ? DurableContent(inode, t) : ContentAt(inode, t);
+    }
+    return tree;
+  }
+};
+
+// The descriptor of a call on one ("8</a/b>" gives 8), or -1.
+int Descriptor(const std::string& text) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return -1;
+  return std::atoi(text.c_str());
+}
+
+DiskModel BuildModel(const std::string& trace, const std::string& root, const std::vector<Tree>& kills) {
+  DiskModel m;
+  m.kills = &kills;
+  std::map<std::string, int> names;
+  int next_inode = 1;
+  for (const auto& [rel, bytes] : kills[0]) {
+    names["@" + rel] = next_inode;
+    m.initial.insert(next_inode++);
+  }
+  m.names.push_back(names);
+  struct Open {
+    int inode = 0;      // 0 for a directory
+    std::string path;   // of a directory
+  };
+  std::map<int, Open> fds;
+  int t = 0;  // index of the next point
+  for (const TracedCall& c : ParseCalls(trace, root)) {
+    const std::string& call = c.point.call;
+    bool failed = c.result.empty() || c.result[0] == '-' || c.result[0] == '?';
+    if (!failed) {
+      if (Opens(call)) {
+        int fd = Descriptor(c.result);
+        const std::string& path = c.point.path;
+        auto it = names.find(path);
+        bool truncates = c.args.find("O_TRUNC") != std::string::npos && c.changes;
+        if (!OnBoard(path)) {
+          fds.erase(fd);
+        } else if (it != names.end()) {
+          fds[fd] = {it->second, ""};
+          if (truncates) m.data_at[it->second].push_back(t);
+        } else if (c.args.find("O_CREAT") != std::string::npos) {
+          int inode = next_inode++;
+          names[path] = inode;
+          fds[fd] = {inode, ""};
+          m.entries.push_back({t, 'c', path, "", inode, {DirOf(path)}, c.point.signature});
+        } else {
+          fds[fd] = {0, path};  // a directory
+        }
+      } else if (OnDescriptor(call)) {
+        auto it = fds.find(Descriptor(c.args));
+        if (it != fds.end()) {
+          bool sync = c.point.is_sync;
+          if (it->second.inode == 0 && sync) m.dir_sync_at[it->second.path].push_back(t);
+          if (it->second.inode != 0) (sync ? m.sync_at : m.data_at)[it->second.inode].push_back(t);
+        }
+      } else if (c.changes && OnBoard(c.point.path)) {
+        const std::string& from = c.point.path;
+        const std::string& to = c.point.path2;
+        auto it = names.find(from);
+        int inode = it == names.end() ? 0 : it->second;
+        if (call.find("rename") != std::string::npos && inode != 0) {
+          names.erase(from);
+          names[to] = inode;
+          m.entries.push_back({t, 'r', from, to, inode, {DirOf(from), DirOf(to)}, c.point.signature});
+        } else if (call.find("unlink") != std::string::npos && inode != 0) {
+          names.erase(from);
+          m.entries.push_back({t, 'u', from, "", inode, {DirOf(from)}, c.point.signature});
+        } else if (call.find("link") != std::string::npos && inode != 0) {
+          names[to] = inode;
+          m.entries.push_back({t, 'l', from, to, inode, {DirOf(to)}, c.point.signature});
+        } else if (call == "truncate" && inode != 0) {
+          m.data_at[inode].push_back(t);
+        }
+      }
+    }
+    if (c.changes) {
+      ++t;
+      m.names.push_back(names);
+    }
+  }
+  return m;
+}
+
+}  // namespace
+
+std::vector<CrashState> CrashStates(const std::string& trace, const std::string& root,
+                                    const std::vector<Tree>& kills, std::vector<std::string>* model_errors) {
+  DiskModel m = BuildModel(trace, root, kills);
+  std::vector<CrashState> states;
+  int points = static_cast<int>(m.names.size()) - 1;
+  if (points + 1 != static_cast<int>(kills.size())) {
+    model_errors->push_back("the trace has " + std::to_string(points) + " points, the kill states " +
+                            std::to_string(kills.size()));
+    return states;
+  }
+  std::set<Tree> seen(kills.begin(), kills.end());
+  for (int t = 0; t <= points; ++t) {
+    if (m.Replay(t, {}, {}) != kills[static_cast<std::size_t>(t)]) {
+      model_errors->push_back("the model does not give the kill state at point " + std::to_string(t));
+    }
+  }
+  for (int t = 1; t <= points; ++t) {
+    std::set<int> entries, data;
+    for (std::size_t i = 0; i < m.entries.size(); ++i) {
+      if (m.entries[i].at < t && !m.Durable(m.entries[i], t)) entries.insert(static_cast<int>(i));
+    }
+    for (const auto& [inode, at] : m.data_at) {
+      if (m.Dirty(inode, t)) data.insert(inode);
+    }
+    auto add = [&](const std::string& lost, const std::set<int>& e, const std::set<int>& d) {
+      Tree tree = m.Replay(t, e, d);
+      if (!seen.insert(tree).second) return;
+      states.push_back({t, lost, std::move(tree)});
+    };
+    add("everything unflushed", entries, data);
+    for (int i : entries) add(m.entries[static_cast<std::size_t>(i)].what, {i}, {});
+    for (int inode : data) {
+      std::string name = "the unflushed data of an inode";
+      for (const auto& [path, id] : m.names[static_cast<std::size_t>(t)]) {
+        if (id == inode) name = "the unflushed data of " + path;
+      }
+      add(name, {}, {inode});
+    }
+  }
+  return states;
+}
+
+std::vector<std::string> UnflushedEntriesAt(const std::string& trace, const std::string& root,
+                                            const Tree& before, int t) {
+  std::vector<Tree> kills = {before};
+  DiskModel m = BuildModel(trace, root, kills);
+  std::vector<std::string> found;
+  for (const EntryChange& e : m.entries) {
+    if (e.at < t && !m.Durable(e, t)) found.push_back(e.what);
   }
   return found;
 }

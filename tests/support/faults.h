@@ -1,9 +1,11 @@
 // Fault injection from outside the process: a run of a program is traced with
 // strace to list its file-changing system calls, then run again with one of
 // them failing (EIO, or ENOSPC for a write) or with the process killed at it.
-// Used by the fault suites of the end-to-end tests.
+// Also the states that a power cut can leave, built from the trace and from
+// runs killed at each call. Used by the fault suites of the end-to-end tests.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,11 +36,12 @@ extern const char kFileChangingCalls[];
 // deletions, links, flushes and truncations. root is replaced by "@".
 std::vector<FaultPoint> ParseFaultPoints(const std::string& trace, const std::string& root);
 
-// Runs argv under strace and answers its file-changing calls in order.
+// Runs argv under strace and answers its file-changing calls in order; the
+// whole trace goes to *trace when one is given.
 std::vector<FaultPoint> RecordFaultPoints(const std::vector<std::string>& argv,
                                           const std::vector<std::string>& env,
                                           const std::string& cwd, const std::string& root,
-                                          RunResult* result = nullptr);
+                                          RunResult* result = nullptr, std::string* trace = nullptr);
 
 // What happens at the chosen call: it fails with EIO or ENOSPC, or the
 // process is killed by SIGKILL.
@@ -68,5 +71,52 @@ std::vector<std::string> UnflushedRenames(const std::vector<FaultPoint>& points)
 // The environment of a traced run: the sanitizers' leak checker cannot run
 // under a tracer.
 std::vector<std::string> TracedEnv(std::vector<std::string> env);
+
+// ---------------------------------------------------------------- power cuts
+// A kill keeps the page cache: everything written survives. A power cut keeps
+// only what was on the disk. The rules assumed, POSIX's strict reading and what
+// a FAT file system (no journal that orders its metadata) gives:
+//  - a file's data is on the disk as of its last fsync or fdatasync; data
+//    written after it, or a truncation, may be lost (the file then holds what
+//    it held at that flush; a file never flushed holds nothing, or what it held
+//    before the run);
+//  - a create, rename, link or unlink is on the disk once every directory it
+//    changed was flushed (fsync of the directory) after it; before that it may
+//    be lost, a rename wholly (it never leaves the file under both names or
+//    under none);
+//  - each such unflushed change may be lost on its own, the others kept, and
+//    one lost makes the later changes that need it impossible (a rename of a
+//    file whose creation was lost does not happen).
+// Limits: a lost write loses the file's whole unflushed data, not a part of
+// it; directories are never created or removed by the runs; sizes and time
+// stamps are not modelled; a file the run wrote whose path lies outside the
+// board is ignored.
+
+// A board's files: path relative to the board's root (as TreeSnapshot gives
+// it) and bytes.
+using Tree = std::map<std::string, std::string>;
+
+// One state that a power cut can leave.
+struct CrashState {
+  int cut = 0;        // the cut came right before this point of the run (its count: after the run)
+  std::string lost;   // what was lost, for the messages
+  Tree files;
+};
+
+// The crash states of a traced run: at each cut (right after each
+// file-changing call), everything unflushed lost, and each unflushed change
+// lost on its own. trace is the run's strace output (RecordFaultPoints, every
+// file-changing call traced); kills[i] is the board after a run killed at
+// point i, and kills[points] the board after the whole run. States that equal
+// a kill state, or an earlier state, are left out. *model_errors gets a text
+// for each kill state that the model, losing nothing, does not reproduce.
+std::vector<CrashState> CrashStates(const std::string& trace, const std::string& root,
+                                    const std::vector<Tree>& kills, std::vector<std::string>* model_errors);
+
+// The directory entry changes of a traced run (before: the board before it)
+// that are not yet on the disk right before its point t: each as its call's
+// signature.
+std::vector<std::string> UnflushedEntriesAt(const std::string& trace, const std::string& root,
+                                            const Tree& before, int t);
 
 }  // namespace karvelo_test

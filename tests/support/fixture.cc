@@ -103,6 +103,8 @@ std::string KarveloExe() { return ProgramUnderTest(KARVELO_EXE); }
 
 std::string KarveloCheckExe() { return ProgramUnderTest(KARVELO_CHECK_EXE); }
 
+std::string KarveloBridgeExe() { return ProgramUnderTest(KARVELO_BRIDGE_EXE); }
+
 void CopyTree(const std::string& from, const std::string& to) {
   for (const auto& [rel, bytes] : TreeSnapshot(from)) {
     std::string path = to + rel;

@@ -54,6 +54,15 @@ std::string KarveloExe();
 // The path of the built karvelo-check executable.
 std::string KarveloCheckExe();
 
+// The path of the built karvelo-bridge executable (karvelo is beside it).
+std::string KarveloBridgeExe();
+
+// Starts a program in the background (POSIX host) as RunProgram would, with
+// standard output and error appended to the host files out and err. Answers
+// its process id; WaitStatus collects it.
+pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                   const std::string& cwd, const std::string& out, const std::string& err);
+
 // Copies the tree under host directory from into to.
 void CopyTree(const std::string& from, const std::string& to);
 
@@ -217,6 +226,10 @@ std::string EchoLine(const std::string& event);
 // since that text is the host's own.
 std::string MaskReasons(const std::string& err);
 
+// A host path as this host's layer spells it in a cause line of an in-process
+// test: as given on POSIX, with backslashes on Windows.
+std::string HostSpelling(const std::string& host_path);
+
 // The cause line of a failed call on dos_path as the program under test
 // prints it after MaskReasons, in English or in French.
 std::string CauseLine(const std::string& dos_path, const std::string& host_path, const std::string& advice,
@@ -247,5 +260,69 @@ std::string DrainFd(int fd);
 // Waits for the child; answers its exit status 0 to 255, or 1000 + the signal
 // number that ended it.
 int WaitStatus(pid_t pid);
+
+// DOS machines under DOSBox (POSIX hosts), for the DOS side of the host
+// service: Debian's dosbox run headless on a configuration made here.
+
+// Why the DOSBox tests cannot run, "" when they can: dosbox is not on PATH,
+// or KARVELO.COM and the test programs were not built (no NASM).
+std::string DosboxMissing();
+
+// The path of the karvelo-bridge built beside karvelo, "" when there is none.
+std::string BridgeExe();
+
+// Starts a program in the background with exactly the environment given
+// (plus PATH and TZ=UTC), standard input from /dev/null, standard output and
+// standard error appended to log_path. Answers its process id.
+pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                   const std::string& cwd, const std::string& log_path);
+
+// Waits up to seconds for the process to end, killing it (SIGKILL) after
+// that; answers its status as WaitStatus does.
+int WaitOrKill(pid_t pid, double seconds);
+
+// What one call from a DOS batch file left: its standard output and standard
+// error as the DOS side wrote them, and its errorlevel (-1 when the batch
+// file never recorded one, -2 for a value outside 0, 1, 10-13, 254, 255).
+struct DosCall {
+  std::string out;
+  std::string err;
+  int errorlevel = -1;
+};
+
+// A DOS machine under DOSBox: C: is a board's drive, D: is <dir>/d, made
+// here, holding KARVELO.COM, the test programs (ERRTO.COM, LOCKHOLD.COM), the spool
+// D:\SPOOL and the outputs of the calls in D:\OUT. The batch file D:\RUN.BAT
+// runs with D:\ as the current directory, then DOSBox exits.
+struct DosMachine {
+  DosMachine(const std::string& dir, const std::string& drive_c);
+  std::string dir;
+  std::string drive_c;
+  std::string drive_d;
+  std::vector<std::string> lines;  // of the batch file, without line ends
+  int calls = 0;
+
+  // The host path of the spool D:\SPOOL.
+  std::string Spool() const;
+  // Adds a line to the batch file.
+  void Line(const std::string& line);
+  // Adds a call of the DOS command line (a program and its arguments) whose
+  // standard output, standard error and errorlevel are recorded; answers the
+  // call's number for Result.
+  int Call(const std::string& command);
+  // Writes the batch file and the configuration and starts DOSBox.
+  pid_t Start() const;
+  // Starts DOSBox and waits for it (killed after seconds); answers true when
+  // it ended on its own.
+  bool Run(double seconds = 60) const;
+  DosCall Result(int call) const;
+  // The environment of karvelo-bridge (or of karvelo run natively) for this
+  // machine's drives.
+  std::vector<std::string> DriveEnv() const;
+};
+
+// Standard output or error as the DOS side prints it: each LF that does not
+// follow a CR becomes CR LF.
+std::string DosLineEnds(const std::string& text);
 
 }  // namespace karvelo_test

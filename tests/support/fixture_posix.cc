@@ -20,6 +20,8 @@
 
 namespace karvelo_test {
 
+std::string HostSpelling(const std::string& host_path) { return host_path; }
+
 namespace {
 
 void RemoveTree(const std::string& path) {
@@ -185,6 +187,22 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std
   close(err_pipe[0]);
   result.status = WaitStatus(pid);
   return result;
+}
+
+pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                   const std::string& cwd, const std::string& out, const std::string& err) {
+  std::vector<std::string> full_env = RunEnvironment(env);
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (out_fd < 0 || err_fd < 0) _exit(126);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    ExecChild(argv, full_env, cwd);
+  }
+  return pid;
 }
 
 RunResult Board::Run(const std::vector<std::string>& extra_args) const {

@@ -97,6 +97,12 @@ std::uint64_t FileIdentity(const std::string& host_path) {
 
 void SetEnv(const char* name, const std::string& value) { _putenv_s(name, value.c_str()); }
 
+std::string HostSpelling(const std::string& host_path) {
+  std::string spelled = host_path;
+  std::replace(spelled.begin(), spelled.end(), '/', '\\');
+  return spelled;
+}
+
 // An empty value removes the variable on Windows.
 void UnsetEnv(const char* name) { _putenv_s(name, ""); }
 

@@ -1,0 +1,401 @@
+// karvelo-bridge's host services on a POSIX host: signals, the spool's files,
+// the keeper process that runs karvelo and records how it ended, flock locks
+// on the claim and on the spool, and inotify notifications.
+#include "bridge/bridge_host.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "bridge/request.h"
+
+extern char** environ;
+
+namespace bridge {
+
+namespace {
+
+volatile sig_atomic_t g_stop = 0;
+int g_spool_lock = -1;  // held by this process alone: a keeper closes it
+int g_watch = -1;       // inotify descriptor, -1 when polling
+
+void OnStop(int) { g_stop = 1; }
+
+void SetHandler(int sig, void (*handler)(int)) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a stop wakes the wait at once
+  sigaction(sig, &sa, nullptr);
+}
+
+int OpenWrite(const std::string& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+bool WriteAll(int fd, const char* data, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// In the keeper: writes the status file of the run.
+void RecordEnd(const std::string& path, const RunEnd& end) {
+  std::string text = EncodeStatus(end);
+  int fd = OpenWrite(path);
+  if (fd < 0) return;
+  WriteAll(fd, text.data(), text.size());
+  fsync(fd);
+  close(fd);
+}
+
+// Reports a failure before exec to the keeper through the pipe, then ends.
+[[noreturn]] void ChildFails(int report, int kind) {
+  int message[2] = {kind, errno};
+  ssize_t ignored = write(report, message, sizeof message);
+  (void)ignored;
+  _exit(127);
+}
+
+// The keeper: runs karvelo, waits for it, records how it ended, and ends.
+[[noreturn]] void Keep(const RunPlan& plan) {
+  if (g_spool_lock >= 0) close(g_spool_lock);
+  if (g_watch >= 0) close(g_watch);
+  // The keeper outlives a stopped service and lets no terminal signal reach
+  // karvelo: a stop asks the service, which lets the run finish.
+  signal(SIGINT, SIG_IGN);
+  signal(SIGTERM, SIG_IGN);
+  signal(SIGHUP, SIG_IGN);
+  setpgid(0, 0);
+  int out = OpenWrite(plan.out);
+  int err = OpenWrite(plan.err);
+  int report[2];
+  if (out < 0 || err < 0 || pipe2(report, O_CLOEXEC) != 0) {
+    RecordEnd(plan.status, RunEnd{kEndNoStart, errno});
+    _exit(0);
+  }
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "LC_ALL=", 7) != 0) env_text.push_back(*e);
+  env_text.push_back("LC_ALL=C");
+  std::vector<char*> env;
+  for (std::string& e : env_text) env.push_back(e.data());
+  env.push_back(nullptr);
+  std::vector<std::string> argv_text = {plan.program};
+  argv_text.insert(argv_text.end(), plan.args.begin(), plan.args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+    int in = open("/dev/null", O_RDONLY);
+    if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) ChildFails(report[1], kEndNoStart);
+    if (chdir(plan.cwd.c_str()) != 0) ChildFails(report[1], kEndNoDirectory);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
+    execve(argv[0], argv.data(), env.data());
+    ChildFails(report[1], kEndNoStart);
+  }
+  close(report[1]);
+  close(out);
+  close(err);
+  if (child < 0) {
+    RecordEnd(plan.status, RunEnd{kEndNoStart, errno});
+    _exit(0);
+  }
+  int message[2];
+  ssize_t got;
+  do got = read(report[0], message, sizeof message);
+  while (got < 0 && errno == EINTR);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+  if (got == static_cast<ssize_t>(sizeof message))
+    RecordEnd(plan.status, RunEnd{message[0], message[1]});
+  else if (WIFSIGNALED(status))
+    RecordEnd(plan.status, RunEnd{kEndSignal, WTERMSIG(status)});
+  else
+    RecordEnd(plan.status, RunEnd{kEndExit, WEXITSTATUS(status)});
+  _exit(0);
+}
+
+}  // namespace
+
+void InstallStopHandlers() {
+  SetHandler(SIGTERM, OnStop);
+  SetHandler(SIGINT, OnStop);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+bool StopRequested() { return g_stop != 0; }
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+int ListFiles(const std::string& dir, std::vector<SpoolFile>* files) {
+  files->clear();
+  DIR* d = opendir(dir.c_str());
+  if (!d) return -1;
+  while (dirent* e = readdir(d)) {
+    struct stat st;
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
+    SpoolFile f;
+    f.name = e->d_name;
+    f.directory = S_ISDIR(st.st_mode);
+    f.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    f.size = st.st_size;
+    files->push_back(f);
+  }
+  closedir(d);
+  return 0;
+}
+
+int MakeDirectory(const std::string& dir, std::string* why) {
+  std::string partial;
+  for (std::size_t i = 0; i <= dir.size(); ++i) {
+    if (i == dir.size() || (dir[i] == '/' && i > 0)) {
+      partial = dir.substr(0, i);
+      if (mkdir(partial.c_str(), 0775) != 0 && errno != EEXIST) {
+        *why = std::strerror(errno);
+        return -1;
+      }
+    }
+  }
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    *why = std::strerror(ENOTDIR);
+    return -1;
+  }
+  return 0;
+}
+
+int ReadBytes(const std::string& path, std::size_t max, std::string* bytes) {
+  bytes->clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char buffer[8192];
+  while (bytes->size() < max) {
+    ssize_t r = read(fd, buffer, std::min(sizeof buffer, max - bytes->size()));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      close(fd);
+      return -1;
+    }
+    if (r == 0) break;
+    bytes->append(buffer, static_cast<std::size_t>(r));
+  }
+  close(fd);
+  return 0;
+}
+
+int WriteBytes(const std::string& path, const std::string& bytes) {
+  int fd = OpenWrite(path);
+  if (fd < 0) return -1;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  return ok ? 0 : -1;
+}
+
+int RenameNew(const std::string& from, const std::string& to) {
+  // A hard link then an unlink would leave two names for a moment; renameat2
+  // with RENAME_NOREPLACE is atomic where the file system offers it.
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  if (Exists(to)) return -1;
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
+}
+
+int RenameOver(const std::string& from, const std::string& to) {
+  // An exchange fails when the target is gone, so that a caller that deleted
+  // its answer file meanwhile never finds a name that it did not make; the
+  // old content, now under from, is deleted.
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+    unlink(from.c_str());
+    return 0;
+  }
+  if (errno == ENOENT) {
+    unlink(from.c_str());
+    return 1;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without exchanges (some network shares): test, then rename.
+  if (!Exists(to)) {
+    unlink(from.c_str());
+    return 1;
+  }
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
+}
+
+int RemoveFile(const std::string& path) {
+  return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : -1;
+}
+
+int RemoveDir(const std::string& path) {
+  return rmdir(path.c_str()) == 0 || errno == ENOENT ? 0 : -1;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::int64_t NowNs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+std::string LastReason() { return std::strerror(errno); }
+
+bool ErrorsInUtf8() {
+  static const bool utf8 = [] {
+    // LC_CTYPE is read from the environment, then put back.
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    std::string previous = current != nullptr ? current : "C";
+    bool is_utf8 = false;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+      const char* codeset = nl_langinfo(CODESET);
+      is_utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    }
+    std::setlocale(LC_CTYPE, previous.c_str());
+    return is_utf8;
+  }();
+  return utf8;
+}
+
+std::string KarveloBeside() {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "karvelo";
+  std::string path(self, static_cast<std::size_t>(n));
+  std::size_t slash = path.rfind('/');
+  return path.substr(0, slash + 1) + "karvelo";
+}
+
+bool DriveMapped(char letter) {
+  char name[] = "KARVELO_DRIVE_X";
+  name[sizeof name - 2] = letter;
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+int StartRun(const RunPlan& plan, Run* run, std::string* why) {
+  run->plan = plan;
+  // The claim's lock is shared by this process, the keeper and karvelo (one
+  // open file description): a later service sees it held while any of them
+  // lives.
+  int lock = open(plan.claim.c_str(), O_RDONLY);
+  if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    *why = std::strerror(errno);
+    if (lock >= 0) close(lock);
+    return -1;
+  }
+  // The keeper holds the write end of this pipe (karvelo does not: it closes
+  // at exec): its end wakes the service at once.
+  int ended[2];
+  if (pipe2(ended, O_CLOEXEC) != 0) {
+    *why = std::strerror(errno);
+    close(lock);
+    return -1;
+  }
+  pid_t keeper = fork();
+  if (keeper < 0) {
+    *why = std::strerror(errno);
+    close(lock);
+    close(ended[0]);
+    close(ended[1]);
+    return -1;
+  }
+  if (keeper == 0) {
+    close(ended[0]);
+    Keep(plan);
+  }
+  close(ended[1]);
+  run->process = keeper;
+  run->claim_lock = lock;
+  run->ended = ended[0];
+  return 0;
+}
+
+bool WaitRun(Run& run, int ms) {
+  struct pollfd p = {static_cast<int>(run.ended), POLLIN, 0};
+  int r = poll(&p, 1, ms);
+  if (r == 0 || (r < 0 && errno == EINTR)) return false;
+  int status;
+  while (waitpid(static_cast<pid_t>(run.process), &status, 0) < 0 && errno == EINTR) {}
+  close(static_cast<int>(run.ended));
+  close(static_cast<int>(run.claim_lock));
+  run.ended = kNone;
+  run.claim_lock = kNone;
+  run.process = kNone;
+  return true;
+}
+
+bool ClaimHeld(const std::string& claim) {
+  int fd = open(claim.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return held;
+}
+
+int LockSpool(const std::string& path) {
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return errno == EWOULDBLOCK ? 1 : -1;
+  }
+  g_spool_lock = fd;
+  return 0;
+}
+
+int OpenWatch(const std::string& dir) {
+  g_watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (g_watch < 0) return -1;
+  if (inotify_add_watch(g_watch, dir.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_CREATE) < 0) {
+    close(g_watch);
+    g_watch = -1;
+    return -1;
+  }
+  return 0;
+}
+
+void WaitChange(int ms) {
+  if (g_stop) return;
+  if (g_watch < 0) {
+    struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&pause, nullptr);
+    return;
+  }
+  struct pollfd p = {g_watch, POLLIN, 0};
+  poll(&p, 1, ms);
+  // Empties the queue: the caller looks at the whole directory anyway.
+  char events[4096];
+  while (read(g_watch, events, sizeof events) > 0) {}
+}
+
+}  // namespace bridge

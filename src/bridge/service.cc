@@ -1,0 +1,372 @@
+// The spool service: the main loop (cleaning, claims left by an earlier
+// service, waiting requests in order of arrival, notifications), one request's
+// run from claim to answer, and the log line of each request on standard error.
+#include "bridge/service.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "bridge/bridge_host.h"
+#include "bridge/request.h"
+#include "bridge/texts.h"
+#include "frame/console.h"
+#include "frame/dos.h"
+
+namespace bridge {
+
+namespace {
+
+// What the spool holds for one stem: the names as found (DOS may have made
+// them in any case) and the times that order and age them.
+struct StemFiles {
+  std::string answer, tmp, req, run, rsv;  // names, "" when missing
+  std::int64_t answer_mtime = 0, answer_size = 0, tmp_mtime = 0, req_mtime = 0, rsv_mtime = 0;
+  std::vector<std::string> host_files;  // .OUT .ERR .STS .HST names
+};
+
+using SpoolIndex = std::map<std::string, StemFiles>;
+
+struct Paths {
+  std::string answer, req, run, out, err, sts, hst;
+};
+
+std::string g_spool;
+// Stems this service could not finish with (a claim or request it cannot
+// rename or delete): skipped, so that one bad file never stops the others.
+std::set<std::string> g_skipped;
+
+Paths PathsOf(const std::string& stem, const StemFiles& files) {
+  Paths p;
+  p.answer = JoinPath(g_spool, files.answer.empty() ? stem : files.answer);
+  p.req = JoinPath(g_spool, files.req.empty() ? stem + ".REQ" : files.req);
+  p.run = JoinPath(g_spool, files.run.empty() ? stem + ".RUN" : files.run);
+  p.out = JoinPath(g_spool, stem + ".OUT");
+  p.err = JoinPath(g_spool, stem + ".ERR");
+  p.sts = JoinPath(g_spool, stem + ".STS");
+  p.hst = JoinPath(g_spool, stem + ".HST");
+  return p;
+}
+
+int ReadSpool(SpoolIndex* index) {
+  index->clear();
+  std::vector<SpoolFile> files;
+  if (ListFiles(g_spool, &files) != 0) return -1;
+  for (const SpoolFile& f : files) {
+    std::string stem;
+    int kind = SpoolName(f.name, &stem);
+    // The DOS side's reservation is a directory; every other name a file.
+    if (kind == kNotOurs || f.directory != (kind == kReserved)) continue;
+    StemFiles& s = (*index)[stem];
+    switch (kind) {
+      case kAnswer: s.answer = f.name; s.answer_mtime = f.mtime_ns; s.answer_size = f.size; break;
+      case kWriting: s.tmp = f.name; s.tmp_mtime = f.mtime_ns; break;
+      case kWaiting: s.req = f.name; s.req_mtime = f.mtime_ns; break;
+      case kClaimed: s.run = f.name; break;
+      case kReserved: s.rsv = f.name; s.rsv_mtime = f.mtime_ns; break;
+      default: s.host_files.push_back(f.name); break;
+    }
+  }
+  return 0;
+}
+
+// The service's own texts and log lines on standard error (code page 437).
+void Say(const std::string& text) {
+  std::string utf8;
+  const std::string* out = &text;
+  if (ErrorsInUtf8()) {
+    frame::Cp437ToUtf8(text.data(), text.size(), &utf8);
+    out = &utf8;
+  }
+  std::fwrite(out->data(), 1, out->size(), stderr);
+  std::fflush(stderr);
+}
+
+std::string Stamp() {
+  frame::DosDateTime t = frame::DosLocalTime(frame::DosTime());
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month + 1, t.day, t.hour,
+                t.minute, t.second);
+  return text;
+}
+
+// One line per request: time, stem, the caller's directory and arguments,
+// the errorlevel and the time taken, then a note when there is one.
+void LogRequest(const std::string& stem, const Request& request, int errorlevel, std::int64_t start_ns,
+                const char* note) {
+  std::string line = Stamp() + " " + stem + " [" + request.directory + "]";
+  for (const std::string& a : request.args) line += " " + a;
+  char tail[96];
+  std::snprintf(tail, sizeof tail, " -> errorlevel %d, %.3f s", errorlevel & 0xFF,
+                static_cast<double>(NowNs() - start_ns) / 1e9);
+  line += tail;
+  if (note && *note) line += std::string(" (") + note + ")";
+  Say(line + "\n");
+}
+
+// Replaces the answer file's content through the host temporary. Returns
+// false when the caller is gone (its answer file no longer exists).
+bool PutAnswer(const Paths& p, const std::string& bytes) {
+  if (!Exists(p.answer)) return false;
+  int replaced = WriteBytes(p.hst, bytes) == 0 ? RenameOver(p.hst, p.answer) : -1;
+  if (replaced < 0) {
+    Say(Stamp() + " cannot write " + p.answer + ": " + LastReason() + "\n");
+    RemoveFile(p.hst);
+  }
+  return replaced != 1;
+}
+
+void DropHostFiles(const Paths& p) {
+  for (const std::string* f : {&p.run, &p.out, &p.err, &p.sts, &p.hst}) RemoveFile(*f);
+}
+
+// Puts the final answer in place (when the caller still waits) and removes
+// the request's host files. Returns the note for the log line.
+const char* Deliver(const Paths& p, int errorlevel, const std::string& out, const std::string& err) {
+  bool delivered = PutAnswer(p, EncodeAnswer(errorlevel, out, err));
+  DropHostFiles(p);
+  return delivered ? "" : "the caller is gone, answer dropped";
+}
+
+// The heartbeat of a running request: the next counter after what the answer
+// file holds, so that a restarted service changes the bytes too.
+struct Heartbeat {
+  std::uint32_t counter = 0;
+  void Start(const Paths& p) {
+    std::string now;
+    if (ReadBytes(p.answer, 15, &now) == 0 && HeartbeatCounter(now) >= 0)
+      counter = static_cast<std::uint32_t>(HeartbeatCounter(now)) + 1;
+    Beat(p);
+  }
+  void Beat(const Paths& p) { PutAnswer(p, EncodeHeartbeat(counter++)); }
+};
+
+// The answer that a run's files tell: the errorlevel and the two streams,
+// with the service's message added to standard error where karvelo did not
+// end by itself.
+struct Outcome {
+  int errorlevel = 255;
+  std::string out, err;
+  std::string message;  // also shown on the service's standard error
+};
+
+Outcome OutcomeOf(const Paths& p, const RunPlan& plan, const std::string& dos_dir) {
+  Outcome o;
+  std::string status;
+  bool started = Exists(p.out);
+  ReadBytes(p.out, kOutputMax, &o.out);
+  ReadBytes(p.err, kOutputMax, &o.err);
+  RunEnd end = ReadBytes(p.sts, 64, &status) == 0 ? ParseStatus(status) : RunEnd{};
+  switch (end.kind) {
+    case kEndExit: o.errorlevel = end.code & 0xFF; return o;
+    case kEndSignal: o.message = BothTexts(kSignalled, end.code); break;
+    case kEndNoStart: o.message = BothTexts(kCannotStart, plan.program.c_str(), std::strerror(end.code)); break;
+    case kEndNoDirectory:
+      o.message = BothTexts(kNoDirectory, dos_dir.c_str(), plan.cwd.c_str(), std::strerror(end.code));
+      break;
+    default: o.message = BothTexts(started ? kInterrupted : kNotStarted); break;
+  }
+  o.err += o.message;
+  return o;
+}
+
+// Checks a claimed request and finds what karvelo needs. Returns 0, or 255
+// with the refusal's text in *message.
+int Prepare(const std::string& bytes, Request* request, RunPlan* plan, std::string* message) {
+  int status = ParseRequest(bytes, request);
+  if (status == kRequestOk) status = KarveloArguments(*request, &plan->args);
+  if (status != kRequestOk) {
+    *message = RefusalText(status);
+    return 255;
+  }
+  char drive = request->directory[0];
+  if (!DriveMapped(drive)) {
+    *message = BothTexts(kUnmapped, drive, drive);
+    return 255;
+  }
+  if (!frame::HostPath(request->directory.c_str(), &plan->cwd)) {
+    // A directory on the way to it cannot be read.
+    *message = BothTexts(kNoDirectory, request->directory.c_str(), request->directory.c_str(), std::strerror(errno));
+    return 255;
+  }
+  plan->program = KarveloBeside();
+  return 0;
+}
+
+// One waiting request, from claim to answer.
+void Answer(const std::string& stem, const StemFiles& files) {
+  Paths p = PathsOf(stem, files);
+  std::int64_t start = NowNs();
+  // The claim: a request that its caller withdrew (or another service took)
+  // is gone, and nothing else happens.
+  if (RenameNew(p.req, p.run) != 0) {
+    if (Exists(p.req)) {
+      Say(Stamp() + " " + stem + ": cannot claim " + p.req + ": " + LastReason() + "\n");
+      g_skipped.insert(stem);
+    }
+    return;
+  }
+  Heartbeat beat;
+  beat.Start(p);
+  std::string bytes;
+  Request request;
+  RunPlan plan;
+  std::string message;
+  int refused = ReadBytes(p.run, kRequestMax + 1, &bytes) != 0
+                    ? (message = BothTexts(kSpoolCannot, p.run.c_str(), LastReason().c_str()), 255)
+                    : Prepare(bytes, &request, &plan, &message);
+  if (refused) {
+    Say(message);
+    LogRequest(stem, request, 255, start, Deliver(p, 255, "", message));
+    return;
+  }
+  plan.claim = p.run;
+  plan.out = p.out;
+  plan.err = p.err;
+  plan.status = p.sts;
+  Run run;
+  std::string why;
+  if (StartRun(plan, &run, &why) != 0) {
+    message = BothTexts(kCannotStart, plan.program.c_str(), why.c_str());
+    Say(message);
+    LogRequest(stem, request, 255, start, Deliver(p, 255, "", message));
+    return;
+  }
+  while (!WaitRun(run, kHeartbeatMs)) beat.Beat(p);
+  Outcome o = OutcomeOf(p, plan, request.directory);
+  if (!o.message.empty()) Say(o.message);
+  LogRequest(stem, request, o.errorlevel, start, Deliver(p, o.errorlevel, o.out, o.err));
+}
+
+// A claim left by a service that stopped: it never runs again. Waits while
+// its run still lives (keeping the caller's heartbeat going), then answers
+// what its files tell. Returns false when a stop came first (the claim stays
+// for the next service).
+bool Recover(const std::string& stem, const StemFiles& files) {
+  Paths p = PathsOf(stem, files);
+  std::int64_t start = NowNs();
+  Heartbeat beat;
+  if (Exists(p.answer)) beat.Start(p);
+  std::int64_t last_beat = NowNs();
+  while (ClaimHeld(p.run)) {
+    if (StopRequested()) return false;
+    if (NowNs() - last_beat >= kHeartbeatMs * 1000000LL) {
+      beat.Beat(p);
+      last_beat = NowNs();
+    }
+    WaitChange(kClaimLookMs);
+  }
+  std::string bytes;
+  Request request;
+  RunPlan plan;
+  std::string message;
+  ReadBytes(p.run, kRequestMax + 1, &bytes);
+  if (ParseRequest(bytes, &request) == kRequestOk) {
+    KarveloArguments(request, &plan.args);
+    frame::HostPath(request.directory.c_str(), &plan.cwd);
+  }
+  plan.program = KarveloBeside();
+  Outcome o = OutcomeOf(p, plan, request.directory);
+  if (!o.message.empty()) Say(o.message);
+  std::string note = "claimed by a service that stopped";
+  const char* delivered = Deliver(p, o.errorlevel, o.out, o.err);
+  if (*delivered) note += std::string("; ") + delivered;
+  LogRequest(stem, request, o.errorlevel, start, note.c_str());
+  if (Exists(p.run)) g_skipped.insert(stem);
+  return true;
+}
+
+// Deletes what no caller and no run will use: half-written requests, answer
+// files, reservations and requests of callers gone for an hour, and host
+// files of no claim.
+void Clean(const SpoolIndex& index) {
+  std::int64_t old = NowNs() - kLeftoverAgeNs;
+  for (const auto& [stem, s] : index) {
+    Paths p = PathsOf(stem, s);
+    if (!s.tmp.empty() && s.tmp_mtime < old) RemoveFile(JoinPath(g_spool, s.tmp));
+    if (s.run.empty())
+      for (const std::string& name : s.host_files) RemoveFile(JoinPath(g_spool, name));
+    // A request that waited an hour has a caller that gave up long ago (it
+    // withdraws after KARVELO_WAIT seconds): it must not run now.
+    bool stale_request = !s.req.empty() && s.req_mtime < old && (s.answer.empty() || s.answer_size == 0);
+    if (stale_request) RemoveFile(p.req);
+    bool waiting = (!s.req.empty() && !stale_request) || !s.run.empty();
+    if (!s.answer.empty() && !waiting && s.answer_mtime < old) RemoveFile(p.answer);
+    if (!s.rsv.empty() && !waiting && s.rsv_mtime < old) RemoveDir(JoinPath(g_spool, s.rsv));
+  }
+}
+
+// The next claim to recover, else the oldest waiting request with an answer
+// file. Answers false when there is neither.
+bool NextWork(const SpoolIndex& index, std::string* stem, bool* recover) {
+  for (const auto& [name, s] : index) {
+    if (!s.run.empty() && !g_skipped.count(name)) {
+      *stem = name;
+      *recover = true;
+      return true;
+    }
+  }
+  const std::string* best = nullptr;
+  std::int64_t best_time = 0;
+  for (const auto& [name, s] : index) {
+    if (s.req.empty() || s.answer.empty() || g_skipped.count(name)) continue;
+    if (!best || s.req_mtime < best_time) {  // the map's order breaks ties by name
+      best = &name;
+      best_time = s.req_mtime;
+    }
+  }
+  if (!best) return false;
+  *stem = *best;
+  *recover = false;
+  return true;
+}
+
+}  // namespace
+
+int Serve(const std::string& spool, bool once) {
+  g_spool = spool;
+  std::string why;
+  if (MakeDirectory(spool, &why) != 0) {
+    Say(BothTexts(kSpoolCannot, spool.c_str(), why.c_str()));
+    return 1;
+  }
+  int lock = LockSpool(JoinPath(spool, kSpoolLockName));
+  if (lock != 0) {
+    Say(lock > 0 ? BothTexts(kSpoolBusy, spool.c_str())
+                 : BothTexts(kSpoolCannot, spool.c_str(), LastReason().c_str()));
+    return 1;
+  }
+  OpenWatch(spool);  // without notifications, the loop looks every kPollMs
+  std::int64_t last_clean = 0;
+  SpoolIndex index;
+  while (!StopRequested()) {
+    if (ReadSpool(&index) != 0) {
+      Say(BothTexts(kSpoolCannot, spool.c_str(), LastReason().c_str()));
+      return 1;
+    }
+    if (NowNs() - last_clean >= kCleanEverySeconds * 1000000000LL) {
+      Clean(index);
+      last_clean = NowNs();
+      ReadSpool(&index);
+    }
+    std::string stem;
+    bool recover = false;
+    if (NextWork(index, &stem, &recover)) {
+      if (recover) {
+        if (!Recover(stem, index[stem])) break;
+      } else {
+        Answer(stem, index[stem]);
+      }
+      continue;
+    }
+    if (once || StopRequested()) break;
+    WaitChange(kPollMs);
+    if (StopRequested()) break;
+  }
+  return 0;
+}
+
+}  // namespace bridge

@@ -1,0 +1,153 @@
+// The text table of karvelo-bridge: each text in French and in English, as
+// code page 437 bytes, in the order of BridgeTextId.
+#include "bridge/texts.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "bridge/request.h"
+
+namespace bridge {
+
+namespace {
+
+struct BridgeText {
+  const char* french;
+  const char* english;
+};
+
+constexpr BridgeText kTexts[kBridgeTexts] = {
+    // kUsage
+    {"Usage : karvelo-bridge [--once] SPOOL\n"
+     "  r\x82" "pond aux appels de KARVELO.COM d\x82" "pos\x82" "s dans le r\x82" "pertoire SPOOL\n"
+     "  (chemin de l'h\x93" "te, ou chemin DOS d'un lecteur KARVELO_DRIVE_X) ;\n"
+     "  --once : r\x82" "pond \x85" " ce qui attend, puis s'arr\x88" "te.",
+     "Usage: karvelo-bridge [--once] SPOOL\n"
+     "  answers the calls that KARVELO.COM leaves in the directory SPOOL\n"
+     "  (a host path, or a DOS path on a drive set by KARVELO_DRIVE_X);\n"
+     "  --once: answers what waits, then stops."},
+    // kRefused
+    {"karvelo-bridge : la demande est refus\x82" "e (%s) ; rien n'a \x82" "t\x82" " lanc\x82" ".\n"
+     "Que faire : relancer l'appel ; si cela se r\x82" "p\x82" "te, v\x82" "rifier que KARVELO.COM est celui\n"
+     "livr\x82" " avec karvelo-bridge et que le spool ne sert qu'\x85" " eux.",
+     "karvelo-bridge: the request was refused (%s); nothing was run.\n"
+     "What to do: call again; if it happens again, check that KARVELO.COM is the one\n"
+     "that came with karvelo-bridge and that nothing else writes to the spool."},
+    // kWhyTooLong
+    {"plus de 1024 octets", "over 1024 bytes"},
+    // kWhyBadByte
+    {"octet nul ou caract\x8A" "re de contr\x93" "le", "a NUL byte or a control character"},
+    // kWhyLineEnd
+    {"ligne sans CR LF", "a line without CR LF"},
+    // kWhyLineTooLong
+    {"ligne de plus de 127 octets", "a line over 127 bytes"},
+    // kWhyNoHeader
+    {"ce n'est pas une demande KVR1", "not a KVR1 request"},
+    // kWhyDirectory
+    {"r\x82" "pertoire courant illisible ou trop long", "the current directory is unreadable or too long"},
+    // kWhyCount
+    {"nombre d'arguments illisible", "the argument count is unreadable"},
+    // kWhyWords
+    {"trop ou trop peu d'arguments, ou pas de END", "too many or too few arguments, or no END"},
+    // kWhyPathTooLong
+    {"chemin de la configuration de plus de 79 caract\x8A" "res",
+     "the configuration path is over 79 characters"},
+    // kUnmapped
+    {"karvelo-bridge : le lecteur %c: du r\x82" "pertoire courant n'a pas de correspondance sur l'h\x93" "te ;\n"
+     "rien n'a \x82" "t\x82" " lanc\x82" ".\n"
+     "Que faire : donner \x85" " karvelo-bridge la variable KARVELO_DRIVE_%c (le r\x82" "pertoire de\n"
+     "l'h\x93" "te qui est ce lecteur), puis le relancer ; ou appeler depuis un lecteur qu'il conna\x8C" "t.",
+     "karvelo-bridge: the drive %c: of the current directory has no mapping on the host;\n"
+     "nothing was run.\n"
+     "What to do: give karvelo-bridge the variable KARVELO_DRIVE_%c (the host directory\n"
+     "that is this drive) and restart it; or call from a drive that it knows."},
+    // kNoDirectory
+    {"karvelo-bridge : le r\x82" "pertoire courant %s (%s sur l'h\x93" "te) est inaccessible : %s ;\n"
+     "rien n'a \x82" "t\x82" " lanc\x82" ".\n"
+     "Que faire : v\x82" "rifier que KARVELO_DRIVE_X de karvelo-bridge d\x82" "signe le m\x88" "me r\x82" "pertoire\n"
+     "que le montage de l'\x82" "mulateur.",
+     "karvelo-bridge: the current directory %s (%s on the host) cannot be entered: %s;\n"
+     "nothing was run.\n"
+     "What to do: check that karvelo-bridge's KARVELO_DRIVE_X names the same directory\n"
+     "as the emulator's mount."},
+    // kCannotStart
+    {"karvelo-bridge : impossible de lancer %s : %s ; rien n'a \x82" "t\x82" " lanc\x82" ".\n"
+     "Que faire : installer karvelo dans le r\x82" "pertoire de karvelo-bridge.",
+     "karvelo-bridge: cannot start %s: %s; nothing was run.\n"
+     "What to do: install karvelo in the directory of karvelo-bridge."},
+    // kSignalled
+    {"karvelo-bridge : KARVELO a \x82" "t\x82" " arr\x88" "t\x82" " par le signal %d avant sa fin.\n"
+     "Que faire : lancer karvelo-check sur le BBS ; un d\x82" "placement interrompu est achev\x82" " par\n"
+     "le journal au prochain lancement de KARVELO.",
+     "karvelo-bridge: KARVELO was stopped by signal %d before it finished.\n"
+     "What to do: run karvelo-check on the board; an interrupted move is completed from\n"
+     "the journal at the next run of KARVELO."},
+    // kInterrupted
+    {"karvelo-bridge : le service s'est arr\x88" "t\x82" " pendant que KARVELO travaillait ; son code de\n"
+     "sortie est inconnu (ce qu'il a affich\x82" " est ci-dessus).\n"
+     "Que faire : lancer karvelo-check sur le BBS ; un d\x82" "placement interrompu est achev\x82" " par\n"
+     "le journal au prochain lancement de KARVELO. Ne pas relancer le m\x88" "me appel sans v\x82" "rifier.",
+     "karvelo-bridge: the service stopped while KARVELO ran; how it ended is not known\n"
+     "(what it printed is above).\n"
+     "What to do: run karvelo-check on the board; an interrupted move is completed from\n"
+     "the journal at the next run of KARVELO. Do not repeat the call without checking."},
+    // kNotStarted
+    {"karvelo-bridge : le service s'est arr\x88" "t\x82" " avant de lancer KARVELO ; rien n'a \x82" "t\x82" " fait.\n"
+     "Que faire : relancer l'appel.",
+     "karvelo-bridge: the service stopped before it started KARVELO; nothing was done.\n"
+     "What to do: call again."},
+    // kSpoolCannot
+    {"karvelo-bridge : le spool %s est inutilisable : %s.\n"
+     "Que faire : cr\x82" "er ce r\x82" "pertoire ou le rendre accessible en \x82" "criture, ou donner un autre chemin.",
+     "karvelo-bridge: the spool %s cannot be used: %s.\n"
+     "What to do: create that directory or make it writable, or give another path."},
+    // kSpoolBusy
+    {"karvelo-bridge : un autre karvelo-bridge sert d\x82" "j\x85" " le spool %s.\n"
+     "Que faire : n'en lancer qu'un par spool (arr\x88" "ter l'autre d'abord).",
+     "karvelo-bridge: another karvelo-bridge already serves the spool %s.\n"
+     "What to do: run only one per spool (stop the other first)."},
+};
+
+std::string Format(const char* format, va_list args) {
+  char buffer[2048];
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  return buffer;
+}
+
+}  // namespace
+
+const char* EnglishText(int id) { return kTexts[id].english; }
+const char* FrenchText(int id) { return kTexts[id].french; }
+
+std::string BothTexts(int id, ...) {
+  va_list args;
+  va_start(args, id);
+  va_list again;
+  va_copy(again, args);
+  std::string text = Format(kTexts[id].french, args) + "\n" + Format(kTexts[id].english, again) + "\n";
+  va_end(again);
+  va_end(args);
+  return text;
+}
+
+namespace {
+
+std::string FormatWith(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = Format(format, args);
+  va_end(args);
+  return text;
+}
+
+}  // namespace
+
+std::string RefusalText(int request_status) {
+  int reason = request_status >= kRequestTooLong && request_status < kRequestStatuses
+                   ? kWhyTooLong + request_status - kRequestTooLong
+                   : kWhyWords;
+  return FormatWith(kTexts[kRefused].french, kTexts[reason].french) + "\n" +
+         FormatWith(kTexts[kRefused].english, kTexts[reason].english) + "\n";
+}
+
+}  // namespace bridge

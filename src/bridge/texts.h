@@ -1,0 +1,39 @@
+// The texts of karvelo-bridge, in French and in English (code page 437
+// bytes). The service reads no configuration, so it always gives both: the
+// French text, then the English one. Each is used as a format with the
+// service's own values only.
+#pragma once
+
+#include <string>
+
+namespace bridge {
+
+enum BridgeTextId : int {
+  kUsage,            // the command line
+  kRefused,          // %s: why; the request ran nothing
+  kWhyTooLong, kWhyBadByte, kWhyLineEnd, kWhyLineTooLong, kWhyNoHeader, kWhyDirectory,
+  kWhyCount, kWhyWords, kWhyPathTooLong,
+  kUnmapped,         // %c %c: the caller's drive has no KARVELO_DRIVE_X
+  kNoDirectory,      // %s %s %s: DOS directory, host directory, reason
+  kCannotStart,      // %s %s: karvelo's path, reason
+  kSignalled,        // %d: the signal
+  kInterrupted,      // the service stopped while karvelo ran, no status
+  kNotStarted,       // the service stopped between claim and start
+  kSpoolCannot,      // %s %s: spool, reason
+  kSpoolBusy,        // %s: another service holds the spool
+  kBridgeTexts,
+};
+
+// The French text, a line end, then the English text, each formatted with
+// the arguments; ends with a line end.
+std::string BothTexts(int id, ...);
+
+// The English or French text alone, for a caller that formats it itself.
+const char* EnglishText(int id);
+const char* FrenchText(int id);
+
+// The refusal of a request in both languages, with the reason of a
+// RequestStatus other than kRequestOk.
+std::string RefusalText(int request_status);
+
+}  // namespace bridge

@@ -1,0 +1,539 @@
+// End-to-end tests of karvelo-bridge on copies of the demo board: a fake DOS
+// side writes requests exactly as KARVELO.COM does (answer file first, the
+// request as .TMP renamed to .REQ) and reads the answers; the built service
+// and karvelo do the rest. Compared with karvelo run natively; malformed and
+// half-written requests, withdrawn ones, a service killed during a run and
+// restarted, a caller that is gone, two callers at once, stop signals and
+// --once. POSIX only: the cases kill and signal processes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/request.h"
+#include "bridge/service.h"
+#include "bridge/texts.h"
+#include "frame/console.h"
+#include "support/fixture.h"
+
+namespace {
+
+using karvelo_test::FileExists;
+using karvelo_test::ReadFile;
+using karvelo_test::RunResult;
+using karvelo_test::TempDir;
+using karvelo_test::WriteFile;
+
+constexpr double kAnswerWait = 30;  // seconds a caller waits in these tests
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A request file as KARVELO.COM writes it.
+std::string RequestText(const std::string& dir, const std::vector<std::string>& args) {
+  std::string text = "KVR1\r\n" + dir + "\r\n" + std::to_string(args.size()) + "\r\n";
+  for (const std::string& a : args) text += a + "\r\n";
+  return text + "END\r\n";
+}
+
+struct Answer {
+  bool got = false;
+  int level = -1;
+  std::string out, err;
+};
+
+// The DOS side of one call, on the spool's host directory.
+struct Caller {
+  std::string spool, stem;
+  std::string Path(const char* ext = "") const { return spool + "/" + stem + ext; }
+
+  // The directory that reserves the stem, the empty answer file, then the
+  // request written as .TMP and renamed.
+  void Submit(const std::string& bytes) {
+    ASSERT_EQ(mkdir(Path(".RSV").c_str(), 0755), 0);
+    WriteFile(Path(), "");
+    WriteFile(Path(".TMP"), bytes);
+    ASSERT_EQ(std::rename(Path(".TMP").c_str(), Path(".REQ").c_str()), 0);
+  }
+  // The end of a call on the DOS side: the answer file, then the reservation.
+  void Finish() {
+    unlink(Path().c_str());
+    rmdir(Path(".RSV").c_str());
+  }
+  // Withdraws as the DOS side does after KARVELO_WAIT: the request, then the
+  // answer file and the reservation. False when the service had claimed the
+  // request.
+  bool Withdraw() {
+    if (unlink(Path(".REQ").c_str()) != 0) return false;
+    Finish();
+    return true;
+  }
+  std::string Content() const { return ReadFile(Path()); }
+  // Polls the answer file until the final answer; reads it and deletes it.
+  Answer Await(double seconds = kAnswerWait) {
+    Answer a;
+    auto start = std::chrono::steady_clock::now();
+    while (karvelo_test::SecondsSince(start) < seconds) {
+      std::string bytes = Content();
+      unsigned level = 0;
+      unsigned long out = 0, err = 0;
+      if (bytes.size() >= 27 && std::sscanf(bytes.c_str(), "KVA1 %2X %8lX %8lX", &level, &out, &err) == 3 &&
+          bytes.size() == 27 + out + err) {
+        a = {true, static_cast<int>(level), bytes.substr(27, out), bytes.substr(27 + out)};
+        Finish();
+        return a;
+      }
+      Sleep(5);
+    }
+    return a;
+  }
+  // Waits until the service has claimed the request (the heartbeat), and
+  // with started also until karvelo's run has begun (its output file).
+  bool AwaitRunning(bool started = false) {
+    auto start = std::chrono::steady_clock::now();
+    while (karvelo_test::SecondsSince(start) < kAnswerWait) {
+      if (Content().rfind("KVB1 ", 0) == 0 && (!started || FileExists(Path(".OUT")))) return true;
+      Sleep(5);
+    }
+    return false;
+  }
+};
+
+// A demo board with its spool, and the service on it.
+struct BridgedBoard {
+  TempDir dir;
+  std::string c, spool, log;
+  pid_t service = -1;
+
+  BridgedBoard() {
+    c = karvelo_test::CopyDemoBoard(dir.path, "en");
+    spool = dir.path + "/spool";
+    log = dir.path + "/bridge.err";
+  }
+  ~BridgedBoard() {
+    if (service > 0) Stop(SIGKILL);
+  }
+  std::vector<std::string> Env() const { return {"KARVELO_DRIVE_C=" + c}; }
+  void Start(bool once = false) {
+    std::vector<std::string> argv = {karvelo_test::KarveloBridgeExe()};
+    if (once) argv.push_back("--once");
+    argv.push_back(spool);
+    service = karvelo_test::StartProgram(argv, Env(), dir.path, dir.path + "/bridge.out", log);
+    // Started once the spool and its lock exist.
+    auto start = std::chrono::steady_clock::now();
+    while (!FileExists(spool + "/" + bridge::kSpoolLockName) && karvelo_test::SecondsSince(start) < 10) Sleep(5);
+  }
+  int Stop(int sig) {
+    kill(service, sig);
+    int status = karvelo_test::WaitStatus(service);
+    service = -1;
+    return status;
+  }
+  int RunOnce() {
+    Start(true);
+    return Stop(0);
+  }
+  Caller NewCaller(const std::string& stem) { return Caller{spool, stem}; }
+  std::string Log() const { return ReadFile(log); }
+  // The names left in the spool but the service's lock.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const std::string& n : karvelo_test::ListDir(spool))
+      if (n != bridge::kSpoolLockName) names.push_back(n);
+    return names;
+  }
+};
+
+// Waits for a child without a signal (kill(pid, 0) only tests).
+int WaitExit(pid_t pid) { return karvelo_test::WaitStatus(pid); }
+
+// Holds a write lock over a whole file: karvelo's lock on it waits (up to ten
+// tries a second apart), so that its run lasts while the test acts.
+struct HeldLock {
+  int fd = -1;
+  explicit HeldLock(const std::string& path) {
+    fd = open(path.c_str(), O_RDWR | O_CLOEXEC);  // not held by the programs started later
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (fd < 0 || fcntl(fd, F_OFD_SETLK, &fl) != 0) ADD_FAILURE() << "cannot lock " << path;
+  }
+  void Release() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  ~HeldLock() { Release(); }
+};
+
+// The first child of a process, or 0: the service's is the keeper, the
+// keeper's is karvelo.
+pid_t FirstChild(pid_t parent) {
+  std::string id = std::to_string(parent);
+  return std::atoi(ReadFile("/proc/" + id + "/task/" + id + "/children").c_str());
+}
+
+const std::vector<std::string> kMove = {"KARVELO.CFG", "HB2.GIF", "1", "3"};
+const std::vector<std::string> kScan = {"KARVELO.CFG"};
+
+// The board's files, log time stamps masked.
+std::map<std::string, std::string> BoardFiles(const std::string& c) {
+  std::map<std::string, std::string> files = karvelo_test::TreeSnapshot(c);
+  for (auto& [path, bytes] : files)
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".LOG") == 0) bytes = karvelo_test::MaskStamps(bytes);
+  return files;
+}
+
+TEST(BridgeAnswers, BatchMoveAndScanAsKarveloRunNatively) {
+  // The scan's replies carry the minute they were posted in: both boards'
+  // runs must fall within one minute, else they run again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::time_t start = std::time(nullptr);
+    TempDir native_dir;
+    const std::string native_c = karvelo_test::CopyDemoBoard(native_dir.path, "en");
+    BridgedBoard board;
+    board.Start();
+    const std::vector<std::string> native_env = {"KARVELO_DRIVE_C=" + native_c, "LC_ALL=C"};
+    int n = 0;
+    for (const auto& args : {kMove, kScan}) {
+      std::vector<std::string> argv = {karvelo_test::KarveloExe(), "C:\\KARVELO\\KARVELO.CFG"};
+      argv.insert(argv.end(), args.begin() + 1, args.end());
+      RunResult native = karvelo_test::RunProgram(argv, native_env, native_c + "/KARVELO");
+      // The caller sits in C:\KARVELO and names the configuration relatively.
+      Caller caller = board.NewCaller("CALLER0" + std::to_string(n++));
+      caller.Submit(RequestText("C:\\KARVELO", args));
+      Answer a = caller.Await();
+      ASSERT_TRUE(a.got);
+      EXPECT_EQ(a.level, native.status);
+      EXPECT_EQ(a.out, bridge::DosLineEnds(native.out));
+      EXPECT_EQ(a.err, bridge::DosLineEnds(native.err));
+    }
+    EXPECT_EQ(board.Stop(SIGTERM), 0);
+    if (start / 60 != std::time(nullptr) / 60) continue;
+    EXPECT_EQ(BoardFiles(board.c), BoardFiles(native_c));
+    EXPECT_TRUE(board.Leftovers().empty());
+    std::string log = board.Log();
+    EXPECT_NE(log.find(" CALLER00 [C:\\KARVELO] KARVELO.CFG HB2.GIF 1 3 -> errorlevel 0, "), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(" CALLER01 [C:\\KARVELO] KARVELO.CFG -> errorlevel 0, "), std::string::npos) << log;
+    return;
+  }
+  FAIL() << "no two runs fell within one minute";
+}
+
+TEST(BridgeAnswers, MalformedRequestsGet255AndRunNothing) {
+  BridgedBoard board;
+  auto before = karvelo_test::TreeSnapshot(board.c);
+  board.Start();
+  std::vector<std::string> seventeen(17, "X");
+  std::string unmapped = bridge::BothTexts(bridge::kUnmapped, 'Q', 'Q');
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string message;  // what both sides show
+  } kCases[] = {
+      {"over 1024 bytes", RequestText("C:\\KARVELO", kMove) + std::string(1100, 'x'),
+       bridge::RefusalText(bridge::kRequestTooLong)},
+      {"binary", "KVR1\r\nC:\\KARVELO\r\n1\r\n\x01\x02\x03\r\nEND\r\n", bridge::RefusalText(bridge::kRequestBadByte)},
+      {"NUL byte", std::string("KVR1\r\nC:\\KARVELO\r\n1\r\nK\0.CFG\r\nEND\r\n", 32),
+       bridge::RefusalText(bridge::kRequestBadByte)},
+      {"too many words", RequestText("C:\\KARVELO", seventeen), bridge::RefusalText(bridge::kRequestWords)},
+      {"too few words", "KVR1\r\nC:\\KARVELO\r\n4\r\nKARVELO.CFG\r\nEND\r\n",
+       bridge::RefusalText(bridge::kRequestWords)},
+      {"unmapped drive", RequestText("Q:\\BBS", kMove), unmapped},
+      {"path too long for its field", RequestText("C:\\" + std::string(60, 'D'), {"KKKKKKKK\\KKKKKKKK.CFG"}),
+       bridge::RefusalText(bridge::kRequestPathTooLong)},
+      {"directory missing on the host", RequestText("C:\\NOWHERE", kMove),
+       bridge::BothTexts(bridge::kNoDirectory, "C:\\NOWHERE", (board.c + "/NOWHERE").c_str(), std::strerror(ENOENT))},
+  };
+  int n = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Caller caller = board.NewCaller("BAD0000" + std::to_string(n++));
+    caller.Submit(c.bytes);
+    Answer a = caller.Await();
+    ASSERT_TRUE(a.got);
+    EXPECT_EQ(a.level, 255);
+    EXPECT_EQ(a.out, "");
+    EXPECT_EQ(a.err, bridge::DosLineEnds(c.message));
+    EXPECT_NE(board.Log().find(c.message), std::string::npos);
+  }
+  EXPECT_EQ(karvelo_test::TreeSnapshot(board.c), before);
+  // The service goes on: a sound request after them runs.
+  Caller good = board.NewCaller("GOOD0000");
+  good.Submit(RequestText("C:\\KARVELO", kMove));
+  EXPECT_EQ(good.Await().level, 0);
+  EXPECT_TRUE(FileExists(board.c + "/FILES/GRAPHICS/HB2.GIF"));
+  EXPECT_EQ(board.Stop(SIGTERM), 0);
+  EXPECT_TRUE(board.Leftovers().empty());
+}
+
+TEST(BridgeAnswers, OnceAnswersWhatWaitsButNeverHalfWrittenOrWithdrawnRequests) {
+  BridgedBoard board;
+  karvelo_test::MakeDirs(board.spool);
+  // Half written: the DOS side stopped before its rename.
+  Caller half = board.NewCaller("HALF0000");
+  mkdir(half.Path(".RSV").c_str(), 0755);
+  WriteFile(half.Path(), "");
+  WriteFile(half.Path(".TMP"), RequestText("C:\\KARVELO", {"KARVELO.CFG", "CHESS31.ZIP", "1", "3"}));
+  // Withdrawn before any service looked.
+  Caller gone = board.NewCaller("GONE0000");
+  gone.Submit(RequestText("C:\\KARVELO", {"KARVELO.CFG", "QEDIT30.ZIP", "1", "5"}));
+  ASSERT_TRUE(gone.Withdraw());
+  Caller waiting = board.NewCaller("WAIT0000");
+  waiting.Submit(RequestText("C:\\KARVELO", kMove));
+
+  EXPECT_EQ(board.RunOnce(), 0);
+  std::string answer = waiting.Content();
+  EXPECT_EQ(answer.rfind("KVA1 00 ", 0), 0u) << answer;
+  EXPECT_TRUE(FileExists(board.c + "/FILES/GRAPHICS/HB2.GIF"));
+  EXPECT_TRUE(FileExists(board.c + "/FILES/UPLOADS/CHESS31.ZIP"));
+  EXPECT_TRUE(FileExists(board.c + "/FILES/UPLOADS/QEDIT30.ZIP"));
+  EXPECT_EQ(half.Content(), "");
+  EXPECT_TRUE(FileExists(half.Path(".TMP")));
+  EXPECT_EQ(board.Leftovers(),
+            (std::vector<std::string>{"HALF0000", "HALF0000.RSV", "HALF0000.TMP", "WAIT0000", "WAIT0000.RSV"}));
+}
+
+TEST(BridgeAnswers, CleansLeftoversByAgeAndNeverRunsAStaleRequest) {
+  BridgedBoard board;
+  karvelo_test::MakeDirs(board.spool);
+  Caller stale = board.NewCaller("STALE000");
+  stale.Submit(RequestText("C:\\KARVELO", kMove));
+  Caller orphan = board.NewCaller("ORPHAN00");
+  mkdir(orphan.Path(".RSV").c_str(), 0755);
+  WriteFile(orphan.Path(), "");
+  WriteFile(orphan.Path(".TMP"), "KVR1\r\n");
+  // A DOS side killed between its last two deletions leaves its reservation.
+  Caller ended = board.NewCaller("ENDED000");
+  mkdir(ended.Path(".RSV").c_str(), 0755);
+  Caller young = board.NewCaller("YOUNG000");
+  mkdir(young.Path(".RSV").c_str(), 0755);
+  WriteFile(young.Path(), "");
+  WriteFile(young.Path(".TMP"), "KVR1\r\n");
+  WriteFile(board.spool + "/README.TXT", "not the service's");
+  struct timeval two_hours_ago[2];
+  gettimeofday(&two_hours_ago[0], nullptr);
+  two_hours_ago[0].tv_sec -= 7200;
+  two_hours_ago[1] = two_hours_ago[0];
+  for (const Caller* c : {&stale, &orphan, &ended})
+    for (const char* ext : {"", ".REQ", ".TMP", ".RSV"}) utimes(c->Path(ext).c_str(), two_hours_ago);
+
+  EXPECT_EQ(board.RunOnce(), 0);
+  EXPECT_EQ(board.Leftovers(), (std::vector<std::string>{"README.TXT", "YOUNG000", "YOUNG000.RSV", "YOUNG000.TMP"}));
+  EXPECT_TRUE(FileExists(board.c + "/FILES/UPLOADS/HB2.GIF"));
+}
+
+// The service killed while karvelo runs, then started again: the request
+// never runs twice, and the caller gets karvelo's own answer.
+TEST(BridgeAnswers, ServiceKilledDuringARunAnswersTruthfullyAfterRestart) {
+  BridgedBoard board;
+  board.Start();
+  HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
+  Caller caller = board.NewCaller("KILLED00");
+  caller.Submit(RequestText("C:\\KARVELO", kMove));
+  ASSERT_TRUE(caller.AwaitRunning(true));
+  EXPECT_EQ(board.Stop(SIGKILL), 1000 + SIGKILL);
+  // Started again while karvelo still waits for its lock: the claim is
+  // recognised as running, and the heartbeat goes on.
+  board.Start();
+  std::string beat = caller.Content();
+  Sleep(2500);
+  EXPECT_NE(caller.Content(), beat);
+  EXPECT_EQ(caller.Content().rfind("KVB1 ", 0), 0u);
+  lock.Release();
+  Answer a = caller.Await();
+  ASSERT_TRUE(a.got);
+  EXPECT_EQ(a.level, 0);
+  EXPECT_EQ(a.out.rfind("\xFE KARVELO", 0), 0u) << a.out;
+  EXPECT_EQ(board.Stop(SIGTERM), 0);
+  EXPECT_NE(board.Log().find("claimed by a service that stopped"), std::string::npos);
+  EXPECT_TRUE(FileExists(board.c + "/FILES/GRAPHICS/HB2.GIF"));
+  EXPECT_EQ(karvelo_test::LogEvents(board.c + "/KARVELO/USAGE.LOG").size(), 1u);
+  EXPECT_TRUE(board.Leftovers().empty());
+}
+
+// Everything of the run killed: the answer says that how it ended is unknown.
+TEST(BridgeAnswers, RunKilledWithTheServiceIsAnsweredAsInterrupted) {
+  BridgedBoard board;
+  board.Start();
+  HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
+  Caller caller = board.NewCaller("KILLED01");
+  caller.Submit(RequestText("C:\\KARVELO", kMove));
+  ASSERT_TRUE(caller.AwaitRunning(true));
+  // The keeper and karvelo form a process group of their own, made before
+  // the keeper creates the output files.
+  pid_t keeper = FirstChild(board.service);
+  ASSERT_GT(keeper, 0);
+  kill(-keeper, SIGKILL);
+  board.Stop(SIGKILL);
+  lock.Release();
+  Sleep(100);
+  EXPECT_EQ(board.RunOnce(), 0);
+  Answer a = caller.Await(1);
+  ASSERT_TRUE(a.got);
+  EXPECT_EQ(a.level, 255);
+  std::string message = bridge::BothTexts(bridge::kInterrupted);
+  ASSERT_GE(a.err.size(), message.size());
+  EXPECT_EQ(a.err.substr(a.err.size() - bridge::DosLineEnds(message).size()), bridge::DosLineEnds(message));
+  EXPECT_TRUE(board.Leftovers().empty());
+}
+
+TEST(BridgeAnswers, KarveloEndedByASignalGives255AndAMessage) {
+  BridgedBoard board;
+  board.Start();
+  HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
+  Caller caller = board.NewCaller("SIGNAL00");
+  caller.Submit(RequestText("C:\\KARVELO", kMove));
+  ASSERT_TRUE(caller.AwaitRunning(true));
+  pid_t karvelo = 0;
+  auto start = std::chrono::steady_clock::now();
+  while (karvelo == 0 && karvelo_test::SecondsSince(start) < kAnswerWait) {
+    karvelo = FirstChild(FirstChild(board.service));
+    Sleep(5);
+  }
+  ASSERT_GT(karvelo, 0);
+  kill(karvelo, SIGTERM);
+  Answer a = caller.Await();
+  ASSERT_TRUE(a.got);
+  EXPECT_EQ(a.level, 255);
+  std::string message = bridge::DosLineEnds(bridge::BothTexts(bridge::kSignalled, SIGTERM));
+  ASSERT_GE(a.err.size(), message.size());
+  EXPECT_EQ(a.err.substr(a.err.size() - message.size()), message);
+  // The log line follows the answer: read once the service has ended.
+  EXPECT_EQ(board.Stop(SIGTERM), 0);
+  EXPECT_NE(board.Log().find("SIGNAL00 [C:\\KARVELO] KARVELO.CFG HB2.GIF 1 3 -> errorlevel 255"), std::string::npos);
+}
+
+// A service copied without karvelo beside it answers 255 and says where
+// karvelo was looked for.
+TEST(BridgeAnswers, NoKarveloBesideTheServiceGives255AndAMessage) {
+  BridgedBoard board;
+  const std::string alone = board.dir.path + "/alone/karvelo-bridge";
+  karvelo_test::MakeDirs(board.dir.path + "/alone");
+  WriteFile(alone, ReadFile(karvelo_test::KarveloBridgeExe()));
+  chmod(alone.c_str(), 0755);
+  karvelo_test::MakeDirs(board.spool);
+  Caller caller = board.NewCaller("NOPROG00");
+  caller.Submit(RequestText("C:\\KARVELO", kMove));
+  RunResult r = karvelo_test::RunProgram({alone, "--once", board.spool}, board.Env(), board.dir.path);
+  EXPECT_EQ(r.status, 0);
+  Answer a = caller.Await(1);
+  ASSERT_TRUE(a.got);
+  EXPECT_EQ(a.level, 255);
+  std::string message =
+      bridge::BothTexts(bridge::kCannotStart, (board.dir.path + "/alone/karvelo").c_str(), std::strerror(ENOENT));
+  EXPECT_EQ(a.err, bridge::DosLineEnds(message));
+  EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  EXPECT_TRUE(FileExists(board.c + "/FILES/UPLOADS/HB2.GIF"));
+}
+
+// The DOS side gone during the run: the run finishes, its answer is dropped,
+// nothing of the service's stays, and it answers the next caller.
+TEST(BridgeAnswers, CallerGoneDuringARunIsNotWaitedFor) {
+  BridgedBoard board;
+  board.Start();
+  HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
+  Caller gone = board.NewCaller("GONE0001");
+  gone.Submit(RequestText("C:\\KARVELO", kMove));
+  ASSERT_TRUE(gone.AwaitRunning());
+  // The emulator closed: the answer file goes (the DOS side gave up), its
+  // reservation stays until cleaned by age.
+  unlink(gone.Path().c_str());
+  Caller next = board.NewCaller("NEXT0001");
+  next.Submit(RequestText("C:\\KARVELO", {"KARVELO.CFG", "CATS.GIF", "3", "6"}));
+  lock.Release();
+  EXPECT_EQ(next.Await().level, 0);
+  EXPECT_EQ(board.Stop(SIGTERM), 0);
+  EXPECT_TRUE(FileExists(board.c + "/FILES/GRAPHICS/HB2.GIF"));
+  EXPECT_NE(board.Log().find("GONE0001 [C:\\KARVELO] KARVELO.CFG HB2.GIF 1 3 -> errorlevel 0"), std::string::npos);
+  EXPECT_NE(board.Log().find("the caller is gone"), std::string::npos);
+  EXPECT_EQ(board.Leftovers(), std::vector<std::string>{"GONE0001.RSV"});
+}
+
+// Two nodes at once: answered one after the other, in order of arrival (the
+// second move needs the first one done).
+TEST(BridgeAnswers, TwoCallersAtOnceAreAnsweredInOrderOfArrival) {
+  BridgedBoard board;
+  karvelo_test::MakeDirs(board.spool);
+  Caller first = board.NewCaller("ZZZZ0001");
+  first.Submit(RequestText("C:\\KARVELO", kMove));
+  Caller second = board.NewCaller("AAAA0002");
+  second.Submit(RequestText("C:\\KARVELO", {"KARVELO.CFG", "HB2.GIF", "3", "6"}));
+  struct timeval later[2];
+  gettimeofday(&later[0], nullptr);
+  later[0].tv_sec += 1;
+  later[1] = later[0];
+  utimes(second.Path(".REQ").c_str(), later);
+  board.Start();
+  EXPECT_EQ(first.Await().level, 0);
+  EXPECT_EQ(second.Await().level, 0);
+  EXPECT_EQ(board.Stop(SIGTERM), 0);
+  EXPECT_TRUE(FileExists(board.c + "/FILES/TEXTS/HB2.GIF"));
+  std::string log = board.Log();
+  EXPECT_LT(log.find("ZZZZ0001"), log.find("AAAA0002"));
+}
+
+TEST(BridgeStops, OnASignalWhenIdleAtOnceAndAfterTheRunInHand) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    BridgedBoard board;
+    board.Start();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(board.Stop(sig), 0);
+    EXPECT_LT(karvelo_test::SecondsSince(start), 5.0);
+  }
+  BridgedBoard board;
+  board.Start();
+  HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
+  Caller caller = board.NewCaller("TERM0000");
+  caller.Submit(RequestText("C:\\KARVELO", kMove));
+  ASSERT_TRUE(caller.AwaitRunning());
+  kill(board.service, SIGTERM);
+  lock.Release();
+  EXPECT_EQ(WaitExit(board.service), 0);
+  board.service = -1;
+  std::string answer = caller.Content();
+  EXPECT_EQ(answer.rfind("KVA1 00 ", 0), 0u) << answer;
+}
+
+// The service's own lines follow a UTF-8 locale (a journal keeps other bytes
+// as binary data); the caller still gets code page 437.
+TEST(BridgeStarts, ItsOwnTextsAreUtf8InAUtf8Locale) {
+  BridgedBoard board;
+  karvelo_test::MakeDirs(board.spool);
+  Caller caller = board.NewCaller("UTF80000");
+  caller.Submit("KVR1\r\n");
+  std::vector<std::string> env = board.Env();
+  env.push_back("LC_ALL=C.UTF-8");
+  RunResult r = karvelo_test::RunProgram({karvelo_test::KarveloBridgeExe(), "--once", board.spool}, env,
+                                         board.dir.path);
+  EXPECT_EQ(r.status, 0);
+  std::string message = bridge::RefusalText(bridge::kRequestDirectory), utf8;
+  frame::Cp437ToUtf8(message.data(), message.size(), &utf8);
+  EXPECT_NE(r.err.find("la demande est refus\xC3\xA9" "e"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(utf8), std::string::npos) << r.err;
+  Answer a = caller.Await(1);
+  EXPECT_EQ(a.err, bridge::DosLineEnds(message));
+}
+
+TEST(BridgeStarts, RefusesASecondServiceOnTheSameSpool) {
+  BridgedBoard board;
+  board.Start();
+  RunResult second = karvelo_test::RunProgram({karvelo_test::KarveloBridgeExe(), "--once", board.spool}, board.Env(),
+                                              board.dir.path);
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err, bridge::BothTexts(bridge::kSpoolBusy, board.spool.c_str()));
+  EXPECT_EQ(board.Stop(SIGTERM), 0);
+}
+
+}  // namespace

@@ -1,0 +1,479 @@
+// The DOS side of karvelo-bridge: KARVELO.COM called from a DOS batch file in
+// DOSBox on a copy of the demo board, answered by karvelo-bridge, against
+// karvelo run natively on another copy; its settings, its own failures, a
+// caller that vanishes, two nodes on one spool, and what DOSBox passes on of
+// a DOS program's file locks.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frame/dos.h"
+#include "support/fixture.h"
+
+namespace {
+
+using karvelo_test::DosCall;
+using karvelo_test::DosMachine;
+using karvelo_test::FileExists;
+using karvelo_test::ListDir;
+using karvelo_test::ReadFile;
+using karvelo_test::TempDir;
+
+const char kCfg[] = "C:\\KARVELO\\KARVELO.CFG";
+
+// Why these tests cannot run here, "" when they can.
+std::string Missing(bool needs_bridge) {
+  std::string reason = karvelo_test::DosboxMissing();
+  if (reason.empty() && needs_bridge && karvelo_test::BridgeExe().empty()) reason = "karvelo-bridge is not built";
+  return reason;
+}
+
+// What the calls left in a spool: its names but the service's own lock.
+std::vector<std::string> CallFiles(const std::string& spool) {
+  std::vector<std::string> names;
+  for (const std::string& name : ListDir(spool)) {
+    if (name != "KVBRIDGE.LCK") names.push_back(name);
+  }
+  return names;
+}
+
+// karvelo-bridge serving the machine's spool until the object ends.
+struct Bridge {
+  explicit Bridge(const DosMachine& m)
+      : pid(karvelo_test::StartProgram({karvelo_test::BridgeExe(), m.Spool()}, m.DriveEnv(), m.dir,
+                                       m.dir + "/bridge.log")) {}
+  ~Bridge() {
+    kill(pid, SIGTERM);
+    karvelo_test::WaitOrKill(pid, 10);
+  }
+  pid_t pid;
+};
+
+// The board's files, the time stamps of the log lines masked.
+std::map<std::string, std::string> BoardFiles(const std::string& drive_c) {
+  auto files = karvelo_test::TreeSnapshot(drive_c);
+  for (auto& [path, bytes] : files) {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".LOG") == 0) bytes = karvelo_test::MaskStamps(bytes);
+  }
+  return files;
+}
+
+// Runs each argument line through KARVELO.COM in one DOSBox session on a copy
+// of the demo board, and natively on another copy, and compares the
+// errorlevels, what was printed and the board's files. The runs write the
+// minute into the posted messages: both must fall within one minute.
+void ExpectSameAsNative(const std::vector<std::string>& arg_lines) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::time_t start = std::time(nullptr);
+    TempDir dos_dir, native_dir;
+    DosMachine m(dos_dir.path, karvelo_test::CopyDemoBoard(dos_dir.path, "en"));
+    for (const std::string& args : arg_lines) m.Call("D:\\KARVELO.COM " + args);
+    {
+      Bridge bridge(m);
+      ASSERT_TRUE(m.Run()) << "DOSBox did not end";
+    }
+    const std::string native_c = karvelo_test::CopyDemoBoard(native_dir.path, "en");
+    DosMachine native(native_dir.path, native_c);  // its D: is the native runs' directory
+    std::vector<karvelo_test::RunResult> runs;
+    for (const std::string& args : arg_lines) {
+      std::vector<std::string> argv = {KARVELO_EXE};
+      size_t from = 0;
+      while (from < args.size()) {
+        size_t to = args.find(' ', from);
+        if (to == std::string::npos) to = args.size();
+        argv.push_back(args.substr(from, to - from));
+        from = to + 1;
+      }
+      runs.push_back(karvelo_test::RunProgram(argv, native.DriveEnv(), native.drive_d));
+    }
+    if (start / 60 != std::time(nullptr) / 60) continue;
+
+    // karvelo names host paths in its messages: each copy's own directory.
+    auto unrooted = [](std::string text, const std::string& root) {
+      for (size_t at = text.find(root); at != std::string::npos; at = text.find(root, at)) text.replace(at, root.size(), "<dir>");
+      return text;
+    };
+    for (size_t i = 0; i < arg_lines.size(); ++i) {
+      const DosCall call = m.Result(static_cast<int>(i) + 1);
+      EXPECT_EQ(call.errorlevel, runs[i].status) << arg_lines[i];
+      EXPECT_EQ(unrooted(call.out, dos_dir.path), unrooted(karvelo_test::DosLineEnds(runs[i].out), native_dir.path))
+          << arg_lines[i];
+      EXPECT_EQ(unrooted(call.err, dos_dir.path), unrooted(karvelo_test::DosLineEnds(runs[i].err), native_dir.path))
+          << arg_lines[i];
+    }
+    auto dos_files = BoardFiles(m.drive_c);
+    auto native_files = BoardFiles(native_c);
+    EXPECT_EQ(dos_files.size(), native_files.size());
+    for (const auto& [path, bytes] : native_files) {
+      ASSERT_TRUE(dos_files.count(path)) << path;
+      EXPECT_EQ(dos_files[path], bytes) << path;
+    }
+    EXPECT_EQ(CallFiles(m.Spool()), std::vector<std::string>{}) << "left in the spool";
+    return;
+  }
+  FAIL() << "no two runs fell within one minute";
+}
+
+TEST(DosSide, DemoBatchMoveAndMailScanAsNative) {
+  if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
+  ExpectSameAsNative({std::string(kCfg) + " HB2.GIF 1 3", kCfg});
+}
+
+TEST(DosSide, EveryErrorlevelAndWrongFormAsNative) {
+  if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
+  const std::string cfg = kCfg;
+  ExpectSameAsNative({
+      cfg + " NOSUCH.ZIP 1 3",          // 10: not in the origin's list
+      cfg + " HB2.GIF 1 99",            // 11: no such area
+      cfg + " BACKUP.ZIP 7 3",          // 12: origin forbidden
+      cfg + " HB2.GIF 1 7",             // 13: target forbidden
+      "C:\\KARVELO\\NONE.CFG HB2.GIF 1 3",  // 255: no configuration
+      "E:\\KARVELO.CFG",                // 255, and standard error names the variable
+      cfg + " HB2.GIF 1",               // the usage text
+      "",
+      "? anything",                     // the errorlevel list
+  });
+}
+
+TEST(DosSide, SpoolFromTheEnvironmentOrBesideTheProgram) {
+  if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir;
+  TempDir board;
+  DosMachine m(dir.path, board.path);
+  karvelo_test::MakeDirs(m.drive_d + "/OUT/SUB");
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;
+  };
+  const Case cases[] = {
+      {"lower case, trailing backslash", {"SET KARVELO_SPOOL=d:\\spool\\"}},
+      {"relative to the current directory", {"SET KARVELO_SPOOL=SPOOL"}},
+      {"relative, with ..", {"CD OUT\\SUB", "SET KARVELO_SPOOL=..\\..\\SPOOL"}},
+      {"unset: SPOOL beside KARVELO.COM", {"CD \\", "SET KARVELO_SPOOL=", "C:"}},
+  };
+  std::vector<int> calls;
+  for (const Case& c : cases) {
+    for (const std::string& line : c.before) m.Line(line);
+    calls.push_back(m.Call("D:\\KARVELO.COM ?"));
+  }
+  m.Line("Z:");
+  const int unmapped_call = m.Call("D:\\KARVELO.COM ?");
+  auto list = karvelo_test::RunProgram({KARVELO_EXE, "?"}, {}, dir.path);
+  {
+    Bridge bridge(m);
+    ASSERT_TRUE(m.Run());
+  }
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const DosCall call = m.Result(calls[i]);
+    EXPECT_EQ(call.errorlevel, 255) << cases[i].what;
+    EXPECT_EQ(call.out, karvelo_test::DosLineEnds(list.out)) << cases[i].what;
+  }
+  // A caller on a drive that the service has no mapping for (DOSBox's own
+  // Z:) is told which variable the service needs.
+  const DosCall unmapped = m.Result(unmapped_call);
+  EXPECT_EQ(unmapped.errorlevel, 255);
+  EXPECT_NE(unmapped.err.find("KARVELO_DRIVE_Z"), std::string::npos) << unmapped.err;
+  EXPECT_EQ(CallFiles(m.Spool()), std::vector<std::string>{});
+}
+
+TEST(DosSide, OwnFailuresSayWhatToDoAndLeaveNothing) {
+  if (std::string why = Missing(false); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir;
+  const std::string c = karvelo_test::CopyDemoBoard(dir.path, "en");
+  DosMachine m(dir.path, c);
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;
+    std::vector<std::string> named;  // in the message
+  };
+  const Case cases[] = {
+      {"no spool", {"SET KARVELO_SPOOL=D:\\NOSPOOL"}, {"D:\\NOSPOOL\\", "erreur DOS 3", "DOS error 3"}},
+      {"wait not a number", {"SET KARVELO_SPOOL=D:\\SPOOL", "SET KARVELO_WAIT=2M"}, {"KARVELO_WAIT"}},
+      {"wait zero", {"SET KARVELO_WAIT=0"}, {"KARVELO_WAIT"}},
+      {"no service", {"SET KARVELO_WAIT=1"}, {"karvelo-bridge", "(rien en 1 s)", "(nothing in 1 s)", "D:\\SPOOL\\"}},
+  };
+  std::vector<int> calls;
+  for (const Case& c : cases) {
+    for (const std::string& line : c.before) m.Line(line);
+    calls.push_back(m.Call(std::string("D:\\KARVELO.COM ") + kCfg + " HB2.GIF 1 3"));
+  }
+  const auto before = karvelo_test::TreeSnapshot(c);
+  ASSERT_TRUE(m.Run());
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const DosCall call = m.Result(calls[i]);
+    EXPECT_EQ(call.errorlevel, 255) << cases[i].what;
+    EXPECT_EQ(call.out, "") << cases[i].what;
+    for (const std::string& part : cases[i].named) {
+      EXPECT_NE(call.err.find(part), std::string::npos) << cases[i].what << ": " << part << " in\n" << call.err;
+    }
+  }
+  EXPECT_FALSE(FileExists(m.drive_d + "/NOSPOOL"));
+  // The withdrawn request never runs: a service started now finds nothing.
+  EXPECT_EQ(CallFiles(m.Spool()), std::vector<std::string>{});
+  if (!karvelo_test::BridgeExe().empty()) {
+    auto r = karvelo_test::RunProgram({karvelo_test::BridgeExe(), "--once", m.Spool()}, m.DriveEnv(), dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  EXPECT_EQ(karvelo_test::TreeSnapshot(c), before);
+}
+
+// A host side that answers the requests in the spool in turn as a script
+// says, to show what the DOS side does with each kind of answer.
+struct Script {
+  double beat_seconds;  // a new heartbeat every 0.3 s for this long
+  bool answers;         // then the final answer, or nothing more
+  std::string answer;
+};
+
+void WriteAnswer(const std::string& spool, const std::string& stem, const std::string& bytes) {
+  karvelo_test::WriteFile(spool + "/" + stem + ".HST", bytes);
+  rename((spool + "/" + stem + ".HST").c_str(), (spool + "/" + stem).c_str());
+}
+
+// Serves the scripts in order; the requests read go to requests.
+void Serve(const std::string& spool, const std::vector<Script>& scripts, std::vector<std::string>* requests) {
+  for (const Script& script : scripts) {
+    std::string stem;
+    const auto start = std::chrono::steady_clock::now();
+    while (stem.empty() && karvelo_test::SecondsSince(start) < 30) {
+      for (const std::string& name : ListDir(spool)) {
+        if (name.size() == 12 && name.substr(8) == ".REQ" && FileExists(spool + "/" + name.substr(0, 8))) {
+          stem = name.substr(0, 8);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (stem.empty()) return;
+    rename((spool + "/" + stem + ".REQ").c_str(), (spool + "/" + stem + ".RUN").c_str());
+    requests->push_back(ReadFile(spool + "/" + stem + ".RUN"));
+    const auto beat_start = std::chrono::steady_clock::now();
+    for (int beat = 0; beat == 0 || karvelo_test::SecondsSince(beat_start) < script.beat_seconds; ++beat) {
+      char line[16];
+      std::snprintf(line, sizeof line, "KVB1 %08X\r\n", beat);
+      WriteAnswer(spool, stem, line);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    if (script.answers) WriteAnswer(spool, stem, script.answer);
+    unlink((spool + "/" + stem + ".RUN").c_str());
+  }
+}
+
+TEST(DosSide, AnswersHeartbeatsAndSilenceFromTheHost) {
+  if (std::string why = Missing(false); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir, board;
+  DosMachine m(dir.path, board.path);
+  m.Line("SET KARVELO_WAIT=2");
+  m.Line("CD OUT");
+  const std::string out("line\r\nNUL \0 Ctrl-Z \x1A \x82t\x82\r\n", 25);
+  const std::string err = "to handle 2\r\n";
+  char head[32];
+  std::snprintf(head, sizeof head, "KVA1 0C %08zX %08zX\r\n", out.size(), err.size());
+  const std::vector<Script> scripts = {
+      {4, true, head + out + err},                         // beats for longer than KARVELO_WAIT
+      {0, false, ""},                                      // one beat, then silence
+      {0, true, "KVA1 00 00000064 00000000\r\ntoo short"},  // less than the head says
+  };
+  const int relayed = m.Call("D:\\KARVELO.COM  c:\\x.cfg\tFile.zip   3 7");
+  const int silent = m.Call("D:\\KARVELO.COM");
+  const int damaged = m.Call("D:\\KARVELO.COM ?");
+  std::vector<std::string> requests;
+  std::thread host(Serve, m.Spool(), scripts, &requests);
+  const bool ended = m.Run();
+  host.join();
+  ASSERT_TRUE(ended);
+
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0], "KVR1\r\nD:\\OUT\r\n4\r\nc:\\x.cfg\r\nFile.zip\r\n3\r\n7\r\nEND\r\n");
+  EXPECT_EQ(requests[1], "KVR1\r\nD:\\OUT\r\n0\r\nEND\r\n");
+  const DosCall r = m.Result(relayed);
+  EXPECT_EQ(r.errorlevel, 12);
+  EXPECT_EQ(r.out, out);
+  EXPECT_EQ(r.err, err);
+  const DosCall s = m.Result(silent);
+  EXPECT_EQ(s.errorlevel, 255);
+  EXPECT_EQ(s.out, "");
+  EXPECT_NE(s.err.find("karvelo-check"), std::string::npos) << s.err;
+  const DosCall d = m.Result(damaged);
+  EXPECT_EQ(d.errorlevel, 255);
+  EXPECT_EQ(d.out, "");
+  EXPECT_NE(d.err.find("incomplete"), std::string::npos) << d.err;
+  EXPECT_EQ(CallFiles(m.Spool()), std::vector<std::string>{});
+}
+
+// DOSBox 0.74-3 keeps a DOS program's sharing modes to itself and has no
+// region locks (5Ch fails): the host opens the file exclusively and locks it
+// whole while the DOS program holds it. A board that rewrites a list while KARVELO replaces
+// it is not kept out by either side's locks. This asserts what DOSBox does
+// today; a DOSBox that passes the locks on makes it fail.
+TEST(DosSide, DosboxKeepsADosProgramsLocksFromTheHost) {
+  if (std::string why = Missing(false); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir, board;
+  const std::string list = board.path + "/LIST";
+  karvelo_test::WriteFile(list, std::string(200, 'x'));
+  DosMachine m(dir.path, board.path);
+  struct Case {
+    const char* mode;
+    const char* report;  // what DOS answered the open and the lock
+  };
+  const Case cases[] = {
+      {"S", "OPEN 0000 LOCK ----"},  // deny all
+      {"W", "OPEN 0000 LOCK ----"},  // deny write
+      {"R", "OPEN 0000 LOCK 0001"},  // a region lock: 5Ch fails, error 1 (invalid function)
+  };
+  for (const Case& c : cases) m.Line(std::string("D:\\LOCKHOLD.COM ") + c.mode + " C:\\LIST");
+  struct Seen {
+    std::string report;
+    int exclusive_open = -1;
+    int whole_lock = -1;
+  };
+  std::vector<Seen> seen;
+  std::thread host([&] {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      while (!FileExists(list + ".HLD") && karvelo_test::SecondsSince(start) < 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      Seen s;
+      s.report = ReadFile(list + ".HLD");
+      {
+        frame::DosFile file;
+        s.exclusive_open = frame::DosOpen(list.c_str(), frame::kReadWrite, frame::kBinary, frame::kShareExclusive, &file);
+      }
+      s.whole_lock = karvelo_test::LockWhole(list, frame::kReadWrite).result;
+      seen.push_back(s);
+      unlink((list + ".HLD").c_str());
+      while (FileExists(list + ".HLD")) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  const bool ended = m.Run();
+  host.join();
+  ASSERT_TRUE(ended);
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].report, cases[i].report) << cases[i].mode;
+    EXPECT_EQ(seen[i].exclusive_open, 0) << cases[i].mode;
+    EXPECT_EQ(seen[i].whole_lock, 0) << cases[i].mode;
+  }
+}
+
+// Waits up to 20 s until the spool holds count requests; answers their stems.
+std::vector<std::string> WaitForRequests(const std::string& spool, size_t count) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::string> stems;
+  while (karvelo_test::SecondsSince(start) < 20) {
+    stems.clear();
+    for (const std::string& name : ListDir(spool)) {
+      if (name.size() == 12 && name.substr(8) == ".REQ") stems.push_back(name.substr(0, 8));
+    }
+    if (stems.size() >= count) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return stems;
+}
+
+TEST(DosSide, ACallerThatVanishesLeavesOnlyItsStem) {
+  if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir;
+  const std::string c = karvelo_test::CopyDemoBoard(dir.path, "en");
+  DosMachine m(dir.path, c);
+  m.Line("SET KARVELO_WAIT=60");
+  m.Call(std::string("D:\\KARVELO.COM ") + kCfg + " HB2.GIF 1 3");
+  const pid_t dosbox = m.Start();
+  const std::vector<std::string> stems = WaitForRequests(m.Spool(), 1);
+  kill(dosbox, SIGKILL);
+  karvelo_test::WaitStatus(dosbox);
+  ASSERT_EQ(stems.size(), 1u);
+  // The request was complete: it runs, and nothing on the host waits for
+  // its caller; the answer file and the stem's directory stay for the
+  // cleaning by age.
+  auto r = karvelo_test::RunProgram({karvelo_test::BridgeExe(), "--once", m.Spool()}, m.DriveEnv(), dir.path);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(FileExists(c + "/FILES/GRAPHICS/HB2.GIF"));
+  EXPECT_EQ(CallFiles(m.Spool()), (std::vector<std::string>{stems[0], stems[0] + ".RSV"}));
+}
+
+TEST(DosSide, TwoNodesOnOneSpoolAreBothAnswered) {
+  if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir, node1_dir, node2_dir;
+  const std::string c = karvelo_test::CopyDemoBoard(dir.path, "en");
+  karvelo_test::MakeDirs(c + "/SPOOL");
+  DosMachine node1(node1_dir.path, c), node2(node2_dir.path, c);
+  int calls[2];
+  const char* files[2] = {"HB2.GIF", "QEDIT30.ZIP"};
+  DosMachine* nodes[2] = {&node1, &node2};
+  for (int i = 0; i < 2; ++i) {
+    nodes[i]->Line("SET KARVELO_SPOOL=C:\\SPOOL");
+    nodes[i]->Line("C:");
+    calls[i] = nodes[i]->Call(std::string("D:\\KARVELO.COM ") + kCfg + " " + files[i] + " 1 3");
+  }
+  const pid_t pids[2] = {node1.Start(), node2.Start()};
+  // Both requests wait before the service starts.
+  EXPECT_EQ(WaitForRequests(c + "/SPOOL", 2).size(), 2u);
+  const pid_t bridge = karvelo_test::StartProgram({karvelo_test::BridgeExe(), c + "/SPOOL"},
+                                                  {"KARVELO_DRIVE_C=" + c}, dir.path, dir.path + "/bridge.log");
+  for (int i = 0; i < 2; ++i) EXPECT_LT(karvelo_test::WaitOrKill(pids[i], 60), 1000) << "node " << i + 1;
+  kill(bridge, SIGTERM);
+  karvelo_test::WaitOrKill(bridge, 10);
+  for (int i = 0; i < 2; ++i) {
+    const DosCall call = nodes[i]->Result(calls[i]);
+    EXPECT_EQ(call.errorlevel, 0) << files[i] << call.out << call.err;
+    EXPECT_TRUE(FileExists(c + "/FILES/GRAPHICS/" + files[i])) << files[i];
+  }
+  EXPECT_EQ(CallFiles(c + "/SPOOL"), std::vector<std::string>{});
+}
+
+// DOSBox 0.74-3 keeps the directories that it has read: a file that the host
+// moved into one stays out of DIR until RESCAN runs with the board's drive
+// as the current drive (RESCAN reads again only the current drive and takes
+// no drive argument). So the board's batch file runs RESCAN on its drive
+// after KARVELO. This asserts what DOSBox does today.
+TEST(DosSide, DosboxListsAFileMovedByTheHostOnlyAfterRescanOnItsDrive) {
+  if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir;
+  DosMachine m(dir.path, karvelo_test::CopyDemoBoard(dir.path, "en"));
+  struct Step {
+    std::vector<std::string> before;  // the lines run before the listing
+    bool listed;                      // HB2.GIF is in the listing
+  };
+  const Step steps[] = {
+      {{}, false},                      // read before the move
+      {{"CALL"}, false},                // after the move
+      {{"RESCAN"}, false},              // D: is the current drive
+      {{"RESCAN C:"}, false},           // the argument is ignored
+      {{"C:", "RESCAN", "D:"}, true},
+  };
+  int move = 0;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    for (const std::string& line : steps[i].before) {
+      if (line == "CALL") move = m.Call(std::string("D:\\KARVELO.COM ") + kCfg + " HB2.GIF 1 3");
+      else m.Line(line);
+    }
+    m.Line("DIR C:\\FILES\\GRAPHICS > D:\\OUT\\DIR" + std::to_string(i) + ".TXT");
+  }
+  {
+    Bridge bridge(m);
+    ASSERT_TRUE(m.Run());
+  }
+  EXPECT_EQ(m.Result(move).errorlevel, 0);
+  EXPECT_TRUE(FileExists(m.drive_c + "/FILES/GRAPHICS/HB2.GIF"));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const std::string listing = ReadFile(m.drive_d + "/OUT/DIR" + std::to_string(i) + ".TXT");
+    ASSERT_NE(listing.find("CATS"), std::string::npos) << i << listing;
+    EXPECT_EQ(listing.find("HB2") != std::string::npos, steps[i].listed) << i << listing;
+  }
+}
+
+}  // namespace

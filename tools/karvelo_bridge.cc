@@ -1,0 +1,46 @@
+// karvelo-bridge: the host service that answers KARVELO.COM, the board's DOS
+// side. It watches a spool directory shared with the DOS side, runs karvelo
+// for each request and writes back its errorlevel and output.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bridge/bridge_host.h"
+#include "bridge/service.h"
+#include "bridge/texts.h"
+#include "frame/console.h"
+#include "frame/dos.h"
+
+namespace {
+
+// Writes a text of the service (code page 437), in UTF-8 where the locale asks.
+void Put(const std::string& text, FILE* to) {
+  std::string utf8;
+  if (bridge::ErrorsInUtf8()) frame::Cp437ToUtf8(text.data(), text.size(), &utf8);
+  const std::string& out = bridge::ErrorsInUtf8() ? utf8 : text;
+  std::fwrite(out.data(), 1, out.size(), to);
+}
+
+void Usage(FILE* to) { Put(bridge::BothTexts(bridge::kUsage), to); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    Usage(stdout);
+    return 0;
+  }
+  bool once = argc == 3 && std::strcmp(argv[1], "--once") == 0;
+  if (!(argc == 2 || once) || argv[argc - 1][0] == '\0' || argv[argc - 1][0] == '-') {
+    Usage(stderr);
+    return 2;
+  }
+  // The spool is a host path, or a DOS path on a mapped drive.
+  std::string spool;
+  if (!frame::HostPath(argv[argc - 1], &spool)) {
+    Put(bridge::BothTexts(bridge::kSpoolCannot, argv[argc - 1], "no such drive"), stderr);
+    return 1;
+  }
+  bridge::InstallStopHandlers();
+  return bridge::Serve(spool, once);
+}
