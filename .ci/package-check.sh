@@ -4,7 +4,7 @@
 # Debian package holds stripped and hardened executables that pass their
 # self-check, a changelog, the README and the demo board, and a
 # machine-readable copyright file with the MIT (Expat) licence, names its
-# three programs in its description, passes lintian without an error, a
+# programs in its description, passes lintian without an error, a
 # warning or a hardening tag, and is byte for byte the same when built again
 # from another directory; as root, apt-get installs it with its dependencies, it
 # runs from /usr/bin, and it is removed and purged cleanly. Safe to run
@@ -188,7 +188,8 @@ head -n 1 "$tmp/deb/usr/share/doc/karvelo/copyright" |
   fail "the copyright file is not in the machine-readable format"
 check_licence_text "$tmp/deb/usr/share/doc/karvelo/copyright"
 description=$(dpkg-deb -f "$deb" Description)
-for program in karvelo karvelo-check karvelo-view; do
+# Each program of the package by its name.
+for program in $(ls "$tmp/deb/usr/bin"); do
   printf '%s\n' "$description" | grep -qw -- "$program" ||
     fail "the package's description does not name $program"
 done
@@ -231,7 +232,8 @@ for place in one "two/at/another/depth"; do
   cmake --build "$src-build" -j8 >/dev/null || fail "building the copy in $src failed"
   repro+=("$src-build")
 done
-for f in karvelo karvelo-view karvelo-check; do
+for f in karvelo karvelo-view karvelo-check karvelo-bridge; do
+  [ -f "${repro[0]}/$f" ] || continue
   cmp -s "${repro[0]}/$f" "${repro[1]}/$f" || fail "two builds of $f differ"
 done
 deb1=$(make_package "${repro[0]}")

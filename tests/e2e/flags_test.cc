@@ -1,4 +1,4 @@
-// --help, -h and --version of the three programs, run as built: exit status
+// --help, -h and --version of the programs, run as built: exit status
 // 0, the text in the locale's language on standard output, nothing on
 // standard error, and not a byte changed on the board or in the directory
 // of the run (no log line, no lock, no debug copy). An argument that is not
@@ -20,7 +20,7 @@ using karvelo_test::RunResult;
 std::string ViewExe() { return karvelo_test::ProgramUnderTest(KARVELO_VIEW_EXE); }
 
 struct FlagCase {
-  const char* program;   // "karvelo", "karvelo-check" or "karvelo-view"
+  const char* program;   // "karvelo", "karvelo-check", "karvelo-view" or "karvelo-bridge"
   const char* flag;
   const char* locale;    // LANG of the run
   const char* expected;  // regular expression over the whole output
@@ -29,6 +29,7 @@ struct FlagCase {
 std::string Exe(const std::string& program) {
   if (program == "karvelo") return karvelo_test::KarveloExe();
   if (program == "karvelo-check") return karvelo_test::KarveloCheckExe();
+  if (program == "karvelo-bridge") return karvelo_test::ProgramUnderTest(KARVELO_BRIDGE_EXE);
   return ViewExe();
 }
 
@@ -52,6 +53,11 @@ const FlagCase kCases[] = {
     {"karvelo-view", "--help", "C", "usage: karvelo-view BASE [\\s\\S]*KARVELO_DRIVE_X[\\s\\S]*man karvelo-view [\\s\\S]*\n"},
     {"karvelo-view", "-h", "fr_FR.UTF-8", "usage: karvelo-view BASE [\\s\\S]*\n"},
     {"karvelo-view", "--version", "C", "karvelo-view 1\\.02, built [0-9-]{10} [0-9:]{5} UTC\n"},
+    // The service's usage is in both languages.
+    {"karvelo-bridge", "--help", "C",
+     "Usage : karvelo-bridge [\\s\\S]*man karvelo-bridge[\\s\\S]*Usage: karvelo-bridge [\\s\\S]*"
+     "KARVELO_DRIVE_X[\\s\\S]*man karvelo-bridge\\.\n"},
+    {"karvelo-bridge", "--version", "fr_FR.UTF-8", "karvelo-bridge 1\\.02, compil\x82 le [0-9-]{10} [0-9:]{5} UTC\n"},
 };
 
 TEST(InfoFlagsRun, EachProgramAnswersItsFlagsAndTouchesNothing) {
