@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/catalogue.h"
 #include "frame/console.h"
 #include "frame/hint.h"
 #include "frame/info_flags.h"
@@ -142,6 +143,8 @@ int Show(const char* base, std::int32_t number) {
 
 int main(int argc, char** argv) {
   frame::g_program_name = "karvelo-view";
+  // Its own lines are English: the hints that follow them too.
+  frame::MakeEnglishCurrent();
   if (frame::InfoFlag flag = frame::ReadInfoFlag(argc, argv); flag != frame::kNoInfoFlag) {
     frame::ConsolePuts(flag == frame::kHelpFlag ? kUsage : frame::VersionLine("karvelo-view", false).c_str());
     frame::ConsoleFlush();

@@ -196,6 +196,8 @@ void MakeCurrent(int language) {
 
 void MakeFrenchCurrent() { MakeCurrent(0); }
 
+void MakeEnglishCurrent() { MakeCurrent(kEnglish); }
+
 void SelectLanguage() {
   UpperCase(g_config.Language);
   MakeCurrent(std::strcmp(g_config.Language, "FRENCH") == 0 ? 0 : kEnglish);

@@ -23,6 +23,10 @@ extern const char* const kAddedCatalogue[2][kAddedMessages];
 // Makes the French tables current (at start-up, before anything is printed).
 void MakeFrenchCurrent();
 
+// Makes the English tables current (for a companion program that has no
+// configuration and speaks English).
+void MakeEnglishCurrent();
+
 // Upper-cases the Language value in place and makes French current when it
 // reads "FRENCH", English otherwise.
 void SelectLanguage();

@@ -182,10 +182,14 @@ bool HostPair(const char* from, const char* to, std::string* host_from, std::str
 }
 
 // Records why a rename or a link from one path to another failed: the
-// target when it exists, else the source.
+// target when it exists or when its directory is the one that refuses the
+// write, else the source.
 int NotePairError(const char* from, const char* to, const std::string& host_from, const std::string& host_to) {
   int error = errno;
-  if (error == EEXIST) NoteError(to, host_to, error);
+  bool target_dir_refuses = (error == EACCES || error == EPERM || error == EROFS) &&
+                            access(DirectoryOf(host_to).c_str(), W_OK | X_OK) != 0 &&
+                            access(DirectoryOf(host_from).c_str(), W_OK | X_OK) == 0;
+  if (error == EEXIST || target_dir_refuses) NoteError(to, host_to, error);
   else NoteError(from, host_from, error);
   return -1;
 }

@@ -143,21 +143,23 @@ TEST(Viewer, ArgumentsAndUnreadableBases) {
     int status;
     bool usage_on_stdout;
     std::string err_start;
+    std::string hint_end;  // the English advice that ends the cause line, when one follows
   };
+  const std::string missing_advice = "; check the path in the configuration or in the area list.\n";
   const Case cases[] = {
-      {{"-h"}, 0, true, ""},
-      {{"--help"}, 0, true, ""},
-      {{}, 2, false, "usage: karvelo-view BASE "},
-      {{board.base, "1", "2"}, 2, false, "usage: "},
-      {{board.base, "x"}, 2, false, "usage: "},
-      {{board.base, "-1"}, 2, false, "usage: "},
-      {{board.base, ""}, 2, false, "usage: "},
-      {{board.base, "12345678901"}, 2, false, "usage: "},
-      {{""}, 2, false, "usage: "},
-      {{board.dir.path + "/NONE.MSG"}, 2, false, "karvelo-view: cannot read the message base "},
-      {{board.dir.path + "/SHORT.MSG"}, 2, false, "karvelo-view: " + board.dir.path + "/SHORT.MSG is not a message base: "},
-      {{board.dir.path + "/NONE.MSG", "1"}, 2, false, "karvelo-view: cannot read the message base "},
-      {{board.dir.path}, 2, false, "karvelo-view: cannot read the message base "},
+      {{"-h"}, 0, true, "", ""},
+      {{"--help"}, 0, true, "", ""},
+      {{}, 2, false, "usage: karvelo-view BASE ", ""},
+      {{board.base, "1", "2"}, 2, false, "usage: ", ""},
+      {{board.base, "x"}, 2, false, "usage: ", ""},
+      {{board.base, "-1"}, 2, false, "usage: ", ""},
+      {{board.base, ""}, 2, false, "usage: ", ""},
+      {{board.base, "12345678901"}, 2, false, "usage: ", ""},
+      {{""}, 2, false, "usage: ", ""},
+      {{board.dir.path + "/NONE.MSG"}, 2, false, "karvelo-view: cannot read the message base ", missing_advice},
+      {{board.dir.path + "/SHORT.MSG"}, 2, false, "karvelo-view: " + board.dir.path + "/SHORT.MSG is not a message base: ", ""},
+      {{board.dir.path + "/NONE.MSG", "1"}, 2, false, "karvelo-view: cannot read the message base ", missing_advice},
+      {{board.dir.path}, 2, false, "karvelo-view: cannot read the message base ", ""},
   };
   for (const Case& c : cases) {
     std::string label = c.args.empty() ? "(none)" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
@@ -169,6 +171,12 @@ TEST(Viewer, ArgumentsAndUnreadableBases) {
     } else {
       EXPECT_EQ(r.out, "") << label;
       EXPECT_EQ(r.err.rfind(c.err_start, 0), 0u) << label << ": " << r.err;
+      if (!c.hint_end.empty()) {
+        EXPECT_EQ(r.err.find("\nkarvelo-view: " + c.args[0]), r.err.find('\n')) << label << ": " << r.err;
+        EXPECT_TRUE(r.err.size() >= c.hint_end.size() &&
+                    r.err.compare(r.err.size() - c.hint_end.size(), c.hint_end.size(), c.hint_end) == 0)
+            << label << ": " << r.err;
+      }
     }
   }
 }

@@ -21,6 +21,7 @@
 
 #include "frame/catalogue.h"
 #include "frame/config.h"
+#include "frame/hint.h"
 #include "frame/text.h"
 #include "support/fixture.h"
 
@@ -347,6 +348,29 @@ TEST(DosRenameTest, RenameToAnotherFileSystemIsReportedAsAnotherDrive) {
   EXPECT_EQ(frame::DosReplace(from.c_str(), to.c_str()), frame::kRenameOtherDrive);
   EXPECT_EQ(ReadFile(from), "F");
   EXPECT_FALSE(FileExists(to));
+}
+
+// A rename refused for want of write permission names the directory that
+// refuses it: the sysop is sent to the right one.
+TEST(DosRenameTest, ARefusedRenameNamesTheDirectoryThatRefusesIt) {
+  if (geteuid() == 0) GTEST_SKIP() << "directory permissions do not bind root";
+  struct Case {
+    const char* locked;  // the directory made read-only
+    const char* named;   // the path that the recorded failure names
+  } cases[] = {{"/in", "/in/f.zip"}, {"/out", "/out/f.zip"}};
+  for (const Case& c : cases) {
+    TempDir here;
+    MakeDirs(here.path + "/in");
+    MakeDirs(here.path + "/out");
+    WriteFile(here.path + "/in/f.zip", "F");
+    std::string from = here.path + "/in/f.zip";
+    std::string to = here.path + "/out/f.zip";
+    chmod((here.path + c.locked).c_str(), 0555);
+    EXPECT_EQ(frame::DosRename(from.c_str(), to.c_str()), -1) << c.locked;
+    EXPECT_EQ(frame::g_host_failure.kind, frame::kFailDenied) << c.locked;
+    EXPECT_EQ(frame::g_host_failure.host_path, here.path + c.named) << c.locked;
+    chmod((here.path + c.locked).c_str(), 0755);
+  }
 }
 
 }  // namespace
