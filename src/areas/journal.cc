@@ -198,11 +198,9 @@ std::int16_t FinishList(const char* replacement, const char* list) {
   return 0;
 }
 
-// Logs that shown is not as the journal records it.
-std::int16_t NotAsRecorded(const char* shown) {
-  char path[kHelperPath];
-  JournalPath(path);
-  frame::LogError(frame::Msg(kMsgNotAsRecorded), shown, path);
+// Keeps in *shown the file that is not as the journal records it.
+std::int16_t NotAsRecorded(const char* path, const char** shown) {
+  *shown = path;
   return kNeedsHand;
 }
 
@@ -210,9 +208,9 @@ std::int16_t NotAsRecorded(const char* shown) {
 // from a replacement that is; else nothing can tell what the list should be.
 // With act false it only looks.
 std::int16_t FinishListBySum(const char* replacement, const char* list, std::int64_t size,
-                             std::uint64_t sum, bool act) {
+                             std::uint64_t sum, bool act, const char** shown) {
   if (FileMatches(list, size, sum)) return 0;
-  if (!Exists(replacement) || !FileMatches(replacement, size, sum)) return NotAsRecorded(replacement);
+  if (!Exists(replacement) || !FileMatches(replacement, size, sum)) return NotAsRecorded(replacement, shown);
   if (!act) return 0;
   if (PutListInPlace(replacement, list, replacement) != 0) return -1;
   SyncDirs(list, replacement);
@@ -223,13 +221,13 @@ std::int16_t FinishListBySum(const char* replacement, const char* list, std::int
 // in place, or its whole copy gets its name; then the source goes, unless it
 // is not the file that was copied.
 // With act false it only looks.
-std::int16_t FinishCopyBySum(const Journal& j, bool act) {
+std::int16_t FinishCopyBySum(const Journal& j, bool act, const char** shown) {
   bool at_target = Exists(j.target_file);
   bool at_source = Exists(j.source_file);
-  if (at_target && !FileMatches(j.target_file, j.copy_size, j.copy_sum)) return NotAsRecorded(j.target_file);
-  if (at_source && !FileMatches(j.source_file, j.copy_size, j.copy_sum)) return NotAsRecorded(j.source_file);
+  if (at_target && !FileMatches(j.target_file, j.copy_size, j.copy_sum)) return NotAsRecorded(j.target_file, shown);
+  if (at_source && !FileMatches(j.source_file, j.copy_size, j.copy_sum)) return NotAsRecorded(j.source_file, shown);
   if (!at_target && (!Exists(j.file_copy) || !FileMatches(j.file_copy, j.copy_size, j.copy_sum))) {
-    return NotAsRecorded(j.file_copy);
+    return NotAsRecorded(j.file_copy, shown);
   }
   if (!act) return 0;
   if (!at_target) {
@@ -266,6 +264,20 @@ bool SameContents(const char* a, const char* b) {
     if (na < 0 || na != nb || std::memcmp(da, db, static_cast<std::size_t>(na)) != 0) return false;
     if (na == 0) return true;
   }
+}
+
+// The file step of a move by rename, looked at before any step is taken: a
+// rename leaves the file under one of its names (both only as one file, when
+// the host's rename is a link and an unlink cut between the two), never under
+// none, nor another file under the new one.
+std::int16_t CheckRename(const Journal& j, const char** shown) {
+  bool at_target = Exists(j.target_file);
+  bool at_source = Exists(j.source_file);
+  if (!at_target && !at_source) return NotAsRecorded(j.source_file, shown);
+  if (at_target && at_source && !SameContents(j.source_file, j.target_file)) {
+    return NotAsRecorded(j.target_file, shown);
+  }
+  return 0;
 }
 
 // Puts the file in place (a move by rename, or a journal without the
@@ -305,6 +317,20 @@ std::int16_t FinishFile(const Journal& j) {
   return 0;
 }
 
+// The steps of a journal with the evidence, in the commit's order; with act
+// false they are only looked at. Returns 0, -1 when a step failed (logged), or
+// kNeedsHand with the file that is not as recorded in *shown.
+std::int16_t StepsBySum(const Journal& j, bool act, const char** shown) {
+  std::int16_t status =
+      FinishListBySum(j.new_source_list, j.source_list, j.new_source_size, j.new_source_sum, act, shown);
+  if (status == 0) {
+    status = FinishListBySum(j.new_target_list, j.target_list, j.new_target_size, j.new_target_sum, act, shown);
+  }
+  if (status != 0) return status;
+  if (j.file_copy[0] != '\0') return FinishCopyBySum(j, act, shown);
+  return act ? FinishFile(j) : CheckRename(j, shown);
+}
+
 // Reads the whole journal into text. Returns its length, or -1 when it cannot
 // be read (or is longer than any journal).
 long ReadJournal(const char* path, char* text) {
@@ -316,6 +342,15 @@ long ReadJournal(const char* path, char* text) {
 }
 
 }  // namespace
+
+std::int16_t LookAtPendingMove(const Journal& journal, char* shown) {
+  shown[0] = '\0';
+  if (!journal.has_sums) return 0;
+  const char* bad = nullptr;
+  if (StepsBySum(journal, false, &bad) == 0) return 0;
+  frame::CopyText(shown, bad, kHelperPath);
+  return -1;
+}
 
 std::string FormatJournal(const Journal& journal) {
   Journal j = journal;  // TextField hands out writable fields
@@ -434,14 +469,19 @@ std::int16_t FinishPendingMove() {
   } else {
     // Every step is looked at before any is taken: a file that is not as
     // recorded leaves the board as the sysop found it.
+    const char* shown = nullptr;
     for (bool act : {false, true}) {
-      if (status == 0) status = FinishListBySum(j.new_source_list, j.source_list, j.new_source_size, j.new_source_sum, act);
-      if (status == 0) status = FinishListBySum(j.new_target_list, j.target_list, j.new_target_size, j.new_target_sum, act);
-      if (status == 0 && j.file_copy[0] != '\0') status = FinishCopyBySum(j, act);
-      if (status == 0 && j.file_copy[0] == '\0' && act) status = FinishFile(j);
+      if (status == 0) status = StepsBySum(j, act, &shown);
+    }
+    if (status == kNeedsHand) {
+      // The sysop must finish by hand: the next run could not either. The
+      // line says what to do; the failed look at a missing file is no cause
+      // to show with advice about the configuration.
+      frame::ForgetFailure();
+      frame::LogError(frame::Msg(kMsgNotAsRecorded), shown, path);
+      return -1;
     }
   }
-  if (status == kNeedsHand) return -1;  // message 44 says what to do; the next run cannot either
   if (status != 0) {
     frame::LogError(frame::Msg(kMsgUnfinished), j.file_name);
     return -1;

@@ -83,6 +83,14 @@ std::int16_t WriteJournal(const Journal& journal);
 // 27 with its path).
 std::int16_t DeleteJournal();
 
+// Looks at every step of the move that a complete journal describes, as its
+// recovery does before it takes any, and changes nothing: 0 when each file is
+// done or can be redone as the journal records it, else -1 with the path of
+// the first file that is not (the one message 44 names) in shown
+// (kHelperPath bytes). A journal without the evidence always gives 0: its
+// recovery goes by the files' existence.
+std::int16_t LookAtPendingMove(const Journal& journal, char* shown);
+
 // Finishes the move that a journal describes; the caller holds the
 // transaction lock. Each step is taken as done only when the file in place
 // has the size and checksum that the journal records, and is redone only from

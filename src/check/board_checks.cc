@@ -93,12 +93,25 @@ void CheckJournal(std::vector<std::string>* seen) {
     Problem(kError, path, kWholeFile, 0, kLeftJournalDamaged, kDoLeftJournalDamaged);
     return;
   }
-  Problem(kWarning, path, kWholeFile, 0, kLeftJournal, kDoLeftJournal, j.file_name,
-          static_cast<int>(j.origin_area), static_cast<int>(j.target_area));
   for (const char* named : {j.new_source_list, j.new_target_list, j.file_copy})
     if (named[0] != '\0') seen->push_back(named);
-  if (Exists(j.new_source_list)) Say(kJournalStepList, j.new_source_list, j.source_list);
-  if (Exists(j.new_target_list)) Say(kJournalStepList, j.new_target_list, j.target_list);
+  // The recovery goes by the sizes and checksums the journal records: a file
+  // that has neither the old nor the recorded ones stops every run.
+  char shown[areas::kHelperPath];
+  if (areas::LookAtPendingMove(j, shown) != 0) {
+    Problem(kError, shown, kWholeFile, 0, kLeftJournalNotAsRecorded, kDoLeftJournalDamaged, path);
+    return;
+  }
+  Problem(kWarning, path, kWholeFile, 0, kLeftJournal, kDoLeftJournal, j.file_name,
+          static_cast<int>(j.origin_area), static_cast<int>(j.target_area));
+  // A list is still to be replaced when it is not the new one (by the
+  // evidence), or, in an older journal, while its replacement is there.
+  bool source_left = j.has_sums ? !areas::FileMatches(j.source_list, j.new_source_size, j.new_source_sum)
+                                : Exists(j.new_source_list);
+  bool target_left = j.has_sums ? !areas::FileMatches(j.target_list, j.new_target_size, j.new_target_sum)
+                                : Exists(j.new_target_list);
+  if (source_left) Say(kJournalStepList, j.new_source_list, j.source_list);
+  if (target_left) Say(kJournalStepList, j.new_target_list, j.target_list);
   bool copy = j.file_copy[0] != '\0';
   if (!Exists(j.target_file)) Say(kJournalStepFile, copy ? j.file_copy : j.source_file, j.target_file);
   if (copy && Exists(j.source_file)) Say(kJournalStepDelete, j.source_file);

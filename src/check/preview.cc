@@ -353,6 +353,11 @@ int PreviewMove(const char* config_path, const char* file, const char* origin, c
     Say(kPvJournalDamaged, journal_path);
     return Finish(-1);
   }
+  char not_as_recorded[areas::kHelperPath];
+  if (journal == areas::kJournalComplete && areas::LookAtPendingMove(pending, not_as_recorded) != 0) {
+    Say(kPvJournalNotAsRecorded, journal_path, not_as_recorded);
+    return Finish(-1);
+  }
   if (journal == areas::kJournalComplete) {
     Say(kPvJournal, pending.file_name, static_cast<int>(pending.origin_area),
         static_cast<int>(pending.target_area), journal_path);

@@ -471,6 +471,9 @@ constexpr CheckText kTexts[] = {
     // kDoLeftJournalDamaged
     {"compare the lists and directories with what the journal names, finish that move by hand, then delete the journal.",
      "comparez les listes et les r\x82pertoires avec ce que nomme le journal, terminez ce move \x85 la main, puis supprimez le journal."},
+    // kLeftJournalNotAsRecorded
+    {"this file is not as the journal %s records it (missing, or of another size or checksum): every run of karvelo stops with status 255 until that move is finished by hand.",
+     "ce fichier n'est pas tel que le journal %s l'indique (absent, ou d'une autre taille ou somme de contr\x93le) : chaque ex\x82" "cution de karvelo s'arr\x88te avec le statut 255 tant que ce move n'est pas termin\x82 \x85 la main."},
     // kJournalStepList
     {"     - %s replaces the list %s",
      "     - %s remplace la liste %s"},
@@ -663,6 +666,9 @@ constexpr CheckText kTexts[] = {
     // kPvJournalDamaged
     {"the journal %s is damaged: karvelo would stop before the move (run karvelo-check CONFIG).",
      "le journal %s est endommag\x82 : karvelo s'arr\x88terait avant le move (lancez karvelo-check CONFIG)."},
+    // kPvJournalNotAsRecorded
+    {"the journal %s names a move that karvelo cannot finish, as %s is not as it records it: karvelo would stop before the move (run karvelo-check CONFIG).",
+     "le journal %s nomme un move que karvelo ne peut pas terminer, car %s n'est pas tel qu'il l'indique : karvelo s'arr\x88terait avant le move (lancez karvelo-check CONFIG)."},
     // kPvNoInsertPoint
     {"the target list %s cannot be read.",
      "la liste cible %s ne peut pas \x88tre lue."},

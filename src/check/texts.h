@@ -44,6 +44,7 @@ enum CheckTextId : int {
   // Leftovers.
   kLeftTemporary, kLeftHelper, kDoLeftover, kLeftLock, kDoLeftLock,
   kLeftJournal, kDoLeftJournal, kLeftJournalTorn, kLeftJournalDamaged, kDoLeftJournalDamaged,
+  kLeftJournalNotAsRecorded,
   kJournalStepList, kJournalStepFile, kJournalStepDelete, kJournalStepLogs,
   // Move preview.
   kPvTitle, kPvPassed, kPvRefused, kPvFailed,
@@ -57,7 +58,7 @@ enum CheckTextId : int {
   kPvEntry, kPvInsert, kPvAfter, kPvBefore, kPvAtEnd, kPvFiles, kPvRenamed, kPvCopied, kPvStatus,
   kPvArguments, kPvNoConfig, kPvBadConfig, kPvSameArea, kPvNoLock, kPvLockHeld, kPvBlockTooLong,
   kPvNoTemporary, kPvNoListDirectory, kPvNoTargetFile, kPvNoSourceChange, kPvJournal,
-  kPvJournalDamaged, kPvNoInsertPoint, kPvJournalTouches,
+  kPvJournalDamaged, kPvJournalNotAsRecorded, kPvNoInsertPoint, kPvJournalTouches,
   kIndexMissing, kIndexAccess, kDoIndexAccess, kCfgNul, kDoCfgNul,
   kBaseNoBlocks, kCfgValueBlanks, kDoCfgValueBlanks,
   kFileHeld, kDoFileHeld, kPvHeld, kDoPvHeld, kPvStatusHeld,

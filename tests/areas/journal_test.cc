@@ -274,24 +274,36 @@ TEST_F(RecoveryTest, AFileThatIsNotAsRecordedStopsTheRecoveryUntouched) {
     const char* copy;         // the file's copy, "" for none
     const char* at_target;    // the file in the target's place, "" for none
     const char* shown;        // the file message 44 names
+    bool rename = false;      // a move by rename: no copy, no evidence of the file
+    bool at_source = true;    // the file still in the origin directory
   } cases[] = {
       {"TempFile1 deleted by hand", kOldSource, "", kOldTarget, kNewTarget, kFile, "", "C:\\T\\TEMP1.$$$"},
       {"TempFile1 cut short", kOldSource, "new so", kOldTarget, kNewTarget, kFile, "", "C:\\T\\TEMP1.$$$"},
       {"the target list's replacement lost", kNewSource, "", kOldTarget, "", kFile, "", "D:\\LISTS\\KARVELO+.LS2"},
       {"the copy damaged", kNewSource, "", kOldTarget, kNewTarget, "the uploaded fil\xE9", "", "D:\\GAMES\\KARVELO+.MOV"},
       {"another file in the target's place", kNewSource, "", kNewTarget, "", "", "another file", "D:\\GAMES\\HB2.GIF"},
+      // A rename leaves the file under one of its two names, never both nor none.
+      {"a rename: another file in the target's place beside the source", kOldSource, kNewSource, kOldTarget,
+       kNewTarget, "", "another file", "D:\\GAMES\\HB2.GIF", true},
+      {"a rename: the file under neither name", kOldSource, kNewSource, kOldTarget, kNewTarget, "", "",
+       "C:\\FILES\\UTIL\\HB2.GIF", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
     areas::Journal j = Sample();
+    if (c.rename) {
+      j.file_copy[0] = '\0';
+      j.copy_size = 0;
+      j.copy_sum = 0;
+    }
     WriteFile(Host(j.source_list), c.source_list);
     if (*c.new_source != '\0') WriteFile(Host(j.new_source_list), c.new_source);
     WriteFile(Host(j.target_list), c.target_list);
     if (*c.new_target != '\0') WriteFile(Host(j.new_target_list), c.new_target);
     if (*c.copy != '\0') WriteFile(Host(j.file_copy), c.copy);
     if (*c.at_target != '\0') WriteFile(Host(j.target_file), c.at_target);
-    WriteFile(Host(j.source_file), kFile);
+    if (c.at_source) WriteFile(Host(j.source_file), kFile);
     ASSERT_EQ(areas::WriteJournal(j), 0);
     const auto before = karvelo_test::TreeSnapshot(root_.path);
 

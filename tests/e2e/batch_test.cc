@@ -491,6 +491,27 @@ TEST(BatchMoveFaults, AFailedCommitStepIsFinishedByTheNextRun) {
   }
 }
 
+// A journal whose files are not as it records them (here the target list's
+// replacement deleted by hand) stops every run with message 44 alone: its
+// own advice, no hint of a failed call pointing at the configuration.
+TEST(BatchMoveFaults, AJournalNotAsRecordedStopsEveryRunWithItsOwnLine) {
+  if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
+  MoveBoard board;
+  ASSERT_EQ(RunInjected(board, "rename,renameat,renameat2:error=EIO:when=2", {"HB2.GIF", "1", "2"}).status, 255);
+  ASSERT_EQ(std::remove(board.Host("C:\\KARVELO\\TEMP2.$$$").c_str()), 0);
+  const std::string line = "C:\\KARVELO\\TEMP2.$$$ is not as journal C:\\KARVELO\\TEMP1.$$$.JNL records it:"
+                           " complete that move by hand, then delete the journal";
+  auto before = board.Snapshot();
+  for (int run = 0; run < 2; ++run) {
+    RunResult r = board.Run({"NOSUCH.ZIP", "1", "2"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(board.Errors().back(), line);
+    EXPECT_EQ(MaskStamps(r.err), EchoLine(line));
+    EXPECT_EQ(board.Snapshot(), before);
+  }
+}
+
 TEST(BatchMoveFaults, AFailedCopyAcrossDrivesChangesNothing) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is not usable here";

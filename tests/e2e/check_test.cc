@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/checksum.h"
 #include "areas/journal.h"
 #include "support/fixture.h"
 #include "support/in_process.h"
@@ -91,8 +92,9 @@ struct Fault {
 const std::string kUploads = "BBS/LISTS/UPLOADS.LST";
 
 // The journal of HB2.GIF's move from area 1 to 3, stopped after the origin
-// list was replaced: the target list's replacement and the file remain.
-std::string HB2Journal() {
+// list was replaced: the target list's replacement and the file remain. With
+// the new lists' bytes it has the evidence lines, else it is an older one.
+std::string HB2Journal(const std::string* new_source = nullptr, const std::string* new_target = nullptr) {
   areas::Journal j{};
   karvelo_test::SetText(j.file_name, "HB2.GIF");
   j.origin_area = 1;
@@ -104,6 +106,13 @@ std::string HB2Journal() {
   karvelo_test::SetText(j.new_target_list, "C:\\KARVELO\\TEMP2.$$$");
   karvelo_test::SetText(j.source_file, "C:\\FILES\\UPLOADS\\HB2.GIF");
   karvelo_test::SetText(j.target_file, "C:\\FILES\\GRAPHICS\\HB2.GIF");
+  if (new_source != nullptr && new_target != nullptr) {
+    j.has_sums = true;
+    j.new_source_size = static_cast<std::int64_t>(new_source->size());
+    j.new_source_sum = areas::SumOf(new_source->data(), new_source->size());
+    j.new_target_size = static_cast<std::int64_t>(new_target->size());
+    j.new_target_sum = areas::SumOf(new_target->data(), new_target->size());
+  }
   return areas::FormatJournal(j);
 }
 
@@ -114,6 +123,23 @@ void PlantPendingMove(const DemoCopy& b) {
   b.Write("KARVELO/TEMP2.$$$", b.Read("BBS/LISTS/GRAPHICS.LST"));
   b.Replace(kUploads, kHB2Entry, "");
   b.Write("KARVELO/TEMP1.$$$.JNL", HB2Journal());
+}
+
+// The pending move as the journal of today records it, with the sizes and
+// checksums of the lists; then the target list's replacement lost (deleted
+// by hand, or its name lost in a power cut).
+void PlantPendingMoveWithEvidence(const DemoCopy& b) {
+  PlantPendingMove(b);
+  std::string source = b.Read(kUploads);
+  std::string target = b.Read("KARVELO/TEMP2.$$$");
+  target.insert(target.find("MANDEL.GIF"), kHB2Entry);
+  b.Write("KARVELO/TEMP2.$$$", target);
+  b.Write("KARVELO/TEMP1.$$$.JNL", HB2Journal(&source, &target));
+}
+
+void PlantPendingMoveNotAsRecorded(const DemoCopy& b) {
+  PlantPendingMoveWithEvidence(b);
+  std::remove(b.Path("KARVELO/TEMP2.$$$").c_str());
 }
 
 // Both lists replaced, the file still in the origin directory.
@@ -294,6 +320,12 @@ const Fault kFaults[] = {
     {"PendingMove", PlantPendingMove, 1, "C:\\KARVELO\\TEMP1.$$$.JNL",
      "\n     - C:\\KARVELO\\TEMP2.$$$ replaces the list C:\\BBS\\LISTS\\GRAPHICS.LST\n"
      "     - C:\\FILES\\UPLOADS\\HB2.GIF becomes C:\\FILES\\GRAPHICS\\HB2.GIF\n"},
+    {"PendingMoveWithEvidence", PlantPendingMoveWithEvidence, 1, "C:\\KARVELO\\TEMP1.$$$.JNL",
+     "\n     - C:\\KARVELO\\TEMP2.$$$ replaces the list C:\\BBS\\LISTS\\GRAPHICS.LST\n"
+     "     - C:\\FILES\\UPLOADS\\HB2.GIF becomes C:\\FILES\\GRAPHICS\\HB2.GIF\n"},
+    {"PendingMoveNotAsRecorded", PlantPendingMoveNotAsRecorded, 2,
+     "ERROR: C:\\KARVELO\\TEMP2.$$$: this file is not as the journal C:\\KARVELO\\TEMP1.$$$.JNL records it",
+     "finish that move by hand, then delete the journal"},
     // The journal's file is neither unlisted in the origin nor missing from the target.
     {"PendingFileMove", PlantPendingFileMove, 1, "C:\\KARVELO\\TEMP1.$$$.JNL",
      "karvelo-check: 0 error(s), 1 warning(s)"},
@@ -486,6 +518,8 @@ const Move kMoves[] = {
        b.Write("KARVELO/TEMP1.$$$.JNL", text.replace(text.find("Origin=1"), 8, "Origin=x"));
      },
      {"CATS.GIF", "3", "4"}, 255},
+    {"PendingMoveNotAsRecorded", PlantPendingMoveNotAsRecorded, {"CATS.GIF", "3", "4"}, 255,
+     "cannot finish, as C:\\KARVELO\\TEMP2.$$$ is not as it records it"},
     {"TemporaryFileDirectoryMissing",
      [](const DemoCopy& b) {
        b.Replace("KARVELO/KARVELO.CFG", "TempFile1=C:\\KARVELO\\TEMP1.$$$", "TempFile1=C:\\NONE\\TEMP1.$$$");

@@ -766,10 +766,13 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, Faults, testing::ValuesIn(AllCases()), CaseN
 // file-changing call gives the page cache at that call; from the trace's
 // flushes, each cut loses everything unflushed, or one unflushed change on its
 // own. The next run must then finish or leave alone the move as after a kill,
-// and a recovery is cut in the same way at each of its calls. To keep the
+// and a recovery is cut in the same way at each of its calls. The message
+// base and its index are written unflushed: a cut may part them, so only the
+// move is checked here (the kills above check the base too). To keep the
 // suite within a few minutes under the sanitizers, the recovery is cut for at
 // most kRecoveriesCut of a scenario's states that hold a journal, taken at
-// even steps through them in the order of the cuts (always the same ones).
+// even steps through them in the order of the cuts (always the same ones: the
+// states do not depend on the clock).
 
 constexpr std::size_t kRecoveriesCut = 6;
 
@@ -784,8 +787,25 @@ void PutTree(const FaultBoard& board, const Tree& tree) {
   for (const auto& [rel, bytes] : tree) karvelo_test::WriteFile(board.root.path + rel, bytes);
 }
 
+// The tree with the time stamps of its log lines made one. Two runs a minute
+// apart would otherwise leave two states where there is one, and which
+// states exist (and so which recoveries are cut) would hang on the clock.
+Tree WithoutTimes(Tree tree) {
+  constexpr std::size_t kStamp = 16;  // "dd MMM yy  hh:mm" after the frame's "\xFE "
+  for (auto& [rel, bytes] : tree) {
+    if (!rel.ends_with(".LOG")) continue;
+    for (std::size_t at = bytes.find("\xFE "); at != std::string::npos; at = bytes.find("\xFE ", at + 1)) {
+      if (at + 2 + kStamp + 3 <= bytes.size() && bytes.compare(at + 2 + kStamp, 3, " : ") == 0) {
+        bytes.replace(at + 2, kStamp, "01 Jan 80  00:00");
+      }
+    }
+  }
+  return tree;
+}
+
 // The board after a run of argv killed at each of points, and after the whole
-// run (after, when given); each run starts from start on a fresh board.
+// run (after, when given); each run starts from start on a fresh board. The
+// log lines' time stamps are made one (WithoutTimes).
 std::vector<Tree> KillStates(const Scenario& s, const Tree* start, const std::vector<std::string>& args,
                              const std::vector<FaultPoint>& points, const Tree& after,
                              std::vector<std::string>* missed) {
@@ -797,9 +817,9 @@ std::vector<Tree> KillStates(const Scenario& s, const Tree* start, const std::ve
     if (!args.empty()) argv = args;
     InjectedRun run = karvelo_test::RunWithFault(argv, board.Env(), board.work, board.root.path, p, Fault::kKill);
     if (!run.hit) missed->push_back(p.signature + " not reached (made " + run.hit_call + ")");
-    kills.push_back(Take(board));
+    kills.push_back(WithoutTimes(Take(board)));
   }
-  kills.push_back(after);
+  kills.push_back(WithoutTimes(after));
   return kills;
 }
 

@@ -88,9 +88,10 @@ std::vector<std::string> TracedEnv(std::vector<std::string> env);
 //    one lost makes the later changes that need it impossible (a rename of a
 //    file whose creation was lost does not happen).
 // Limits: a lost write loses the file's whole unflushed data, not a part of
-// it; directories are never created or removed by the runs; sizes and time
-// stamps are not modelled; a file the run wrote whose path lies outside the
-// board is ignored.
+// it; a rename across two directories is lost or kept whole; two unflushed
+// changes are never lost together while others are kept; directories are
+// never created or removed by the runs; sizes and time stamps are not
+// modelled; a file the run wrote whose path lies outside the board is ignored.
 
 // A board's files: path relative to the board's root (as TreeSnapshot gives
 // it) and bytes.
