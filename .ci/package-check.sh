@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Packaging checks on the build/ tree: the manual pages render without a
 # warning; a staged install holds every file and runs, also stripped; the
-# Debian package holds stripped executables that pass their self-check, a
-# changelog and a machine-readable copyright file, passes lintian without an
-# error or a warning, and is byte for byte the same when built again from
-# another directory; as root, apt-get installs it with its dependencies, it
+# Debian package holds stripped and hardened executables that pass their
+# self-check, a changelog, the README and the demo board, and a
+# machine-readable copyright file with the MIT (Expat) licence, names its
+# programs in its description, passes lintian without an error, a
+# warning or a hardening tag, and is byte for byte the same when built again
+# from another directory; as root, apt-get installs it with its dependencies, it
 # runs from /usr/bin, and it is removed and purged cleanly. Safe to run
 # again: a stale install of the package is purged first, and the package is
 # purged again on every exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The bytes compared below are the programs' code page 437: in a UTF-8 locale
+# they would come out transcoded.
+export LC_ALL=C
 
 build=${KARVELO_BUILD_DIR:-build}
 tmp=$(mktemp -d)
@@ -82,7 +87,9 @@ cmake --build "$build" -j8 >/dev/null
 check_installed() {
   local root=$1 f page lang count
   for f in bin/karvelo bin/karvelo-view bin/karvelo-check share/doc/karvelo/copyright \
-           share/doc/karvelo/changelog.gz \
+           share/doc/karvelo/changelog.gz share/doc/karvelo/README.md \
+           share/doc/karvelo/examples/board/BBS/AREAS.DAT \
+           share/doc/karvelo/examples/board/BBS/MSGS/MAIN.MSG \
            share/doc/karvelo/examples/karvelo-en.cfg share/doc/karvelo/examples/karvelo-fr.cfg \
            share/doc/karvelo/examples/systemd/karvelo-scan.service \
            share/doc/karvelo/examples/systemd/karvelo-scan.timer \
@@ -100,6 +107,17 @@ check_installed() {
     count=$(find "$root/share/doc/karvelo/examples/templates/$lang" -type f 2>/dev/null | wc -l)
     [ "$count" -ge 6 ] || fail "$root holds $count templates in $lang, not 6"
   done
+}
+
+# check_licence_text FILE: FILE holds "License: Expat" and, line by line, the
+# permission notice and disclaimer of LICENSE.
+check_licence_text() {
+  local line
+  grep -qx 'License: Expat' "$1" || fail "$1 does not name the Expat (MIT) licence"
+  while IFS= read -r line; do
+    [ -z "$line" ] && continue
+    grep -qxF -- " $line" "$1" || fail "$1 lacks the licence line: $line"
+  done < <(sed -n '/^Permission is hereby granted/,$p' LICENSE)
 }
 
 # has_symbols EXE: the executable still carries its symbol table.
@@ -160,7 +178,7 @@ head -n 1 doc/changelog | grep -qF "karvelo ($version) " ||
   fail "doc/changelog does not start with version $version"
 dpkg-deb -x "$deb" "$tmp/deb"
 check_installed "$tmp/deb/usr"
-for exe in karvelo karvelo-view; do
+for exe in karvelo karvelo-view karvelo-check; do
   ! has_symbols "$tmp/deb/usr/bin/$exe" || fail "the packaged $exe is not stripped"
 done
 check_errorlevels "$tmp/deb/usr/bin/karvelo"
@@ -168,6 +186,23 @@ check_runs "$tmp/deb/usr/bin/karvelo"
 head -n 1 "$tmp/deb/usr/share/doc/karvelo/copyright" |
   grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
   fail "the copyright file is not in the machine-readable format"
+check_licence_text "$tmp/deb/usr/share/doc/karvelo/copyright"
+description=$(dpkg-deb -f "$deb" Description)
+# Each program of the package by its name.
+for program in $(ls "$tmp/deb/usr/bin"); do
+  printf '%s\n' "$description" | grep -qw -- "$program" ||
+    fail "the package's description does not name $program"
+done
+# Hardened as Debian builds: PIE, stack protector, fortified functions,
+# read-only relocations bound at start-up. The control-flow check is left
+# out: Debian 12's C start files (Scrt1.o, crti.o) carry no CET marker, so
+# no executable linked on it can be marked, whatever it was compiled with.
+for exe in "$tmp/deb/usr/bin/"*; do
+  hardening-check --nocfprotection "$exe" >"$tmp/hardening.out" 2>&1 || {
+    cat "$tmp/hardening.out" >&2
+    fail "hardening-check: the packaged $(basename "$exe") is not hardened"
+  }
+done
 if dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -v '^\./$' >&2; then
   fail "package holds files outside /usr"
 fi
@@ -176,6 +211,11 @@ lintian_out=$(lintian --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
 lintian_out=$(printf '%s\n' "$lintian_out" | grep -vx 'running with root privileges is not recommended!' || true)
 [ "$lintian_status" = 0 ] && [ -z "$lintian_out" ] ||
   fail "lintian on $deb: ${lintian_out:-status $lintian_status}"
+# Informational tags too: none of them may be about hardening.
+lintian_info=$(lintian --display-info --info "$deb" 2>&1 || true)
+if printf '%s\n' "$lintian_info" | grep -E '^[EWI]: .*hardening-' >&2; then
+  fail "lintian --info reports hardening tags on $deb"
+fi
 
 # 5. Reproducible: one commit built twice, from two copies of the tree at
 # different paths, with SOURCE_DATE_EPOCH set, gives the same bytes.
@@ -192,7 +232,8 @@ for place in one "two/at/another/depth"; do
   cmake --build "$src-build" -j8 >/dev/null || fail "building the copy in $src failed"
   repro+=("$src-build")
 done
-for f in karvelo karvelo-view; do
+for f in karvelo karvelo-view karvelo-check karvelo-bridge; do
+  [ -f "${repro[0]}/$f" ] || continue
   cmp -s "${repro[0]}/$f" "${repro[1]}/$f" || fail "two builds of $f differ"
 done
 deb1=$(make_package "${repro[0]}")

@@ -11,7 +11,7 @@ function(karvelo_check_test_wiring)
     target_compile_definitions(karvelo_test_support PUBLIC
       KARVELO_CHECK_EXE="$<TARGET_FILE:karvelo_check>")
   endif()
-  foreach(test_target IN ITEMS e2e_check_test)
+  foreach(test_target IN ITEMS e2e_check_test e2e_flags_test e2e_demo_test)
     if(TARGET ${test_target})
       add_dependencies(${test_target} karvelo_check)
     endif()

@@ -61,8 +61,14 @@ install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/systemd/
   DESTINATION ${KARVELO_EXAMPLES_DIR}/systemd OPTIONAL)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/cron/
   DESTINATION ${KARVELO_EXAMPLES_DIR}/cron OPTIONAL)
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/unattended.md ${CMAKE_CURRENT_SOURCE_DIR}/doc/journal.md
-              ${CMAKE_CURRENT_SOURCE_DIR}/doc/bridge.md
+# The demo board (drive C: of the README's walk and checklist), to copy and
+# try the programs on.
+install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/board/
+  DESTINATION ${KARVELO_EXAMPLES_DIR}/board OPTIONAL)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME karvelo)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/doc/unattended.md
+              ${CMAKE_CURRENT_SOURCE_DIR}/doc/journal.md ${CMAKE_CURRENT_SOURCE_DIR}/doc/bridge.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
 
 # The Debian package. KARVELO_MAINTAINER names who answers for it.
@@ -76,7 +82,7 @@ set(CPACK_PACKAGE_CONTACT "${KARVELO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "sysop utility: moves files between the file areas of a DOS bulletin board")
 set(CPACK_PACKAGE_DESCRIPTION
-  "KARVELO moves an uploaded file from one file area of a DOS bulletin-board\nsystem to another and keeps the file lists and the message base consistent.\nIt runs natively on the board's own files, in batch mode or in mail-scan\nmode, and comes with karvelo-view, a read-only message base viewer.")
+  "KARVELO moves an uploaded file from one file area of a DOS bulletin-board\nsystem to another and keeps the file lists and the message base consistent.\nIt runs natively on the board's own files. The package holds its\nprograms: karvelo, the mover, in batch mode or in mail-scan mode;\nkarvelo-check, which checks a board and previews a move without changing\nanything; karvelo-view, a read-only message base viewer; and\nkarvelo-bridge, the service that answers KARVELO.COM, the DOS side that a\nboard running under DOS calls.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

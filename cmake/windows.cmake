@@ -1,7 +1,9 @@
-# The Windows build (cmake/mingw-w64.cmake, preset "windows"): GoogleTest
+# The Windows builds (presets "windows", x86-64, and "windows-i686", 32-bit
+# x86; toolchains cmake/mingw-w64*.cmake): GoogleTest
 # built for the target from Debian's source package, the test sources that
 # run on the target, and the ZIP package with the executables, the README,
-# the manual pages as text, the example configurations and the templates.
+# the licence, the manual pages as text, the example configurations and the
+# templates.
 # The executables are linked statically (the preset's -static), so that they
 # need no DLL beyond Windows' own.
 
@@ -24,9 +26,10 @@ endif()
 # Manual pages as plain text with CR LF line ends, for Notepad.
 find_program(KARVELO_GROFF groff)
 set(KARVELO_MAN_TEXTS)
-foreach(page IN ITEMS karvelo karvelo-view karvelo-check)
-  set(page_source ${CMAKE_CURRENT_SOURCE_DIR}/doc/${page}.1)
-  if(NOT EXISTS ${page_source} OR NOT KARVELO_GROFF)
+file(GLOB KARVELO_PAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/doc/*.1)
+foreach(page_source IN LISTS KARVELO_PAGE_SOURCES)
+  get_filename_component(page ${page_source} NAME_WE)
+  if(NOT KARVELO_GROFF)
     continue()
   endif()
   set(page_text ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.txt)
@@ -40,31 +43,41 @@ foreach(page IN ITEMS karvelo karvelo-view karvelo-check)
 endforeach()
 add_custom_target(karvelo_man_text ALL DEPENDS ${KARVELO_MAN_TEXTS})
 
-# The package's layout: the executables, README and manual pages at the top,
-# the examples below.
+# The package's layout, unpacked as it is into the folder of the programs
+# (C:\KARVELO): the executables (installed at the top by their own rules,
+# CMAKE_INSTALL_BINDIR being "." here), the README, the licence and the
+# manual pages at the top, the examples below.
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${KARVELO_MAN_TEXTS} DESTINATION .)
+# The licence with CR LF line ends, for every Notepad.
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE KARVELO_LICENSE_TEXT)
+string(REPLACE "\n" "\r\n" KARVELO_LICENSE_TEXT "${KARVELO_LICENSE_TEXT}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt "${KARVELO_LICENSE_TEXT}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 install(FILES
     ${CMAKE_CURRENT_SOURCE_DIR}/examples/karvelo-en.cfg
     ${CMAKE_CURRENT_SOURCE_DIR}/examples/karvelo-fr.cfg
   DESTINATION examples)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/templates/ DESTINATION examples/templates)
 
-# The programs exist only once the whole directory is read (karvelo-view,
-# karvelo-check): install them then.
+# The programs without an install rule of their own on Windows (karvelo and
+# karvelo-view have theirs): they exist only once the whole directory is read.
 function(karvelo_windows_programs)
-  foreach(program IN ITEMS karvelo karvelo_view karvelo_check)
+  foreach(program IN ITEMS karvelo_check karvelo_bridge)
     if(TARGET ${program})
-      install(TARGETS ${program} RUNTIME DESTINATION .)
+      install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
   endforeach()
 endfunction()
 cmake_language(DEFER CALL karvelo_windows_programs)
 
+# karvelo-1.02-windows-x86_64.zip, karvelo-1.02-windows-i686.zip. The
+# executables are stripped: the self-check sums only what stripping keeps.
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME karvelo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "KARVELO developers")
-set(CPACK_PACKAGE_FILE_NAME karvelo-${PROJECT_VERSION}-windows-x86_64)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_STRIP_FILES OFF)   # shipped as built, with their debugging data
+set(CPACK_PACKAGE_FILE_NAME karvelo-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_STRIP_FILES ON)
 include(CPack)

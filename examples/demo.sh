@@ -8,8 +8,13 @@
 # (with karvelo-view), the replies and the forward, the uploads list, the new
 # log lines and debug.msg. The shipped files under examples/ are never changed.
 #
+# Every command that runs a program is printed first, on a line starting
+# with "$ ", with its working directory and drive mapping, so that it can be
+# run again as printed on the copy.
+#
 #   bash examples/demo.sh [en|fr]     (language of the configuration, default en)
 #   KARVELO_DEMO_DEBUG=1 bash examples/demo.sh    (DebugFlag=ON: every step shown)
+#   KARVELO_DEMO_BIN=DIR bash examples/demo.sh    (the programs built in DIR; no build)
 set -euo pipefail
 
 lang="${1:-en}"
@@ -28,17 +33,23 @@ target=3
 origin_list='BBS/LISTS/UPLOADS.LST'
 target_list='BBS/LISTS/GRAPHICS.LST'
 
-echo "== Building KARVELO (build/)"
-build_log="$(mktemp "${TMPDIR:-/tmp}/karvelo-demo-build.XXXXXX")"
-if ! (cd "$top" && cmake --preset default && cmake --build --preset default --target karvelo karvelo_check) \
-  >"$build_log" 2>&1; then
-  cat "$build_log" >&2
-  echo "demo: the build failed (see above)" >&2
-  exit 1
+bin="${KARVELO_DEMO_BIN:-}"
+if [ -z "$bin" ]; then
+  echo "== Building KARVELO (build/)"
+  build_log="$(mktemp "${TMPDIR:-/tmp}/karvelo-demo-build.XXXXXX")"
+  if ! (cd "$top" && cmake --preset default &&
+        cmake --build --preset default --target karvelo karvelo_check karvelo_view) >"$build_log" 2>&1; then
+    cat "$build_log" >&2
+    echo "demo: the build failed (see above)" >&2
+    exit 1
+  fi
+  rm -f "$build_log"
+  bin="$top/build"
 fi
-rm -f "$build_log"
-exe="$top/build/karvelo"
-checker="$top/build/karvelo-check"
+bin="$(cd "$bin" && pwd)"
+exe="$bin/karvelo"
+checker="$bin/karvelo-check"
+viewer="$bin/karvelo-view"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/karvelo-demo.XXXXXX")"
 board="$work/c"
@@ -57,21 +68,41 @@ cp "$board/$target_list" "$work/before/target"
 # Code page 437 bytes (the log frame, accented letters) shown on a UTF-8 terminal.
 show() { tr -d '\r' | { iconv -f CP437 -t UTF-8 2>/dev/null || cat; }; }
 
+# A word as the shell reads it back: as it is when it holds only safe
+# characters, else between single quotes.
+quote() {
+  if [[ "$1" =~ ^[A-Za-z0-9_./:=+-]+$ ]]; then
+    printf '%s' "$1"
+  else
+    printf "'%s'" "${1//\'/\'\\\'\'}"
+  fi
+}
+
+# shown PROGRAM ARGS...: prints the command as a line to run again (in the
+# run directory, with drive C: mapped to the copy), then runs it there; its
+# standard output is left to the caller.
+shown() {
+  local line word
+  line="cd $(quote "$work/run") && KARVELO_DRIVE_C=$(quote "$board")"
+  for word in "$@"; do line+=" $(quote "$word")"; done
+  echo "\$ $line" >&2
+  (cd "$work/run" && KARVELO_DRIVE_C="$board" "$@")
+}
+
 echo "== Board copied to $work (drive C: is $board)"
 
 # The board check and the preview of the move change nothing; on a sound
 # board the check prints its summary line alone.
 echo "== karvelo-check 'C:\\KARVELO\\KARVELO.CFG'"
 set +e
-(cd "$work/run" && KARVELO_DRIVE_C="$board" "$checker" 'C:\KARVELO\KARVELO.CFG') | show
+shown "$checker" 'C:\KARVELO\KARVELO.CFG' 2>&1 | show
 echo "== karvelo-check 'C:\\KARVELO\\KARVELO.CFG' $file $origin $target (preview)"
-(cd "$work/run" && KARVELO_DRIVE_C="$board" "$checker" 'C:\KARVELO\KARVELO.CFG' "$file" "$origin" "$target") | show
+shown "$checker" 'C:\KARVELO\KARVELO.CFG' "$file" "$origin" "$target" 2>&1 | show
 set -e
 echo
 echo "== karvelo 'C:\\KARVELO\\KARVELO.CFG' $file $origin $target"
 set +e
-(cd "$work/run" && KARVELO_DRIVE_C="$board" "$exe" 'C:\KARVELO\KARVELO.CFG' "$file" "$origin" "$target") \
-  >"$work/output"
+shown "$exe" 'C:\KARVELO\KARVELO.CFG' "$file" "$origin" "$target" >"$work/output" 2>&1
 status=$?
 set -e
 show <"$work/output"
@@ -114,11 +145,9 @@ echo "(the copy stays in $work; remove it with: rm -rf '$work')"
 echo
 echo "======================================================== mail-scan mode"
 base='C:\BBS\MSGS\MAIN.MSG'
-viewer="$top/build/karvelo-view"
-(cd "$top" && cmake --build --preset default --target karvelo_view) >/dev/null 2>&1 || true
 view() {
   if [ -x "$viewer" ]; then
-    KARVELO_DRIVE_C="$board" "$viewer" "$@" | show
+    shown "$viewer" "$@" 2>&1 | show
   else
     # Without the viewer: the readable bytes of the base, line separators as line ends.
     tr '\343' '\n' <"$board/BBS/MSGS/MAIN.MSG" | strings -n 3 | show
@@ -144,7 +173,7 @@ for log in USER USAGE ERROR; do
   fi
 done
 set +e
-(cd "$work/run" && KARVELO_DRIVE_C="$board" "$exe" 'C:\KARVELO\KARVELO.CFG') >"$work/scan-output"
+shown "$exe" 'C:\KARVELO\KARVELO.CFG' >"$work/scan-output" 2>&1
 scan_status=$?
 set -e
 show <"$work/scan-output"
@@ -184,3 +213,4 @@ if [ -f "$work/run/debug.msg" ]; then
 fi
 echo
 echo "== Exit status of the scan: $scan_status (a second scan would find nothing to do)"
+echo "(the lines starting with \$ run again as printed, on the copy in $work)"

@@ -1,40 +1,87 @@
 #!/usr/bin/env bash
-# Installs what building and testing KARVELO needs on a Debian machine, only
-# where it is missing: the compiler, CMake, GoogleTest, strace (fault
-# injection), clang (the Clang build and fuzzing), groff and man (manual page
-# checks), binutils (strip and objcopy for the self-check tests), lintian and
-# apt (package checks), MinGW-w64 and wine (the Windows build and its tests).
+# Installs, on a Debian 12 machine and only where it is missing, what building
+# and testing KARVELO needs. Two sizes:
+#   scripts/setup.sh         the compiler, CMake, GoogleTest and strace (the
+#                            fault tests of the test preset): enough for the
+#                            demo and `cmake --workflow --preset test`;
+#   scripts/setup.sh --all   besides, what .ci/run needs: clang and its
+#                            fuzzing runtime, groff and man, dpkg-dev, lintian
+#                            and hardening-check, MinGW-w64 (64- and 32-bit)
+#                            with the GoogleTest sources, wine (with its
+#                            32-bit part), DOSBox and nasm.
+# The package manager's output goes to a log file, printed only on failure.
 set -euo pipefail
+
+usage() { echo "usage: scripts/setup.sh [--all]"; }
+all=0
+case "${1:-}" in
+  "") ;;
+  --all) all=1 ;;
+  -h | --help) usage; exit 0 ;;
+  *) usage >&2; exit 2 ;;
+esac
 
 missing=()
 have() { command -v "$1" >/dev/null 2>&1; }
+installed() { dpkg-query -W -f '${Status}' "$1" 2>/dev/null | grep -q ' installed$'; }
+
 have g++ || missing+=(g++)
 have cmake || missing+=(cmake)
 have make || missing+=(make)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+# Debian's GTest CMake files name GMock's targets too: without them
+# find_package(GTest) fails.
 [ -f /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
-have strace || missing+=(strace)
-have clang++ || missing+=(clang)
-ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
-  || missing+=(libclang-rt-dev)
-have groff || missing+=(groff-base)
-have man || missing+=(man-db)
-have gzip || missing+=(gzip)
-have dpkg-deb || missing+=(dpkg)
-have strip && have objcopy || missing+=(binutils)
-have dpkg-shlibdeps || missing+=(dpkg-dev)
-have lintian || missing+=(lintian)
-have x86_64-w64-mingw32-g++-posix || missing+=(g++-mingw-w64-x86-64-posix)
-[ -d /usr/src/googletest ] || missing+=(googletest)   # built for the Windows tests
-have wine64 || have wine || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
+have strace || missing+=(strace)   # fault tests (they skip without it)
+have strip && have objcopy || missing+=(binutils)   # self-check tests strip karvelo
+have gzip || missing+=(gzip)       # manual pages, compressed at build time
 
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "setup: missing packages: ${missing[*]} (run as root, or install them)" >&2
-    exit 1
+need_i386=0
+if [ "$all" = 1 ]; then
+  have clang++ || missing+=(clang)
+  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+    missing+=(libclang-rt-dev)
+  have groff || missing+=(groff-base)
+  have man || missing+=(man-db)
+  have dpkg-shlibdeps || missing+=(dpkg-dev)
+  have lintian || missing+=(lintian)
+  have hardening-check || missing+=(devscripts)
+  have x86_64-w64-mingw32-g++-posix || missing+=(g++-mingw-w64-x86-64-posix)
+  have i686-w64-mingw32-g++-posix || missing+=(g++-mingw-w64-i686-posix)
+  [ -d /usr/src/googletest ] || missing+=(googletest)   # built for the Windows tests
+  [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
+  have wine || missing+=(wine)
+  # Debian 12's wine runs 32-bit Windows programs through its i386 part only.
+  if ! installed wine32:i386; then
+    missing+=(wine32:i386)
+    dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
   fi
-  echo "setup: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  have dosbox || missing+=(dosbox)
+  have nasm || missing+=(nasm)
+fi
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: everything needed is installed"
+  exit 0
+fi
+
+install_line="apt-get install -y --no-install-recommends ${missing[*]}"
+if [ "$need_i386" = 1 ]; then
+  install_line="dpkg --add-architecture i386 && apt-get update && $install_line"
+fi
+if [ "$(id -u)" -ne 0 ]; then
+  echo "setup: missing ${missing[*]}; as root, run: $install_line" >&2
+  exit 1
+fi
+
+log="${TMPDIR:-/tmp}/karvelo-setup.log"
+echo "setup: installing ${missing[*]} (log: $log)"
+export DEBIAN_FRONTEND=noninteractive
+if ! {
+  if [ "$need_i386" = 1 ]; then dpkg --add-architecture i386; fi
+  apt-get update && apt-get install -y --no-install-recommends "${missing[@]}"
+} >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "setup: the installation failed (above, and in $log)" >&2
+  exit 1
 fi

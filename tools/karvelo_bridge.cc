@@ -10,6 +10,7 @@
 #include "bridge/texts.h"
 #include "frame/console.h"
 #include "frame/dos.h"
+#include "frame/info_flags.h"
 
 namespace {
 
@@ -26,8 +27,9 @@ void Usage(FILE* to) { Put(bridge::BothTexts(bridge::kUsage), to); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-    Usage(stdout);
+  if (frame::InfoFlag flag = frame::ReadInfoFlag(argc, argv); flag != frame::kNoInfoFlag) {
+    if (flag == frame::kHelpFlag) Usage(stdout);
+    else Put(frame::VersionLine("karvelo-bridge", frame::LocaleIsFrench()), stdout);
     return 0;
   }
   bool once = argc == 3 && std::strcmp(argv[1], "--once") == 0;

@@ -11,11 +11,18 @@
 #include "check/texts.h"
 #include "frame/console.h"
 #include "frame/hint.h"
+#include "frame/info_flags.h"
 
 int main(int argc, char** argv) {
   frame::g_program_name = "karvelo-check";
-  if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-    frame::ConsolePuts(check::Text(check::kUsage));
+  // Before any configuration is read, the answers follow the locale.
+  if (frame::InfoFlag flag = frame::ReadInfoFlag(argc, argv); flag != frame::kNoInfoFlag) {
+    check::UseFrench(frame::LocaleIsFrench());
+    if (flag == frame::kHelpFlag) {
+      frame::ConsolePuts(check::Text(check::kUsage));
+    } else {
+      frame::ConsolePuts(frame::VersionLine("karvelo-check", check::FrenchTexts()).c_str());
+    }
     frame::ConsoleFlush();
     return 0;
   }

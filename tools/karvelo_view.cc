@@ -10,6 +10,7 @@
 #include "frame/catalogue.h"
 #include "frame/console.h"
 #include "frame/hint.h"
+#include "frame/info_flags.h"
 #include "msgbase/listing.h"
 
 namespace {
@@ -25,11 +26,13 @@ constexpr std::size_t kNumberDigits = 9;
 constexpr char kUsage[] =
     "usage: karvelo-view BASE          list the messages of a message base\n"
     "       karvelo-view BASE NUMBER   show the text of message NUMBER\n"
-    "       karvelo-view -h            show this help\n"
+    "       karvelo-view --help, -h    show this help\n"
+    "       karvelo-view --version     show the version and build date\n"
     "BASE is a host path or a DOS path such as C:\\BBS\\MAIN.MSG, whose drive X:\n"
     "is the directory named by KARVELO_DRIVE_X. The base is only read.\n"
     "Exit status: 0 done, 1 no such message, 2 wrong arguments, an unreadable base\n"
-    "or a file that is not a message base.\n";
+    "or a file that is not a message base.\n"
+    "Manual page: man karvelo-view (karvelo-view.txt on Windows).\n";
 
 // Message texts come from the board's users: control bytes other than line
 // ends and tabs are shown as '.', so that a message cannot drive the terminal.
@@ -142,8 +145,8 @@ int main(int argc, char** argv) {
   frame::g_program_name = "karvelo-view";
   // Its own lines are English: the hints that follow them too.
   frame::MakeEnglishCurrent();
-  if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-    frame::ConsolePuts(kUsage);
+  if (frame::InfoFlag flag = frame::ReadInfoFlag(argc, argv); flag != frame::kNoInfoFlag) {
+    frame::ConsolePuts(flag == frame::kHelpFlag ? kUsage : frame::VersionLine("karvelo-view", false).c_str());
     frame::ConsoleFlush();
     return kExitOk;
   }

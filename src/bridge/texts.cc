@@ -21,11 +21,13 @@ constexpr BridgeText kTexts[kBridgeTexts] = {
     {"Usage : karvelo-bridge [--once] SPOOL\n"
      "  r\x82" "pond aux appels de KARVELO.COM d\x82" "pos\x82" "s dans le r\x82" "pertoire SPOOL\n"
      "  (chemin de l'h\x93" "te, ou chemin DOS d'un lecteur KARVELO_DRIVE_X) ;\n"
-     "  --once : r\x82" "pond \x85" " ce qui attend, puis s'arr\x88" "te.",
+     "  --once : r\x82" "pond \x85" " ce qui attend, puis s'arr\x88" "te.\n"
+     "  --version : version et date de compilation. Page de manuel : man karvelo-bridge.",
      "Usage: karvelo-bridge [--once] SPOOL\n"
      "  answers the calls that KARVELO.COM leaves in the directory SPOOL\n"
      "  (a host path, or a DOS path on a drive set by KARVELO_DRIVE_X);\n"
-     "  --once: answers what waits, then stops."},
+     "  --once: answers what waits, then stops.\n"
+     "  --version: the version and build date. Manual page: man karvelo-bridge."},
     // kRefused
     {"karvelo-bridge : la demande est refus\x82" "e (%s) ; rien n'a \x82" "t\x82" " lanc\x82" ".\n"
      "Que faire : relancer l'appel ; si cela se r\x82" "p\x8A" "te, v\x82" "rifier que KARVELO.COM est celui\n"

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "areas/move.h"
+#include "entry/help.h"
 #include "entry/mail_scan.h"
 #include "areas/move_request.h"
 #include "frame/catalogue.h"
@@ -53,6 +54,7 @@ int RunBatch(char** argv) {
 }  // namespace
 
 int StartUp(int argc, char** argv, int dos_major) {
+  if (AnswerInfoFlag(argc, argv)) return 0;
   frame::MakeFrenchCurrent();
   if (argc >= 2 && argv[1][0] == '?') {
     frame::ConsolePrintf(frame::Msg(3));

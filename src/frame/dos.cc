@@ -245,7 +245,7 @@ std::uint32_t DosTime() { return static_cast<std::uint32_t>(std::time(nullptr));
 
 DosDateTime DosLocalTime(std::uint32_t time) {
   std::tm local = {};
-  if (!HostLocalTime(static_cast<std::time_t>(time), &local)) return DosDateTime{1, 0, 1970, 4, 0, 0, 0};
+  if (!HostLocalTime(time, &local)) return DosDateTime{1, 0, 1970, 4, 0, 0, 0};
   return DosDateTime{local.tm_mday, local.tm_mon, local.tm_year + 1900, local.tm_wday,
                      local.tm_hour, local.tm_min,  local.tm_sec};
 }

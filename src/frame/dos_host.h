@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 
 #include "frame/dos.h"
@@ -43,7 +44,9 @@ void NoteHostError(const char* dos_path);
 void ReportHeldFile(const char* dos_path);
 
 // Converts a calendar time to the local date and time of the TZ setting (or
-// the system's zone). Returns false when the time cannot be converted.
-bool HostLocalTime(std::time_t time, std::tm* local);
+// the system's zone). Returns false when the time cannot be converted. The
+// time is 64 bits wide, as a 32-bit host's time_t may be too narrow for the
+// program's unsigned 32-bit times (past 2038).
+bool HostLocalTime(std::int64_t time, std::tm* local);
 
 }  // namespace frame

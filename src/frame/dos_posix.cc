@@ -282,9 +282,10 @@ int HostTruncate(HostHandle handle, long length) {
 
 int HostClose(HostHandle handle) { return close(Fd(handle)) == 0 ? 0 : -1; }
 
-bool HostLocalTime(std::time_t time, std::tm* local) {
+bool HostLocalTime(std::int64_t time, std::tm* local) {
   tzset();
-  return localtime_r(&time, local) != nullptr;
+  std::time_t t = static_cast<std::time_t>(time);
+  return localtime_r(&t, local) != nullptr;
 }
 
 bool HostPath(const char* dos_path, std::string* host_path) {

@@ -287,9 +287,11 @@ int HostTruncate(HostHandle handle, long length) {
 
 int HostClose(HostHandle handle) { return CloseHandle(Handle(handle)) ? 0 : -1; }
 
-bool HostLocalTime(std::time_t time, std::tm* local) {
+bool HostLocalTime(std::int64_t time, std::tm* local) {
   _tzset();
-  return localtime_s(local, &time) == 0;
+  // The 64-bit form: a 32-bit build's time_t ends in 2038.
+  __time64_t t = time;
+  return _localtime64_s(local, &t) == 0;
 }
 
 bool HostPath(const char* dos_path, std::string* host_path) {

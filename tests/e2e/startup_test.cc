@@ -289,14 +289,19 @@ TEST(StartUpRun, StrippedWindowsCopiesRunAndADamagedCodeByteIsRefused) {
     GTEST_SKIP() << "needs a Windows build under test: set KARVELO_TEST_RUNNER and KARVELO_TEST_BIN";
   }
   const std::string built = ReadFile(karvelo_test::KarveloExe());
-  const std::string tools = "x86_64-w64-mingw32-";
+  // The COFF header's machine: a 32-bit x86 build has its own tools, and its
+  // C symbols carry a leading underscore.
+  constexpr long kMachineI386 = 0x14C;
+  const bool i386 = PeField(built, PeField(built, 0x3C, 4) + 4, 2) == kMachineI386;
+  const std::string tools = i386 ? "i686-w64-mingw32-" : "x86_64-w64-mingw32-";
+  const std::string rewrite_lists = std::string(i386 ? "_" : "") + "_ZN5areas12RewriteListsEv";
   ExpectCopiesRunAndDamageRefused(built, "karvelo.exe",
                                   {"true", tools + "strip karvelo.exe", tools + "strip --strip-debug karvelo.exe",
                                    tools + "strip --strip-unneeded karvelo.exe",
                                    tools + "objcopy --only-keep-debug karvelo.exe karvelo.debug && " + tools +
                                        "strip karvelo.exe && " + tools +
                                        "objcopy --add-gnu-debuglink=karvelo.debug karvelo.exe"},
-                                  PeFunctionOffset(built, "_ZN5areas12RewriteListsEv") + 5);
+                                  PeFunctionOffset(built, rewrite_lists.c_str()) + 5);
 }
 
 // Both streams of one StartUp call in this process (code page bytes as they are).

@@ -1,0 +1,65 @@
+// examples/demo.sh with the programs of this build: it runs to its end, and
+// every command it prints (the lines starting with "$ ") runs again as
+// printed, on the copy of the board it leaves, with the outcome that the
+// board's state after the demo calls for.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/fixture.h"
+
+namespace {
+
+using karvelo_test::RunProgram;
+using karvelo_test::RunResult;
+using karvelo_test::TempDir;
+
+// The program a printed command runs and its number of arguments after it.
+std::string Shape(const std::string& line) {
+  std::istringstream words(line);
+  std::vector<std::string> w;
+  for (std::string word; words >> word;) w.push_back(word);
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (w[i].rfind("KARVELO_DRIVE_C=", 0) == 0 && i + 1 < w.size()) {
+      std::string program = w[i + 1].substr(w[i + 1].rfind('/') + 1);
+      return program + "/" + std::to_string(w.size() - i - 2);
+    }
+  }
+  return "?";
+}
+
+TEST(DemoRun, PrintedCommandsRunAgainAsPrinted) {
+  if (auto why = karvelo_test::NativeOnly("the demo script and the programs of this build"); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  TempDir tmp;
+  std::string exe = karvelo_test::KarveloExe();
+  std::string bin = exe.substr(0, exe.rfind('/'));
+  RunResult demo = RunProgram({"/bin/bash", std::string(KARVELO_SOURCE_DIR) + "/examples/demo.sh"},
+                              {"KARVELO_DEMO_BIN=" + bin, "TMPDIR=" + tmp.path}, tmp.path);
+  ASSERT_EQ(demo.status, 0) << demo.out << demo.err;
+
+  // After the demo HB2.GIF is in area 3, and the scan has retired its
+  // requests: the move and its preview find no HB2.GIF in area 1, a second
+  // scan has nothing to do, the board is sound and the base readable.
+  const std::map<std::string, int> expected = {
+      {"karvelo-check/1", 0}, {"karvelo-check/4", 10}, {"karvelo/4", 10},
+      {"karvelo/1", 0},       {"karvelo-view/1", 0},   {"karvelo-view/2", 0},
+  };
+  std::map<std::string, int> seen;
+  std::istringstream lines(demo.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("$ ", 0) != 0) continue;
+    std::string shape = Shape(line);
+    ASSERT_TRUE(expected.count(shape)) << "unexpected command: " << line;
+    RunResult again = RunProgram({"/bin/bash", "-c", line.substr(2)}, {}, tmp.path);
+    EXPECT_EQ(again.status, expected.at(shape)) << line << "\n" << again.out << again.err;
+    ++seen[shape];
+  }
+  for (const auto& [shape, status] : expected) EXPECT_GT(seen[shape], 0) << "the demo printed no " << shape;
+}
+
+}  // namespace
