@@ -298,8 +298,12 @@ void Clean(const SpoolIndex& index) {
     if (s.run.empty())
       for (const std::string& name : s.host_files) RemoveFile(JoinPath(g_spool, name));
     // A request that waited an hour has a caller that gave up long ago (it
-    // withdraws after KARVELO_WAIT seconds): it must not run now.
-    bool stale_request = !s.req.empty() && s.req_mtime < old && (s.answer.empty() || s.answer_size == 0);
+    // withdraws after KARVELO_WAIT seconds): it must not run now. One without
+    // an answer file has no caller at all, whatever its age: the DOS side
+    // makes the answer file before the request and deletes it after it, so
+    // only a hand or a fault leaves one; left, it would start a path unit
+    // again and again.
+    bool stale_request = !s.req.empty() && (s.answer.empty() || (s.req_mtime < old && s.answer_size == 0));
     if (stale_request) RemoveFile(p.req);
     bool waiting = (!s.req.empty() && !stale_request) || !s.run.empty();
     if (!s.answer.empty() && !waiting && s.answer_mtime < old) RemoveFile(p.answer);

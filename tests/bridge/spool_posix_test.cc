@@ -290,6 +290,10 @@ TEST(BridgeAnswers, OnceAnswersWhatWaitsButNeverHalfWrittenOrWithdrawnRequests) 
   Caller gone = board.NewCaller("GONE0000");
   gone.Submit(RequestText("C:\\KARVELO", {"KARVELO.CFG", "QEDIT30.ZIP", "1", "5"}));
   ASSERT_TRUE(gone.Withdraw());
+  // Planted: a request with no answer file, which no DOS side leaves (it makes
+  // the answer file first and deletes the request first). It is removed
+  // unrun, so that a path unit does not start the service again and again.
+  WriteFile(board.spool + "/PLANT000.REQ", RequestText("C:\\KARVELO", {"KARVELO.CFG", "QEDIT30.ZIP", "1", "5"}));
   Caller waiting = board.NewCaller("WAIT0000");
   waiting.Submit(RequestText("C:\\KARVELO", kMove));
 
