@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -232,7 +233,11 @@ TEST(Contention, AScanPostsWhileAnotherNodePosts) {
 TEST(Contention, APostingGoesOnAfterTheRetriesOfABusyLock) {
   MailBoard board(1);
   const std::string before = board.Read(kBase);
-  // Another process holds the whole base locked for 15 seconds.
+  // Another process holds the whole base locked until the scan has ended, or
+  // for at most kHoldLimit: a scan that waited for the holder would end only
+  // after the release. The limit leaves room for a slow start (a program
+  // under an emulator on a busy machine).
+  constexpr double kHoldLimit = 40;
   int fd = open(board.Host(kBase).c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   struct flock region = {};
@@ -241,18 +246,23 @@ TEST(Contention, APostingGoesOnAfterTheRetriesOfABusyLock) {
   ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &region), 0);
   auto start = std::chrono::steady_clock::now();
   RunResult scan;
+  std::atomic<bool> done{false};
   double seconds = 0;
   std::thread run([&] {
     scan = board.Run({});
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    done = true;
   });
-  std::this_thread::sleep_until(start + std::chrono::seconds(15));
+  while (!done && karvelo_test::SecondsSince(start) < kHoldLimit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  bool ended_while_held = done;
   close(fd);
   run.join();
   EXPECT_EQ(scan.status, 0) << scan.out;
-  // Ten further tries one second apart, then the posting goes on unlocked.
+  // Ten further tries one second apart, then the posting goes on unlocked,
+  // while the holder still holds the base.
   EXPECT_GE(seconds, 9.5);
-  EXPECT_LT(seconds, 14.5);
+  EXPECT_TRUE(ended_while_held) << "the scan waited for the holder: " << seconds << " s";
   std::string base = board.Read(kBase);
   ExpectWholeBase(base, board.Read(kIndex), karvelo_test::BaseCount(before), 1);
   auto messages = karvelo_test::ParseBase(base);
