@@ -5,7 +5,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -16,11 +15,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
 #include "bridge/request.h"
+#include "frame/console.h"
 
 extern char** environ;
 
@@ -270,21 +269,8 @@ std::int64_t NowNs() {
 
 std::string LastReason() { return std::strerror(errno); }
 
-bool ErrorsInUtf8() {
-  static const bool utf8 = [] {
-    // LC_CTYPE is read from the environment, then put back.
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    std::string previous = current != nullptr ? current : "C";
-    bool is_utf8 = false;
-    if (std::setlocale(LC_CTYPE, "") != nullptr) {
-      const char* codeset = nl_langinfo(CODESET);
-      is_utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-    }
-    std::setlocale(LC_CTYPE, previous.c_str());
-    return is_utf8;
-  }();
-  return utf8;
-}
+// The console layer takes the same decision for its own writes.
+bool ErrorsInUtf8() { return frame::ConsoleTranscodes(frame::kStderr); }
 
 std::string KarveloBeside() {
   char self[4096];
