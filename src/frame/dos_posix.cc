@@ -48,6 +48,7 @@ struct SealNote {
 
 constexpr int kDriveCount = 26;
 constexpr int kLockRetries = 10;          // further tries after a conflicting lock
+constexpr int kLockPauseMs = 1000;        // between two of those tries
 
 bool drive_reported[kDriveCount] = {};
 
@@ -142,15 +143,8 @@ bool Resolve(const char* dos_path, std::string* host) {
 
 bool RetryableLockError(int error) { return error == EAGAIN || error == EACCES; }
 
-void SleepOneSecond() {
-  struct timespec left = {1, 0};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
-
-// The pause between two tries of an open that met a held sharing lock.
-void PauseBeforeRetry() {
-  int ms = g_held_retry.pause_ms;
+// Sleeps ms milliseconds, a signal notwithstanding.
+void SleepMs(int ms) {
   struct timespec left = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
@@ -416,7 +410,7 @@ int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file)
       return -1;
     }
     if (tries == 0) ReportHeldFile(dos_path);
-    PauseBeforeRetry();
+    SleepMs(g_held_retry.pause_ms);  // between two tries of an open that met a held lock
   }
 }
 
@@ -448,7 +442,7 @@ int DosLock(DosFile& file, long offset, long length) {
     region.l_pid = 0;
     if (fcntl(Fd(file.handle), F_OFD_SETLK, &region) == 0) return 0;
     if (!RetryableLockError(errno) || tries == kLockRetries) return -1;
-    SleepOneSecond();
+    SleepMs(kLockPauseMs);
   }
 }
 
