@@ -150,6 +150,9 @@ void SleepMs(int ms) {
   }
 }
 
+// The whole-file lock that stands for a sharing mode; 0 for none.
+int FlockFor(int share) { return share == kShareExclusive ? LOCK_EX : share == kShareDenyWrite ? LOCK_SH : 0; }
+
 int OpenFlagsFor(int mode, int flags) {
   int os = O_CLOEXEC | O_NONBLOCK;  // no wait on a FIFO; cleared once the file is known to be regular
   switch (mode) {
@@ -385,7 +388,7 @@ int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file)
     NoteError(dos_path, host, EINVAL);
     return -1;
   }
-  int lock = share == kShareExclusive ? LOCK_EX : share == kShareDenyWrite ? LOCK_SH : 0;
+  int lock = FlockFor(share);
   bool truncate = (flags & kTruncate) && mode != kRead;
   // Under a sharing mode the file is emptied only once the lock is held, so
   // that a file another process holds is never cut.
@@ -472,7 +475,7 @@ bool DosLockHeld(const char* dos_path) {
 
 bool DosShareHeld(const char* dos_path, int mode, int share) {
   (void)mode;  // advisory locks conflict by their kind alone
-  int lock = share == kShareExclusive ? LOCK_EX : share == kShareDenyWrite ? LOCK_SH : 0;
+  int lock = FlockFor(share);
   std::string host;
   struct stat st;
   if (lock == 0 || !HostPath(dos_path, &host) || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
