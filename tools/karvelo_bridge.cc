@@ -8,28 +8,19 @@
 #include "bridge/bridge_host.h"
 #include "bridge/service.h"
 #include "bridge/texts.h"
-#include "frame/console.h"
 #include "frame/dos.h"
 #include "frame/info_flags.h"
 
 namespace {
 
-// Writes a text of the service (code page 437), in UTF-8 where the locale asks.
-void Put(const std::string& text, FILE* to) {
-  std::string utf8;
-  if (bridge::ErrorsInUtf8()) frame::Cp437ToUtf8(text.data(), text.size(), &utf8);
-  const std::string& out = bridge::ErrorsInUtf8() ? utf8 : text;
-  std::fwrite(out.data(), 1, out.size(), to);
-}
-
-void Usage(FILE* to) { Put(bridge::BothTexts(bridge::kUsage), to); }
+void Usage(FILE* to) { bridge::PutText(bridge::BothTexts(bridge::kUsage), to); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (frame::InfoFlag flag = frame::ReadInfoFlag(argc, argv); flag != frame::kNoInfoFlag) {
     if (flag == frame::kHelpFlag) Usage(stdout);
-    else Put(frame::VersionLine("karvelo-bridge", frame::LocaleIsFrench()), stdout);
+    else bridge::PutText(frame::VersionLine("karvelo-bridge", frame::LocaleIsFrench()), stdout);
     return 0;
   }
   bool once = argc == 3 && std::strcmp(argv[1], "--once") == 0;
@@ -40,7 +31,7 @@ int main(int argc, char** argv) {
   // The spool is a host path, or a DOS path on a mapped drive.
   std::string spool;
   if (!frame::HostPath(argv[argc - 1], &spool)) {
-    Put(bridge::BothTexts(bridge::kSpoolCannot, argv[argc - 1], "no such drive"), stderr);
+    bridge::PutText(bridge::BothTexts(bridge::kSpoolCannot, argv[argc - 1], "no such drive"), stderr);
     return 1;
   }
   bridge::InstallStopHandlers();

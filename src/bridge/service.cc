@@ -13,7 +13,6 @@
 #include "bridge/bridge_host.h"
 #include "bridge/request.h"
 #include "bridge/texts.h"
-#include "frame/console.h"
 #include "frame/dos.h"
 
 namespace bridge {
@@ -74,16 +73,7 @@ int ReadSpool(SpoolIndex* index) {
 }
 
 // The service's own texts and log lines on standard error (code page 437).
-void Say(const std::string& text) {
-  std::string utf8;
-  const std::string* out = &text;
-  if (ErrorsInUtf8()) {
-    frame::Cp437ToUtf8(text.data(), text.size(), &utf8);
-    out = &utf8;
-  }
-  std::fwrite(out->data(), 1, out->size(), stderr);
-  std::fflush(stderr);
-}
+void Say(const std::string& text) { PutText(text, stderr); }
 
 std::string Stamp() {
   frame::DosDateTime t = frame::DosLocalTime(frame::DosTime());

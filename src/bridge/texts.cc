@@ -5,7 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "bridge/bridge_host.h"
 #include "bridge/request.h"
+#include "frame/console.h"
 
 namespace bridge {
 
@@ -150,6 +152,17 @@ std::string RefusalText(int request_status) {
                    : kWhyWords;
   return FormatWith(kTexts[kRefused].french, kTexts[reason].french) + "\n" +
          FormatWith(kTexts[kRefused].english, kTexts[reason].english) + "\n";
+}
+
+void PutText(const std::string& text, std::FILE* to) {
+  std::string utf8;
+  const std::string* out = &text;
+  if (ErrorsInUtf8()) {
+    frame::Cp437ToUtf8(text.data(), text.size(), &utf8);
+    out = &utf8;
+  }
+  std::fwrite(out->data(), 1, out->size(), to);
+  std::fflush(to);
 }
 
 }  // namespace bridge

@@ -4,6 +4,7 @@
 // service's own values only.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace bridge {
@@ -35,5 +36,9 @@ const char* FrenchText(int id);
 // The refusal of a request in both languages, with the reason of a
 // RequestStatus other than kRequestOk.
 std::string RefusalText(int request_status);
+
+// Writes a text of the service (code page 437) to the stream and flushes it,
+// as UTF-8 where ErrorsInUtf8 says so.
+void PutText(const std::string& text, std::FILE* to);
 
 }  // namespace bridge
