@@ -17,8 +17,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# WINEDEBUG=-all keeps wine's own notes off standard error.
+# wine-run.sh sets WINEDEBUG=-all (wine's own notes off standard error) and
+# tries a start again when wine's launcher failed before the program ran.
 find_program(KARVELO_WINE NAMES ${KARVELO_WINE_NAMES} PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(KARVELO_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND};-E;env;WINEDEBUG=-all;${KARVELO_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR sh;${CMAKE_CURRENT_LIST_DIR}/wine-run.sh;${KARVELO_WINE})
 endif()

@@ -163,8 +163,21 @@ int WaitStatus(pid_t pid) {
   return -1;
 }
 
-RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                     const std::string& cwd) {
+namespace {
+
+// Wine starts a program through its own launcher, which now and then fails
+// under load before the program exists ("ShellExecuteEx failed: Internal
+// error.", status 1). Nothing of ours ran then, so the launch is tried again.
+constexpr int kRunnerLaunchTries = 4;
+constexpr const char* kRunnerLaunchFailure = "ShellExecuteEx failed";
+
+bool RunnerLaunchFailed(const std::vector<std::string>& argv, const RunResult& r) {
+  return ThroughRunner(argv[0]) && r.status == 1 &&
+         (r.out.rfind(kRunnerLaunchFailure, 0) == 0 || r.err.rfind(kRunnerLaunchFailure, 0) == 0);
+}
+
+RunResult RunProgramOnce(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         const std::string& cwd) {
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
   std::vector<std::string> full_env = RunEnvironment(env);
@@ -186,6 +199,18 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std
   close(out_pipe[0]);
   close(err_pipe[0]);
   result.status = WaitStatus(pid);
+  return result;
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                     const std::string& cwd) {
+  RunResult result = RunProgramOnce(argv, env, cwd);
+  for (int tries = 1; tries < kRunnerLaunchTries && RunnerLaunchFailed(argv, result); ++tries) {
+    usleep(200 * 1000);
+    result = RunProgramOnce(argv, env, cwd);
+  }
   return result;
 }
 
