@@ -369,7 +369,10 @@ TEST(DosSide, DosboxKeepsADosProgramsLocksFromTheHost) {
   });
   const bool ended = m.Run();
   host.join();
-  ASSERT_TRUE(ended);
+  std::string reports;
+  for (const Seen& s : seen) reports += "[" + s.report + "] ";
+  ASSERT_TRUE(ended) << "DOSBox did not end; the host saw " << reports << "; its log: "
+                     << ReadFile(dir.path + "/dosbox.log");
   ASSERT_EQ(seen.size(), std::size(cases));
   for (size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i].report, cases[i].report) << cases[i].mode;

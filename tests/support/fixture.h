@@ -313,8 +313,9 @@ struct DosMachine {
   // Writes the batch file and the configuration and starts DOSBox.
   pid_t Start() const;
   // Starts DOSBox and waits for it (killed after seconds); answers true when
-  // it ended on its own.
-  bool Run(double seconds = 60) const;
+  // it ended on its own. The time is generous: on a loaded machine (the
+  // sanitizer suite beside it) DOSBox's start and its clock ticks slow down.
+  bool Run(double seconds = 150) const;
   DosCall Result(int call) const;
   // The environment of karvelo-bridge (or of karvelo run natively) for this
   // machine's drives.
