@@ -67,6 +67,13 @@ cp "$board/$target_list" "$work/before/target"
 
 # Code page 437 bytes (the log frame, accented letters) shown on a UTF-8 terminal.
 show() { tr -d '\r' | { iconv -f CP437 -t UTF-8 2>/dev/null || cat; }; }
+# What the programs print: under a UTF-8 locale they convert it themselves,
+# so that only the board's files go through show.
+if [ "$(locale charmap 2>/dev/null)" = UTF-8 ]; then
+  show_output() { tr -d '\r'; }
+else
+  show_output() { show; }
+fi
 
 # A word as the shell reads it back: as it is when it holds only safe
 # characters, else between single quotes.
@@ -95,9 +102,9 @@ echo "== Board copied to $work (drive C: is $board)"
 # board the check prints its summary line alone.
 echo "== karvelo-check 'C:\\KARVELO\\KARVELO.CFG'"
 set +e
-shown "$checker" 'C:\KARVELO\KARVELO.CFG' 2>&1 | show
+shown "$checker" 'C:\KARVELO\KARVELO.CFG' 2>&1 | show_output
 echo "== karvelo-check 'C:\\KARVELO\\KARVELO.CFG' $file $origin $target (preview)"
-shown "$checker" 'C:\KARVELO\KARVELO.CFG' "$file" "$origin" "$target" 2>&1 | show
+shown "$checker" 'C:\KARVELO\KARVELO.CFG' "$file" "$origin" "$target" 2>&1 | show_output
 set -e
 echo
 echo "== karvelo 'C:\\KARVELO\\KARVELO.CFG' $file $origin $target"
@@ -105,7 +112,7 @@ set +e
 shown "$exe" 'C:\KARVELO\KARVELO.CFG' "$file" "$origin" "$target" >"$work/output" 2>&1
 status=$?
 set -e
-show <"$work/output"
+show_output <"$work/output"
 
 dos() { echo "C:\\${1//\//\\}"; }
 # The difference of a list against its copy from before, under a title.
@@ -147,7 +154,7 @@ echo "======================================================== mail-scan mode"
 base='C:\BBS\MSGS\MAIN.MSG'
 view() {
   if [ -x "$viewer" ]; then
-    shown "$viewer" "$@" 2>&1 | show
+    shown "$viewer" "$@" 2>&1 | show_output
   else
     # Without the viewer: the readable bytes of the base, line separators as line ends.
     tr '\343' '\n' <"$board/BBS/MSGS/MAIN.MSG" | strings -n 3 | show
@@ -176,7 +183,7 @@ set +e
 shown "$exe" 'C:\KARVELO\KARVELO.CFG' >"$work/scan-output" 2>&1
 scan_status=$?
 set -e
-show <"$work/scan-output"
+show_output <"$work/scan-output"
 
 echo
 echo "== Messages after the scan (the requests are retired, the new ones follow)"

@@ -62,4 +62,21 @@ TEST(DemoRun, PrintedCommandsRunAgainAsPrinted) {
   for (const auto& [shape, status] : expected) EXPECT_GT(seen[shape], 0) << "the demo printed no " << shape;
 }
 
+// Under a UTF-8 locale the programs print UTF-8 themselves: the demo shows
+// their output as it is, and only the board's code page 437 files converted.
+TEST(DemoRun, ProgramOutputIsConvertedOnceUnderAUtf8Locale) {
+  if (auto why = karvelo_test::NativeOnly("the demo script and the programs of this build"); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  TempDir tmp;
+  std::string exe = karvelo_test::KarveloExe();
+  std::string bin = exe.substr(0, exe.rfind('/'));
+  RunResult demo = RunProgram({"/bin/bash", std::string(KARVELO_SOURCE_DIR) + "/examples/demo.sh"},
+                              {"KARVELO_DEMO_BIN=" + bin, "TMPDIR=" + tmp.path, "LANG=C.UTF-8"}, tmp.path);
+  ASSERT_EQ(demo.status, 0) << demo.out << demo.err;
+  const std::string square = "\xE2\x96\xA0";  // the frame byte 0xFE in UTF-8
+  EXPECT_NE(demo.out.find(square + " KARVELO Ver "), std::string::npos) << demo.out;  // the banner
+  EXPECT_EQ(demo.out.find("\xCE\x93\xC3\xBB\xC3\xA1"), std::string::npos) << demo.out;  // converted twice
+}
+
 }  // namespace
