@@ -9,6 +9,7 @@
 #include "bridge/service.h"
 #include "bridge/texts.h"
 #include "frame/dos.h"
+#include "frame/hint.h"
 #include "frame/info_flags.h"
 
 namespace {
@@ -18,6 +19,7 @@ void Usage(FILE* to) { bridge::PutText(bridge::BothTexts(bridge::kUsage), to); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  frame::g_program_name = "karvelo-bridge";
   if (frame::InfoFlag flag = frame::ReadInfoFlag(argc, argv); flag != frame::kNoInfoFlag) {
     if (flag == frame::kHelpFlag) Usage(stdout);
     else bridge::PutText(frame::VersionLine("karvelo-bridge", frame::LocaleIsFrench()), stdout);
