@@ -130,9 +130,18 @@ void ReadSelectedBody(ScanWalk& w, unsigned char* body) {
 }
 
 int RetireSelected(ScanWalk& w) {
+  unsigned char active = w.header[kHdrActive];
   w.header[kHdrActive] = kRetired;
   if (frame::DosSeek(w.base, w.at, SEEK_SET) != w.at ||
-      frame::DosWrite(w.base, w.header, kBlock) != static_cast<long>(kBlock) || frame::DosSync(w.base) != 0) {
+      frame::DosWrite(w.base, w.header, kBlock) != static_cast<long>(kBlock)) {
+    frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
+    return -1;
+  }
+  // A flag that may not be on the disk is taken back, so that the index is
+  // never negated for it and the message stays as a failed write leaves it.
+  if (frame::DosSync(w.base) != 0) {
+    w.header[kHdrActive] = active;
+    if (frame::DosSeek(w.base, w.at, SEEK_SET) == w.at) frame::DosWrite(w.base, w.header, kBlock);
     frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
     return -1;
   }
