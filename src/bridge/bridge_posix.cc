@@ -218,13 +218,38 @@ int WriteBytes(const std::string& path, const std::string& bytes) {
   return ok ? 0 : -1;
 }
 
+namespace {
+
+// Flushes the directory that holds path, so that a rename in it is on the
+// disk. A file system that cannot flush a directory (EINVAL) has nothing to
+// flush; any other failure is only reported by the caller's next step.
+void FlushDirectoryOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  int saved = errno;
+  fsync(fd);
+  close(fd);
+  errno = saved;
+}
+
+}  // namespace
+
 int RenameNew(const std::string& from, const std::string& to) {
   // A hard link then an unlink would leave two names for a moment; renameat2
   // with RENAME_NOREPLACE is atomic where the file system offers it.
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  if (Exists(to)) return -1;
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
+  int r = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+  if (r != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    if (Exists(to)) return -1;
+    if (rename(from.c_str(), to.c_str()) != 0) return -1;
+  }
+  // The claim is on the disk before karvelo starts (as MOVEFILE_WRITE_THROUGH
+  // makes it on Windows): after a power cut the request is found claimed,
+  // never waiting, so that it cannot run a second time.
+  FlushDirectoryOf(to);
+  return 0;
 }
 
 int RenameOver(const std::string& from, const std::string& to) {

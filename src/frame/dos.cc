@@ -4,6 +4,7 @@
 // everything that names files.
 #include "frame/dos.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -241,7 +242,12 @@ int DosClose(DosFile& file) {
   return r;
 }
 
-std::uint32_t DosTime() { return static_cast<std::uint32_t>(std::time(nullptr)); }
+// The system clock's count is 64 bits on every host, where a 32-bit Windows
+// build's time() gives up in 2038; the DOS-side seconds last until 2106.
+std::uint32_t DosTime() {
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
 
 DosDateTime DosLocalTime(std::uint32_t time) {
   std::tm local = {};

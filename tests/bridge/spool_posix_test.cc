@@ -26,6 +26,7 @@
 #include "bridge/service.h"
 #include "bridge/texts.h"
 #include "frame/console.h"
+#include "support/faults.h"
 #include "support/fixture.h"
 
 namespace {
@@ -365,6 +366,32 @@ TEST(BridgeAnswers, ServiceKilledDuringARunAnswersTruthfullyAfterRestart) {
   EXPECT_TRUE(FileExists(board.c + "/FILES/GRAPHICS/HB2.GIF"));
   EXPECT_EQ(karvelo_test::LogEvents(board.c + "/KARVELO/USAGE.LOG").size(), 1u);
   EXPECT_TRUE(board.Leftovers().empty());
+}
+
+// A power cut keeps a rename only once its directory was flushed: the claim
+// must be on the disk before karvelo changes anything of the board, or the
+// request would be found waiting after the cut and run a second time.
+TEST(BridgeAnswers, TheClaimIsOnTheDiskBeforeKarveloStarts) {
+  if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is missing or cannot trace here";
+  BridgedBoard board;
+  karvelo_test::MakeDirs(board.spool);
+  Caller caller = board.NewCaller("CLAIM000");
+  caller.Submit(RequestText("C:\\KARVELO", kMove));
+  RunResult r;
+  std::vector<karvelo_test::FaultPoint> calls = karvelo_test::RecordFaultPoints(
+      {karvelo_test::KarveloBridgeExe(), "--once", board.spool}, board.Env(), board.dir.path, board.dir.path, &r);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(caller.Content().rfind("KVA1 00 ", 0), 0u);
+  std::size_t claim = 0;
+  while (claim < calls.size() && !calls[claim].path2.ends_with("/CLAIM000.RUN")) ++claim;
+  ASSERT_LT(claim, calls.size()) << "no claim traced";
+  bool flushed = false;
+  for (std::size_t i = claim + 1; i < calls.size() && !flushed; ++i) {
+    if (calls[i].is_sync && calls[i].path == "@/spool") flushed = true;
+    else ASSERT_NE(calls[i].path.rfind("@/c/", 0), 0u) << "karvelo changed " << calls[i].signature
+                                                         << " before the claim was flushed";
+  }
+  EXPECT_TRUE(flushed);
 }
 
 // The service killed after it put the answer in place, before it deleted its
