@@ -1,7 +1,10 @@
 // Posting a message: PostMessage appends the index record, the header and the
 // body blocks of one new message under locks and rewrites the base header last.
 // Every write is checked; a failed posting cuts both files back to the lengths
-// they had, so the base and the index never keep half a message.
+// they had, so the base and the index never keep half a message. Each of the
+// three steps is flushed before the next one starts (see "Power cuts" in
+// doc/journal.md): the disk writes a file's pages back in any order, and the
+// header at the base's start counts what lies at its end.
 #include "msgbase/post.h"
 
 #include <cstdio>
@@ -105,9 +108,10 @@ int PostMessage(unsigned char status, unsigned char status2, const char* sender,
     frame::LogError(frame::Msg(39), g_index_name);
     return -1;
   }
-  std::unique_ptr<unsigned char[]> blocks(new (std::nothrow) unsigned char[kPostingBuffer]());
+  // The message's header and its body blocks, written by one call.
+  std::unique_ptr<unsigned char[]> blocks(new (std::nothrow) unsigned char[kBlock + kPostingBuffer]());
   if (!blocks) {
-    frame::LogError(frame::Msg(31), static_cast<int>(kPostingBuffer));
+    frame::LogError(frame::Msg(31), static_cast<int>(kBlock + kPostingBuffer));
     return -1;
   }
 
@@ -134,7 +138,7 @@ int PostMessage(unsigned char status, unsigned char status2, const char* sender,
   header[kHdrActive] = kActive;
   header[kHdrStatus2] = status2;
   StampDateTime(header, record, frame::DosTime());
-  int block_count = TextToBlocks(text, blocks.get());
+  int block_count = TextToBlocks(text, blocks.get() + kBlock);
   header[kHdrBlocks] = static_cast<unsigned char>(block_count);
   // Wrapping additions: a damaged header must not make the arithmetic undefined.
   highest = static_cast<std::int32_t>(static_cast<std::uint32_t>(highest) + 1u);
@@ -160,13 +164,16 @@ int PostMessage(unsigned char status, unsigned char status2, const char* sender,
   PutField(record + kIdxFrom, sender);
   record[kIdxStatus] = status;
 
-  if (!WriteAt(index, index_end, record, kIndexRecord)) {
+  // The index record on the disk before the message it points to, the message
+  // before the header that counts it: a cut then leaves at most the record of
+  // an uncounted message, or that message too, as a kill there would.
+  if (!WriteAt(index, index_end, record, kIndexRecord) || frame::DosSync(index) != 0) {
     frame::LogError(frame::Msg(39), g_index_name);
     return Abandon(rollback);
   }
-  std::size_t body_length = static_cast<std::size_t>(block_count - 1) * kBlock;
-  if (!WriteAt(base, base_end, header, kBlock) ||
-      frame::DosWrite(base, blocks.get(), body_length) != static_cast<long>(body_length)) {
+  std::size_t message_length = static_cast<std::size_t>(block_count) * kBlock;
+  std::memcpy(blocks.get(), header, kBlock);
+  if (!WriteAt(base, base_end, blocks.get(), message_length) || frame::DosSync(base) != 0) {
     frame::LogError(frame::Msg(28), base_path);
     return Abandon(rollback);
   }
@@ -176,7 +183,9 @@ int PostMessage(unsigned char status, unsigned char status2, const char* sender,
   IntToMbf(highest, new_header + kBaseHighest);
   IntToMbf(lowest, new_header + kBaseLowest);
   IntToMbf(count, new_header + kBaseCount);
-  if (!WriteAt(base, 0, new_header, kBlock)) {
+  // The header on the disk before anything later in the base (a retirement,
+  // the next posting) can be, so that no later change outlives the count.
+  if (!WriteAt(base, 0, new_header, kBlock) || frame::DosSync(base) != 0) {
     // A short write may have changed part of the old header: put it back.
     WriteAt(base, 0, base_header, kBlock);
     frame::LogError(frame::Msg(28), base_path);

@@ -1,6 +1,8 @@
 // The walk over the message base: from the first header to the end, it stops
 // at every active message addressed to ToField, and retires such a message in
-// its header and its index record (RetireIndexEntry) once it has been handled.
+// its header and its index record (RetireIndexEntry) once it has been handled,
+// each flushed before the next step: a cut leaves a retirement whole, not yet
+// made, or in the header alone, never in the index alone.
 // The walk reads ahead in large pieces and keeps the logical position itself,
 // so that the header rewrite lands exactly where the header was read.
 #include "msgbase/scan.h"
@@ -128,9 +130,18 @@ void ReadSelectedBody(ScanWalk& w, unsigned char* body) {
 }
 
 int RetireSelected(ScanWalk& w) {
+  unsigned char active = w.header[kHdrActive];
   w.header[kHdrActive] = kRetired;
   if (frame::DosSeek(w.base, w.at, SEEK_SET) != w.at ||
       frame::DosWrite(w.base, w.header, kBlock) != static_cast<long>(kBlock)) {
+    frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
+    return -1;
+  }
+  // A flag that may not be on the disk is taken back, so that the index is
+  // never negated for it and the message stays as a failed write leaves it.
+  if (frame::DosSync(w.base) != 0) {
+    w.header[kHdrActive] = active;
+    if (frame::DosSeek(w.base, w.at, SEEK_SET) == w.at) frame::DosWrite(w.base, w.header, kBlock);
     frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
     return -1;
   }
@@ -169,10 +180,12 @@ int RetireIndexEntry(const unsigned char* header) {
     if (GetInt32(field + kIdxNumber) != number) return 0;
   }
   // The stored offset becomes negative; one that is negative already stays so.
+  // Flushed before the scan goes on: the next scan passes over the message,
+  // retired in its header, and would never negate it.
   std::int32_t value = GetInt32(field);
   if (value > 0) PutInt32(field, -value);
   if (frame::DosSeek(index, offset, SEEK_SET) != offset || frame::DosWrite(index, field, 4) != 4 ||
-      frame::DosClose(index) != 0) {
+      frame::DosSync(index) != 0 || frame::DosClose(index) != 0) {
     frame::LogError(frame::Msg(39), g_index_name);
     return -1;
   }

@@ -823,6 +823,56 @@ std::vector<Tree> KillStates(const Scenario& s, const Tree* start, const std::ve
   return kills;
 }
 
+// The base and the index of a board, with the date stamps of the messages
+// and index records that the run appended made one: kill runs a minute apart
+// would otherwise differ where the order does not.
+using BasePair = std::pair<std::string, std::string>;
+
+BasePair BaseOf(const Expectations& e, const Tree& tree) {
+  constexpr std::size_t kDate = 10, kDateLength = 13, kDay = 59, kDayLength = 2;
+  BasePair f{Get(tree, e.base), Get(tree, e.index)};
+  for (std::size_t at = Get(e.before, e.base).size(); at + 128 <= f.first.size();) {
+    f.first.replace(at + kDate, kDateLength, std::string(kDateLength, '#'));
+    at += std::max(1, static_cast<int>(static_cast<unsigned char>(f.first[at + 9]))) * 128;
+  }
+  for (std::size_t at = Get(e.before, e.index).size(); at + 64 <= f.second.size(); at += 64) {
+    f.second.replace(at + kDay, kDayLength, std::string(kDayLength, '#'));
+  }
+  return f;
+}
+
+// What a base holds against the one before the run, for the messages.
+std::string DescribeBase(const Expectations& e, const BasePair& got) {
+  BaseFacts before{Get(e.before, e.base), Get(e.before, e.index)};
+  BaseFacts after{Get(e.after, e.base), Get(e.after, e.index)};
+  std::string text = "base +" + std::to_string(got.first.size() - before.base.size()) + " bytes, " +
+                     std::to_string(karvelo_test::BaseHighest(got.first) - karvelo_test::BaseHighest(before.base)) +
+                     " postings counted, index +" + std::to_string((got.second.size() - before.index.size()) / 64) +
+                     " records; retired (header/index):";
+  for (std::size_t offset : RetiredByScan(before, after)) {
+    std::size_t record = RecordOf(before, offset);
+    bool in_index = record != std::string::npos && record + 4 <= got.second.size() && Int32At(got.second, record) < 0;
+    text += " " + std::to_string(offset) + (static_cast<unsigned char>(got.first[offset + 120]) == 226 ? " yes/" : " no/") +
+            (in_index ? "yes" : "no");
+  }
+  return text;
+}
+
+// The base and the index after a cut must be as the clean run left them at
+// one of its calls, which a kill there also leaves: every posting and every
+// retirement before or after, in the run's order, the one under way alone
+// torn as a kill tears it (its index record before its message, its header
+// flag before its index negation). A cut after the run's last call must find
+// them as the run left them: the next scan passes over a message retired in
+// its header, so a retirement kept there and lost in the index would stay so.
+std::vector<std::string> CheckCutBase(const Expectations& e, const std::set<BasePair>& kills, const Tree& state,
+                                      bool run_over) {
+  BasePair got = BaseOf(e, state);
+  if (run_over && got != BaseOf(e, e.after)) return {"after the run the base is not as the run left it: " + DescribeBase(e, got)};
+  if (kills.count(got) == 0) return {"the base is in no state of the run's order: " + DescribeBase(e, got)};
+  return {};
+}
+
 int RecoveryLines(const Expectations& e, const std::string& root) {
   int n = 0;
   for (const std::string& line : LogEvents(root + e.error_log)) n += line.find("completed by this run") != std::string::npos;
@@ -875,9 +925,14 @@ void RunPowerCuts(const Scenario& s) {
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   std::vector<std::string> problems;
   std::vector<Tree> kills = KillStates(s, nullptr, {}, points, e.after, &problems);
-  std::vector<CrashState> states = karvelo_test::CrashStates(trace, clean.root.path, kills, &problems);
+  std::set<std::string> split;
+  if (s.scan) split = {e.base, e.index};
+  std::vector<CrashState> states = karvelo_test::CrashStates(trace, clean.root.path, kills, &problems, split);
   e.before.erase(clean.Rel("C:\\KARVELO.CFG"));
   e.after.erase(clean.Rel("C:\\KARVELO.CFG"));
+  std::set<BasePair> kill_bases;
+  for (const Tree& tree : kills) kill_bases.insert(BaseOf(e, tree));
+  int base_checked = 0, base_failing = 0;
 
   int failing = 0, pending = 0, recovery_states = 0;
   std::vector<std::size_t> with_journal;
@@ -897,6 +952,14 @@ void RunPowerCuts(const Scenario& s) {
     NextRun& next = nexts[i];
     pending += next.pending;
     std::string where = "cut before point " + std::to_string(state.cut) + ", lost " + state.lost;
+    if (s.scan) {
+      // The next run is a batch move: it leaves the base as the cut did.
+      ++base_checked;
+      std::vector<std::string> found =
+          CheckCutBase(e, kill_bases, state.files, state.cut == static_cast<int>(points.size()));
+      base_failing += !found.empty();
+      next.violations.insert(next.violations.end(), found.begin(), found.end());
+    }
     if (next.pending && cut.count(i) > 0) {
       std::vector<Tree> rkills = KillStates(s, &state.files, NextArgv(), next.points, next.after, &problems);
       std::vector<CrashState> rstates = karvelo_test::CrashStates(next.trace, next.root, rkills, &problems);
@@ -916,8 +979,9 @@ void RunPowerCuts(const Scenario& s) {
     problems.push_back(text);
   }
   std::printf("[power cuts] %s: %zu points, %zu crash states, %d failing, %d with a journal (%zu of their recoveries cut,"
-              " %d states of those)\n",
-              s.name, points.size(), states.size(), failing, pending, cut.size(), recovery_states);
+              " %d states of those), base checked in %d states, failing in %d\n",
+              s.name, points.size(), states.size(), failing, pending, cut.size(), recovery_states, base_checked,
+              base_failing);
   for (const std::string& line : problems) std::printf("  %s\n", line.c_str());
   std::fflush(stdout);
   EXPECT_EQ(failing, 0);

@@ -303,8 +303,9 @@ TEST_F(PostTest, EveryFailedWriteRollsBack) {
   base_.Write(before);
   std::vector<std::string> files = {base_.BasePath(), base_.IndexPath()};
   int writes = karvelo_test::CountWrites(argv, env, dir_.path, files);
-  // The index record, the header, the body blocks and the base header.
-  ASSERT_EQ(writes, 4);
+  // The index record, the message (its header and body blocks in one write)
+  // and the base header.
+  ASSERT_EQ(writes, 3);
   ASSERT_EQ(karvelo_test::ReadFile(base_.BasePath()).size(), before.base.size() + 256);
   for (int n = 1; n <= writes; ++n) {
     SCOPED_TRACE("write " + std::to_string(n));

@@ -291,6 +291,7 @@ struct DiskModel {
   std::vector<std::map<std::string, int>> names;  // names[t]: path -> inode before point t
   std::vector<EntryChange> entries;
   std::map<int, std::vector<int>> data_at, sync_at;  // inode -> indexes of points
+  std::set<int> writes;  // the points of data_at that are writes (not truncations)
   std::map<std::string, std::vector<int>> dir_sync_at;
   std::set<int> initial;  // inodes of the files there before the run
   const std::vector<Tree>* kills = nullptr;
@@ -345,8 +346,47 @@ struct DiskModel {
     return initial.count(inode) > 0 ? ContentAt(inode, 0) : std::string();
   }
 
-  // The board at cut t with the given entry changes and files' data lost.
-  Tree Replay(int t, const std::set<int>& lost_entries, const std::set<int>& lost_data) const {
+  // The unflushed data changes of inode before t, or an empty list when one
+  // of them is not a write (a truncation cannot be taken apart from the rest).
+  std::vector<int> UnflushedWrites(int inode, int t) const {
+    std::vector<int> found;
+    auto it = data_at.find(inode);
+    if (it == data_at.end()) return found;
+    int last = LastSync(inode, t);
+    for (int i : it->second) {
+      if (i <= last || i >= t) continue;
+      if (writes.count(i) == 0) return {};
+      found.push_back(i);
+    }
+    return found;
+  }
+
+  // The bytes of inode at t with the unflushed write at point lost alone: its
+  // durable content, then every other unflushed write's bytes in order. A
+  // write's bytes are where the file before and after its call differ; a part
+  // that no kept write covers, beyond the durable end, reads as zeros (a hole).
+  std::string ContentWithout(int inode, int t, int lost) const {
+    std::string bytes = DurableContent(inode, t);
+    for (int i : UnflushedWrites(inode, t)) {
+      if (i == lost) continue;
+      std::string was = ContentAt(inode, i), is = ContentAt(inode, i + 1);
+      std::size_t lo = 0;
+      while (lo < was.size() && lo < is.size() && was[lo] == is[lo]) ++lo;
+      std::size_t hi = is.size();
+      if (is.size() <= was.size()) {
+        while (hi > lo && was[hi - 1] == is[hi - 1]) --hi;
+      }
+      if (bytes.size() < hi) bytes.resize(hi, '\0');
+      bytes.replace(lo, hi - lo, is, lo, hi - lo);
+    }
+    return bytes;
+  }
+
+  // The board at cut t with the given entry changes and files' data lost;
+  // lost_write, when set, is one unflushed write of lost_write->first lost
+  // on its own (at point lost_write->second).
+  Tree Replay(int t, const std::set<int>& lost_entries, const std::set<int>& lost_data,
+              const std::pair<int, int>* lost_write = nullptr) const {
     std::map<std::string, int> now = names[0];
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const EntryChange& e = entries[i];
@@ -364,7 +404,12 @@ struct DiskModel {
     }
     Tree tree;
     for (const auto& [path, inode] : now) {
-      tree[path.substr(1)] = lost_data.count(inode) > 0 ? DurableContent(inode, t) : ContentAt(inode, t);
+      std::string& bytes = tree[path.substr(1)];
+      if (lost_write != nullptr && lost_write->first == inode) {
+        bytes = ContentWithout(inode, t, lost_write->second);
+      } else {
+        bytes = lost_data.count(inode) > 0 ? DurableContent(inode, t) : ContentAt(inode, t);
+      }
     }
     return tree;
   }
@@ -420,6 +465,7 @@ DiskModel BuildModel(const std::string& trace, const std::string& root, const st
           bool sync = c.point.is_sync;
           if (it->second.inode == 0 && sync) m.dir_sync_at[it->second.path].push_back(t);
           if (it->second.inode != 0) (sync ? m.sync_at : m.data_at)[it->second.inode].push_back(t);
+          if (it->second.inode != 0 && Writes(call)) m.writes.insert(t);
         }
       } else if (c.changes && OnBoard(c.point.path)) {
         const std::string& from = c.point.path;
@@ -452,7 +498,8 @@ DiskModel BuildModel(const std::string& trace, const std::string& root, const st
 }  // namespace
 
 std::vector<CrashState> CrashStates(const std::string& trace, const std::string& root,
-                                    const std::vector<Tree>& kills, std::vector<std::string>* model_errors) {
+                                    const std::vector<Tree>& kills, std::vector<std::string>* model_errors,
+                                    const std::set<std::string>& split) {
   DiskModel m = BuildModel(trace, root, kills);
   std::vector<CrashState> states;
   int points = static_cast<int>(m.names.size()) - 1;
@@ -488,6 +535,22 @@ std::vector<CrashState> CrashStates(const std::string& trace, const std::string&
         if (id == inode) name = "the unflushed data of " + path;
       }
       add(name, {}, {inode});
+    }
+    // A file written in several places: each of its unflushed writes lost alone.
+    for (int inode : data) {
+      std::string rel;
+      for (const auto& [path, id] : m.names[static_cast<std::size_t>(t)]) {
+        if (id == inode) rel = path.substr(1);
+      }
+      if (split.count(rel) == 0) continue;
+      std::vector<int> unflushed = m.UnflushedWrites(inode, t);
+      if (unflushed.size() < 2) continue;  // one write lost alone is the file's data lost
+      for (int w : unflushed) {
+        std::pair<int, int> lost{inode, w};
+        Tree tree = m.Replay(t, {}, {}, &lost);
+        if (!seen.insert(tree).second) continue;
+        states.push_back({t, "the unflushed write at point " + std::to_string(w) + " to @" + rel, std::move(tree)});
+      }
     }
   }
   return states;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,12 @@ std::vector<std::string> TracedEnv(std::vector<std::string> env);
 //  - each such unflushed change may be lost on its own, the others kept, and
 //    one lost makes the later changes that need it impossible (a rename of a
 //    file whose creation was lost does not happen).
+//  - the unflushed writes of one file reach the disk in any order, page by
+//    page: a file written at both ends (a header rewritten at the start, a
+//    record appended at the end) may keep a later write and lose an earlier
+//    one. This is modelled for the files a caller names (split below).
 // Limits: a lost write loses the file's whole unflushed data, not a part of
-// it; a rename across two directories is lost or kept whole; two unflushed
+// it, or for a split file one whole write; a rename across two directories is lost or kept whole; two unflushed
 // changes are never lost together while others are kept; directories are
 // never created or removed by the runs; sizes and time stamps are not
 // modelled; a file the run wrote whose path lies outside the board is ignored.
@@ -111,8 +116,13 @@ struct CrashState {
 // point i, and kills[points] the board after the whole run. States that equal
 // a kill state, or an earlier state, are left out. *model_errors gets a text
 // for each kill state that the model, losing nothing, does not reproduce.
+// For each file of split (paths as in a Tree) that holds two unflushed writes
+// or more at a cut, the states with each of them lost alone are added; a
+// write's bytes are those that its call changed (where the kill states before
+// and after it differ), a lost part beyond the kept ones' end reads as zeros.
 std::vector<CrashState> CrashStates(const std::string& trace, const std::string& root,
-                                    const std::vector<Tree>& kills, std::vector<std::string>* model_errors);
+                                    const std::vector<Tree>& kills, std::vector<std::string>* model_errors,
+                                    const std::set<std::string>& split = {});
 
 // The directory entry changes of a traced run (before: the board before it)
 // that are not yet on the disk right before its point t: each as its call's
