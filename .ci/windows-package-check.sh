@@ -5,6 +5,7 @@
 # without a folder of its own (into C:\KARVELO, as the README says) and holds
 # each executable once, stripped and of the build's architecture (PE32+
 # x86-64, or PE32 i386), the README, LICENSE.txt, the manual pages as text,
+# the notes in doc\ that the README points to,
 # the example configurations and the templates, and dos\KARVELO.COM when the
 # build made one; the executables import no DLL beyond Windows' own; unpacked,
 # karvelo.exe passes its self-check (it prints its banner) and "karvelo.exe ?"
@@ -41,7 +42,7 @@ expected="$(printf '%s\n' "${programs[@]}" | sort)"
 
 for file in README.md LICENSE.txt karvelo.txt karvelo-view.txt karvelo-check.txt \
   examples/karvelo-en.cfg examples/karvelo-fr.cfg examples/templates/en/NOFILE.TPL \
-  examples/templates/fr/NOFILE.TPL; do
+  examples/templates/fr/NOFILE.TPL doc/bridge.md doc/journal.md doc/unattended.md; do
   [ -f "$top/$file" ] || fail "the package lacks $file"
 done
 # The DOS program, when the build made one, in dos\ and nowhere else.

@@ -46,8 +46,11 @@ add_custom_target(karvelo_man_text ALL DEPENDS ${KARVELO_MAN_TEXTS})
 # The package's layout, unpacked as it is into the folder of the programs
 # (C:\KARVELO): the executables (installed at the top by their own rules,
 # CMAKE_INSTALL_BINDIR being "." here), the README, the licence and the
-# manual pages at the top, the examples below.
+# manual pages at the top, the notes that the README points to in doc\, the
+# examples below.
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${KARVELO_MAN_TEXTS} DESTINATION .)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/bridge.md ${CMAKE_CURRENT_SOURCE_DIR}/doc/journal.md
+              ${CMAKE_CURRENT_SOURCE_DIR}/doc/unattended.md DESTINATION doc)
 # The licence with CR LF line ends, for every Notepad.
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE KARVELO_LICENSE_TEXT)
 string(REPLACE "\n" "\r\n" KARVELO_LICENSE_TEXT "${KARVELO_LICENSE_TEXT}")
