@@ -31,15 +31,21 @@ std::string Shape(const std::string& line) {
   return "?";
 }
 
+// Runs the demo script with the programs of this build, in tmp, with the
+// extra variables.
+RunResult RunDemo(const TempDir& tmp, std::vector<std::string> env) {
+  std::string exe = karvelo_test::KarveloExe();
+  env.push_back("KARVELO_DEMO_BIN=" + exe.substr(0, exe.rfind('/')));
+  env.push_back("TMPDIR=" + tmp.path);
+  return RunProgram({"/bin/bash", std::string(KARVELO_SOURCE_DIR) + "/examples/demo.sh"}, env, tmp.path);
+}
+
 TEST(DemoRun, PrintedCommandsRunAgainAsPrinted) {
   if (auto why = karvelo_test::NativeOnly("the demo script and the programs of this build"); !why.empty()) {
     GTEST_SKIP() << why;
   }
   TempDir tmp;
-  std::string exe = karvelo_test::KarveloExe();
-  std::string bin = exe.substr(0, exe.rfind('/'));
-  RunResult demo = RunProgram({"/bin/bash", std::string(KARVELO_SOURCE_DIR) + "/examples/demo.sh"},
-                              {"KARVELO_DEMO_BIN=" + bin, "TMPDIR=" + tmp.path}, tmp.path);
+  RunResult demo = RunDemo(tmp, {});
   ASSERT_EQ(demo.status, 0) << demo.out << demo.err;
 
   // After the demo HB2.GIF is in area 3, and the scan has retired its
@@ -69,10 +75,7 @@ TEST(DemoRun, ProgramOutputIsConvertedOnceUnderAUtf8Locale) {
     GTEST_SKIP() << why;
   }
   TempDir tmp;
-  std::string exe = karvelo_test::KarveloExe();
-  std::string bin = exe.substr(0, exe.rfind('/'));
-  RunResult demo = RunProgram({"/bin/bash", std::string(KARVELO_SOURCE_DIR) + "/examples/demo.sh"},
-                              {"KARVELO_DEMO_BIN=" + bin, "TMPDIR=" + tmp.path, "LANG=C.UTF-8"}, tmp.path);
+  RunResult demo = RunDemo(tmp, {"LANG=C.UTF-8"});
   ASSERT_EQ(demo.status, 0) << demo.out << demo.err;
   const std::string square = "\xE2\x96\xA0";  // the frame byte 0xFE in UTF-8
   EXPECT_NE(demo.out.find(square + " KARVELO Ver "), std::string::npos) << demo.out;  // the banner
