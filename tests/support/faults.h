@@ -93,8 +93,9 @@ std::vector<std::string> TracedEnv(std::vector<std::string> env);
 //    record appended at the end) may keep a later write and lose an earlier
 //    one. This is modelled for the files a caller names (split below).
 // Limits: a lost write loses the file's whole unflushed data, not a part of
-// it, or for a split file one whole write; a rename across two directories is lost or kept whole; two unflushed
-// changes are never lost together while others are kept; directories are
+// it, or for a split file one whole write; a rename across two directories
+// is lost or kept whole; two unflushed changes are never lost together while
+// others are kept (but for a file's whole data); directories are
 // never created or removed by the runs; sizes and time stamps are not
 // modelled; a file the run wrote whose path lies outside the board is ignored.
 
