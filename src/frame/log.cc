@@ -35,17 +35,24 @@ void WriteLogLine(const char* path, int echo, bool hint, const char* format, va_
   HostFailure cause = TakeFailure();
   char event[kEventText];
   if (std::vsnprintf(event, sizeof event, format, args) < 0) event[0] = '\0';
-  std::uint32_t now = DosTime();
-  DosFile file;
-  if (DosOpen(path, kAppend, kText | kCreate, kShareDenyNone, &file) != 0) {
-    ForgetFailure();
-    return;
-  }
   char line[kLogLine];
-  int n = std::snprintf(line, sizeof line, "\xFE %s : %-80s \xFE\n", FormatLogDate(now), event);
+  int n = std::snprintf(line, sizeof line, "\xFE %s : %-80s \xFE\n", FormatLogDate(DosTime()), event);
   if (n < 0) return;
   std::size_t length = static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n)
                                                                   : sizeof line - 1;
+  DosFile file;
+  if (DosOpen(path, kAppend, kText | kCreate, kShareDenyNone, &file) != 0) {
+    // An error still reaches standard error when its log cannot take it,
+    // followed by why the log could not be written: unattended, the status
+    // alone would say nothing.
+    HostFailure log_cause = TakeFailure();
+    if (hint) {
+      if (echo != kNoEcho) ConsoleWriteTo(echo, line, length);
+      PrintFailureHint(cause);
+      PrintFailureHint(log_cause);
+    }
+    return;
+  }
   DosWrite(file, line, length);
   if (echo != kNoEcho) ConsoleWriteTo(echo, line, length);
   if (hint) PrintFailureHint(cause);

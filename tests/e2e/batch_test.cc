@@ -354,6 +354,23 @@ TEST(BatchMove, AHeldListAndAnUnmappedDriveAreNamed) {
   }
 }
 
+// An error log that cannot be written: the error still reaches standard
+// error with its cause, then once the reason why the log took nothing.
+TEST(BatchMove, AnErrorWhoseLogCannotBeWrittenIsStillSaid) {
+  const std::string missing = "check the path in the configuration or in the area list.";
+  MoveBoard board;
+  board.Set("ErrorLogFile", "C:\\NOLOGS\\ERROR.LOG");
+  std::remove(board.Host("C:\\FILES\\UTIL\\HB2.GIF").c_str());
+  RunResult r = board.Run({"HB2.GIF", "1", "2"});
+  EXPECT_EQ(r.status, 255);
+  const std::string file = "C:\\FILES\\UTIL\\HB2.GIF", log = "C:\\NOLOGS\\ERROR.LOG";
+  EXPECT_EQ(karvelo_test::MaskReasons(MaskStamps(r.err)),
+            EchoLine(file + " not on disk but present in file list") +
+                karvelo_test::CauseLine(file, board.Host(file), missing) +
+                karvelo_test::CauseLine(log, board.Host(log), missing));
+  EXPECT_FALSE(karvelo_test::FileExists(board.Host(log)));
+}
+
 // Each error line goes to standard error, followed by its cause: the DOS and
 // host paths of the failed call, the system's reason and what to do.
 TEST(BatchMove, SystemErrorsOfTheChecksChangeNothing) {

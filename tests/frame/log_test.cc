@@ -221,16 +221,22 @@ TEST_F(LogTest, AnErrorLineIsFollowedByTheCauseOfTheFailedCall) {
                                   LogLine(stamp, "no cause", "\r\n") + LogLine(stamp, "unrelated", "\r\n"));
 }
 
-TEST_F(LogTest, ALogThatCannotBeOpenedGetsNothingAndEchoesNothing) {
-  frame::CopyText(frame::g_config.ErrorLogFile, (dir_.path + "/NO/SUCH/ERROR.LOG").c_str(),
-                  frame::kPathValue);
+// A log that cannot be opened gets nothing. An error line still goes to
+// standard error, followed by why its log could not be written; a usage line
+// (debugging on) is not echoed.
+TEST_F(LogTest, ALogThatCannotBeOpenedGetsNothingAndOnlyAnErrorIsSaid) {
+  const std::string log = dir_.path + "/NO/SUCH/ERROR.LOG";
+  frame::CopyText(frame::g_config.ErrorLogFile, log.c_str(), frame::kPathValue);
   frame::CopyText(frame::g_config.UseLogFile, dir_.path.c_str(), frame::kPathValue);
   frame::g_config.DebugFlag[0] = 1;
   CaptureConsole capture;
   frame::LogError("%s", "lost");
   frame::LogUsage("%s", "lost");
   capture.Stop();
-  EXPECT_EQ(capture.out + capture.err, "");
+  EXPECT_EQ(capture.out, "");
+  EXPECT_EQ(karvelo_test::MaskReasons(karvelo_test::MaskStamps(capture.err)),
+            LogLine("<stamp>", "lost", "\n") + "karvelo: " + log + " (" + karvelo_test::HostSpelling(log) +
+                ") : <reason> ; v\x82rifiez le chemin dans la configuration ou dans la liste des areas.\n");
   EXPECT_FALSE(karvelo_test::FileExists(dir_.path + "/NO"));
 }
 
