@@ -51,7 +51,8 @@ std::string BridgeExe() {
 
 pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                    const std::string& cwd, const std::string& log_path) {
-  std::vector<std::string> full_env = RunEnvironment(env);
+  ExecPlan plan;
+  PrepareExec(argv, RunEnvironment(env), cwd, &plan);
   pid_t pid = fork();
   if (pid == 0) {
     int log = open(log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -60,7 +61,7 @@ pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::
       dup2(log, 2);
       close(log);
     }
-    ExecChild(argv, full_env, cwd);
+    ExecChild(plan);
   }
   return pid;
 }

@@ -247,11 +247,25 @@ RunResult RunBoardUnder(const Board& board, const std::vector<std::string>& pref
 // The environment of a run: env, plus PATH and TZ=UTC when env has none.
 std::vector<std::string> RunEnvironment(const std::vector<std::string>& env);
 
-// In a forked child: standard input from /dev/null, cwd (when not empty) as
-// the current directory, then argv with exactly env. Never returns: the child
-// exits with 126 when cwd cannot be entered, 127 when argv cannot be run.
-[[noreturn]] void ExecChild(const std::vector<std::string>& argv,
-                            const std::vector<std::string>& env, const std::string& cwd);
+// A program to start, made ready before the fork: the child of a fork may
+// only call what is safe there, since another thread of the test (a host
+// side served from a thread) may hold the allocator's lock at that moment.
+struct ExecPlan {
+  std::vector<std::string> command, env;
+  std::vector<char*> args, envp;  // into command and env, each ending in nullptr
+  std::string cwd;
+};
+
+// Fills *plan for argv with exactly env in cwd (empty: the current one),
+// through the runner for a Windows program under test.
+void PrepareExec(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                 const std::string& cwd, ExecPlan* plan);
+
+// In a forked child: standard input from /dev/null, the plan's directory as
+// the current one, then its command. Allocates nothing. Never returns: the
+// child exits with 126 when the directory cannot be entered, 127 when the
+// command cannot be run.
+[[noreturn]] void ExecChild(const ExecPlan& plan);
 
 // Everything read from fd until its end or a read error (a pseudo-terminal
 // gives EIO once its program has closed it).
@@ -313,9 +327,8 @@ struct DosMachine {
   // Writes the batch file and the configuration and starts DOSBox.
   pid_t Start() const;
   // Starts DOSBox and waits for it (killed after seconds); answers true when
-  // it ended on its own. The time is generous: on a loaded machine (the
-  // sanitizer suite beside it) DOSBox's start and its clock ticks slow down.
-  bool Run(double seconds = 150) const;
+  // it ended on its own.
+  bool Run(double seconds = 60) const;
   DosCall Result(int call) const;
   // The environment of karvelo-bridge (or of karvelo run natively) for this
   // machine's drives.

@@ -121,24 +121,29 @@ std::vector<std::string> RunnerEnvironment(std::vector<std::string> env) {
 
 }  // namespace
 
-void ExecChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-               const std::string& cwd) {
+void PrepareExec(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                 const std::string& cwd, ExecPlan* plan) {
+  plan->command.clear();
+  plan->env = env;
+  if (ThroughRunner(argv[0])) {
+    plan->command.push_back(TestRunner());
+    plan->env = RunnerEnvironment(env);
+  }
+  plan->command.insert(plan->command.end(), argv.begin(), argv.end());
+  plan->cwd = cwd;
+  plan->args.clear();
+  plan->envp.clear();
+  for (std::string& a : plan->command) plan->args.push_back(a.data());
+  plan->args.push_back(nullptr);
+  for (std::string& e : plan->env) plan->envp.push_back(e.data());
+  plan->envp.push_back(nullptr);
+}
+
+void ExecChild(const ExecPlan& plan) {
   int null_fd = open("/dev/null", O_RDONLY);
   dup2(null_fd, 0);
-  if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-  std::vector<std::string> command;
-  std::vector<std::string> full_env = env;
-  if (ThroughRunner(argv[0])) {
-    command.push_back(TestRunner());
-    full_env = RunnerEnvironment(env);
-  }
-  command.insert(command.end(), argv.begin(), argv.end());
-  std::vector<char*> args, envp;
-  for (const std::string& a : command) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const std::string& e : full_env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  execve(args[0], args.data(), envp.data());
+  if (!plan.cwd.empty() && chdir(plan.cwd.c_str()) != 0) _exit(126);
+  execve(plan.args[0], plan.args.data(), plan.envp.data());
   _exit(127);
 }
 
@@ -180,7 +185,8 @@ RunResult RunProgramOnce(const std::vector<std::string>& argv, const std::vector
                          const std::string& cwd) {
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> full_env = RunEnvironment(env);
+  ExecPlan plan;
+  PrepareExec(argv, RunEnvironment(env), cwd, &plan);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -188,7 +194,7 @@ RunResult RunProgramOnce(const std::vector<std::string>& argv, const std::vector
     dup2(err_pipe[1], 2);
     close(out_pipe[0]);
     close(err_pipe[0]);
-    ExecChild(argv, full_env, cwd);
+    ExecChild(plan);
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
@@ -216,7 +222,8 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std
 
 pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                    const std::string& cwd, const std::string& out, const std::string& err) {
-  std::vector<std::string> full_env = RunEnvironment(env);
+  ExecPlan plan;
+  PrepareExec(argv, RunEnvironment(env), cwd, &plan);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -225,7 +232,7 @@ pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::
     if (out_fd < 0 || err_fd < 0) _exit(126);
     dup2(out_fd, 1);
     dup2(err_fd, 2);
-    ExecChild(argv, full_env, cwd);
+    ExecChild(plan);
   }
   return pid;
 }

@@ -12,13 +12,14 @@ namespace karvelo_test {
 
 RunResult RunInTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                         const std::string& cwd) {
-  std::vector<std::string> full_env = RunEnvironment(env);
+  ExecPlan plan;
+  PrepareExec(argv, RunEnvironment(env), cwd, &plan);
   termios raw{};
   cfmakeraw(&raw);
   int master = -1;
   pid_t pid = forkpty(&master, nullptr, &raw, nullptr);
   if (pid < 0) throw std::runtime_error("forkpty failed");
-  if (pid == 0) ExecChild(argv, full_env, cwd);
+  if (pid == 0) ExecChild(plan);
   RunResult result;
   result.out = DrainFd(master);
   close(master);
