@@ -40,23 +40,21 @@ void WriteLogLine(const char* path, int echo, bool hint, const char* format, va_
   if (n < 0) return;
   std::size_t length = static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n)
                                                                   : sizeof line - 1;
+  // An error still reaches standard error when its log cannot take it,
+  // followed by why the log could not be written: unattended, the status
+  // alone would say nothing. Other lines are then not shown.
   DosFile file;
-  if (DosOpen(path, kAppend, kText | kCreate, kShareDenyNone, &file) != 0) {
-    // An error still reaches standard error when its log cannot take it,
-    // followed by why the log could not be written: unattended, the status
-    // alone would say nothing.
-    HostFailure log_cause = TakeFailure();
+  bool opened = DosOpen(path, kAppend, kText | kCreate, kShareDenyNone, &file) == 0;
+  HostFailure log_cause = opened ? HostFailure{} : TakeFailure();
+  if (opened) DosWrite(file, line, length);
+  if (opened || hint) {
+    if (echo != kNoEcho) ConsoleWriteTo(echo, line, length);
     if (hint) {
-      if (echo != kNoEcho) ConsoleWriteTo(echo, line, length);
       PrintFailureHint(cause);
-      PrintFailureHint(log_cause);
+      PrintFailureHint(log_cause);  // nothing when the log was opened
     }
-    return;
   }
-  DosWrite(file, line, length);
-  if (echo != kNoEcho) ConsoleWriteTo(echo, line, length);
-  if (hint) PrintFailureHint(cause);
-  DosClose(file);
+  if (opened) DosClose(file);
   ForgetFailure();
 }
 
