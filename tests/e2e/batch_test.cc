@@ -274,6 +274,11 @@ TEST(BatchMove, RefusalsChangeNothing) {
       {"forbidden before lookup", 2, "7", "", {"HB2.GIF", "7", "3"}, 12,
        "Trying to move from 7 area  (LOCAL)"},
       {"area 0", 4, "", "", {"HB2.GIF", "0", "2"}, 12, "Trying to move from 0 area  (LOCAL)"},
+      // Positions past the area count still count up to each line's last number.
+      {"origin named past the count", 4, "9 9 9 9 9 9 1", "", {"HB2.GIF", "1", "2"}, 12,
+       "Trying to move from 1 area  (LOCAL)"},
+      {"target named past the count", 4, "", "9 9 9 9 9 9 2", {"HB2.GIF", "1", "2"}, 13,
+       "Trying to move to 2 area  (LOCAL)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -123,6 +123,15 @@ TEST(StartUpRun, ConfigurationMissingOrNotValid) {
   const std::string host = board.Host("C:\\KARVELO.CFG");
   std::string extra_line = board.ConfigText() + "Security=10\r\n";
   std::string no_equals = "Language=ENGLISH\r\nabc\r\n" + board.ConfigText();
+  // Misspelt keys set nothing: 21 lines still count.
+  auto misspelt = [&](std::vector<std::pair<std::string, std::string>> changes) {
+    std::string text = board.ConfigText();
+    for (const auto& [from, to] : changes) text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::string unset_hint =
+      "karvelo: C:\\KARVELO.CFG: no line sets %s, and without it this protection would be off;"
+      " add the line %s=value (an empty NotAreaOri or NotAreaTar forbids nothing), then run again.\n";
   const Case cases[] = {
       {"missing", "",
        "D\x82sol\x82! Je ne trouve pas le fichier de configuration\nsuivant : C:\\KARVELO.CFG !\n" +
@@ -138,15 +147,26 @@ TEST(StartUpRun, ConfigurationMissingOrNotValid) {
        "V\x82rifiez le contenu.\n"
        "karvelo: C:\\KARVELO.CFG : lecture arr\x88t\x82" "e \x85 la ligne 2, apr\x8As 2 lignes compt\x82" "es ;"
        " lancez karvelo-check C:\\KARVELO.CFG pour voir pourquoi.\n"},
+      {"a protection unset", misspelt({{"NotAreaTar=", "NotareaTar="}}),
+       "Sorry ! the configuration file: C:\\KARVELO.CFG\nis not valid. Please look it over.\n" +
+           karvelo_test::FormatMessage(unset_hint.c_str(), "NotAreaTar", "NotAreaTar")},
+      {"two protections unset", misspelt({{"Security=", "security="}, {"NotAreaOri=", "NotAreaOri ="}}),
+       "Sorry ! the configuration file: C:\\KARVELO.CFG\nis not valid. Please look it over.\n" +
+           karvelo_test::FormatMessage(unset_hint.c_str(), "Security", "Security") +
+           karvelo_test::FormatMessage(unset_hint.c_str(), "NotAreaOri", "NotAreaOri")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.config.empty()) unlink(board.Host("C:\\KARVELO.CFG").c_str());
     else board.Write("C:\\KARVELO.CFG", c.config);
-    RunResult r = board.RunArgs({"c:\\karvelo.cfg"});
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(AfterBanner(r), "");
-    EXPECT_EQ(karvelo_test::MaskReasons(r.err), c.expected);
+    // Both modes are refused alike.
+    for (std::vector<std::string> args : {std::vector<std::string>{"c:\\karvelo.cfg"},
+                                          std::vector<std::string>{"c:\\karvelo.cfg", "A.ZIP", "1", "2"}}) {
+      RunResult r = board.RunArgs(args);
+      EXPECT_EQ(r.status, 255);
+      EXPECT_EQ(AfterBanner(r), "");
+      EXPECT_EQ(karvelo_test::MaskReasons(r.err), c.expected);
+    }
   }
 }
 
