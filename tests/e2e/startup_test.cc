@@ -44,7 +44,8 @@ const std::string kUsage =
     "ou bien:\n"
     "  . KARVELO config_file                             (scan mail)\n\n"
     "------------\n"
-    "Tapez:   KARVELO ?   pour obtenir les \"errorlevels\"\n";
+    "Tapez:   KARVELO ?   pour obtenir les \"errorlevels\"\n"
+    "karvelo: tapez karvelo --help pour l'aide compl\x8Ate.\n";
 
 // The banner is French: its build time is unknown here, its shape is not.
 void ExpectBanner(const std::string& line) {
@@ -174,16 +175,22 @@ TEST(StartUpRun, SameAreasEndAfterTheBannerWithALowerCaseConfigurationPath) {
   Board board;
   board.Set("DebugFlag", "ON");
   karvelo_test::WriteFile(board.drive_c + "/karvelo.cfg", board.ConfigText());
-  const std::vector<std::vector<std::string>> calls = {
-      {"c:\\karvelo.cfg", "hb2.gif", "5", "5"},
-      {"c:/Karvelo.Cfg", "x", "abc", "0"},  // no digits: area 0
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } calls[] = {
+      {{"c:\\karvelo.cfg", "hb2.gif", "5", "5"},
+       "karvelo: HB2.GIF not moved: the origin and the target are both area 5; give two different areas.\n"},
+      {{"c:/Karvelo.Cfg", "x", "abc", "0"},  // no digits: area 0
+       "karvelo: X not moved: the origin and the target are both area 0; give two different areas.\n"},
   };
-  for (const auto& args : calls) {
-    SCOPED_TRACE(args[2]);
-    RunResult r = board.RunArgs(args);
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.args[2]);
+    RunResult r = board.RunArgs(c.args);
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(AfterBanner(r), "");
-    EXPECT_EQ(r.err, "");
+    // Said on standard error only: nothing is logged.
+    EXPECT_EQ(r.err, c.err);
   }
   EXPECT_TRUE(karvelo_test::ListDir(board.drive_c + "/KARVELO").empty()) << "no log written";
 }
