@@ -521,6 +521,7 @@ RunResult RunInjected(const MoveBoard& board, const std::string& inject,
 // it was started for, finishes that move first.
 TEST(BatchMoveFaults, AFailedCommitStepIsFinishedByTheNextRun) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   const std::string unfinished = "MOVE of HB2.GIF unfinished: fix the cause above, the next run will complete it";
   struct Case {
@@ -585,6 +586,7 @@ TEST(BatchMoveFaults, AFailedCommitStepIsFinishedByTheNextRun) {
 // own advice, no hint of a failed call pointing at the configuration.
 TEST(BatchMoveFaults, AJournalNotAsRecordedStopsEveryRunWithItsOwnLine) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   MoveBoard board;
   ASSERT_EQ(RunInjected(board, "rename,renameat,renameat2:error=EIO:when=2", {"HB2.GIF", "1", "2"}).status, 255);
@@ -603,6 +605,7 @@ TEST(BatchMoveFaults, AJournalNotAsRecordedStopsEveryRunWithItsOwnLine) {
 
 TEST(BatchMoveFaults, AFailedCopyAcrossDrivesChangesNothing) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is not usable here";
   const std::vector<std::string> args = {"HB2.GIF", "1", "3"};
   MoveBoard clean;
@@ -633,6 +636,7 @@ TEST(BatchMoveFaults, AFailedCopyAcrossDrivesChangesNothing) {
 
 TEST(BatchMoveFaults, ARenameRefusedAsAnotherFileSystemFallsBackToACopy) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   MoveBoard board;
   RunResult r = RunInjected(board, "renameat2:error=EXDEV:when=1", {"HB2.GIF", "1", "2"});
@@ -671,6 +675,7 @@ std::map<std::string, int> CountCalls(const MoveBoard& board, const std::string&
 
 TEST(BatchMoveFaults, EveryFailedOrKilledCallLeavesAConsistentBoard) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   const std::vector<std::string> args = {"HB2.GIF", "1", "3"};  // C: to D:, copies
   const std::string calls = "openat,write,fsync,rename,renameat2,unlink,unlinkat,linkat";
