@@ -48,6 +48,23 @@ void Stripe(std::uint64_t* lane, const unsigned char* p) {
   for (int i = 0; i < 4; ++i) lane[i] = Round(lane[i], Read64(p + 8 * i));
 }
 
+// Whole stripes from p on, the lanes held in registers: stored through the
+// pointer, each round would wait for its lane to come back from memory (the
+// bytes may alias the state).
+void Stripes(std::uint64_t* lane, const unsigned char* p, std::size_t stripes) {
+  std::uint64_t v0 = lane[0], v1 = lane[1], v2 = lane[2], v3 = lane[3];
+  for (; stripes > 0; --stripes, p += kSumStripe) {
+    v0 = Round(v0, Read64(p));
+    v1 = Round(v1, Read64(p + 8));
+    v2 = Round(v2, Read64(p + 16));
+    v3 = Round(v3, Read64(p + 24));
+  }
+  lane[0] = v0;
+  lane[1] = v1;
+  lane[2] = v2;
+  lane[3] = v3;
+}
+
 }  // namespace
 
 void SumUpdate(Sum* sum, const void* bytes, std::size_t n) {
@@ -63,7 +80,10 @@ void SumUpdate(Sum* sum, const void* bytes, std::size_t n) {
     Stripe(sum->lane, sum->held);
     sum->held_n = 0;
   }
-  for (; n >= kSumStripe; n -= kSumStripe, p += kSumStripe) Stripe(sum->lane, p);
+  std::size_t stripes = n / kSumStripe;
+  Stripes(sum->lane, p, stripes);
+  p += stripes * kSumStripe;
+  n -= stripes * kSumStripe;
   if (n > 0) std::memcpy(sum->held, p, n);
   sum->held_n = n;
 }
