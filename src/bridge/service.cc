@@ -173,7 +173,7 @@ int Prepare(const std::string& bytes, Request* request, RunPlan* plan, std::stri
     return 255;
   }
   char drive = request->directory[0];
-  if (!DriveMapped(drive)) {
+  if (!frame::DriveAvailable(drive)) {
     *message = BothTexts(kUnmapped, drive, drive);
     return 255;
   }

@@ -285,16 +285,21 @@ bool HostLocalTime(std::int64_t time, std::tm* local) {
   return localtime_r(&t, local) != nullptr;
 }
 
+std::string HostEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+bool HostRealDrive(char) { return false; }
+
 bool HostPath(const char* dos_path, std::string* host_path) {
   unmapped_drive = 0;
   const char* p = dos_path;
   std::string base;
   char letter = p[0] >= 'a' && p[0] <= 'z' ? static_cast<char>(p[0] - 'a' + 'A') : p[0];
   if (letter >= 'A' && letter <= 'Z' && p[1] == ':') {
-    char name[] = "KARVELO_DRIVE_X";
-    name[sizeof(name) - 2] = letter;
-    const char* root = std::getenv(name);
-    if (root == nullptr || root[0] == '\0') {
+    std::string root = DriveRoot(letter);
+    if (root.empty()) {
       ReportUnmappedDrive(letter);
       unmapped_drive = letter;
       errno = ENOENT;
