@@ -166,10 +166,7 @@ bool SameIgnoringCase(const char* a, const char* b) {
 bool DriveMapped(const char* what, const char* path, int area_record) {
   char drive = DriveOf(path);
   if (drive == 0) return true;
-  char name[] = "KARVELO_DRIVE_X";
-  name[sizeof name - 2] = drive;
-  const char* root = std::getenv(name);
-  if (root != nullptr && root[0] != '\0') return true;
+  if (frame::DriveAvailable(drive)) return true;
   if (!g_unmapped[drive - 'A']) {
     g_unmapped[drive - 'A'] = true;
     const char* file = area_record != 0 ? frame::g_config.DirList : Cfg();

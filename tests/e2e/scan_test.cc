@@ -590,6 +590,7 @@ std::string Unfinished(const std::string& name) {
 
 TEST(ScanPending, AMoveWhoseCommitFailedIsFinishedByTheNextScan) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is not usable here";
   ScanBoard board;
   board.Messages({From("JOHN DOE", "HB2.GIF 1 2")});
@@ -620,6 +621,7 @@ TEST(ScanPending, AMoveWhoseCommitFailedIsFinishedByTheNextScan) {
 
 TEST(ScanPending, AScanWhoseRecoveryFailsEndsBeforeItsWalk) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is not usable here";
   ScanBoard board;
   board.Messages({From("JOHN DOE", "HB2.GIF 1 2")});
