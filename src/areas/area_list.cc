@@ -104,6 +104,15 @@ std::int16_t ReadAreaRecord(std::int16_t area, AreaField field) {
     return 11;
   }
   ExtractField(record, field);
+  // The DOS side can write an area list on a mapped drive: its paths must
+  // stay on the mapped drives.
+  if (field != kDescription && frame::LiesInsideDrives(frame::g_config.DirList) &&
+      frame::ConfinePath(frame::g_shared) != 0) {
+    char path[frame::kSharedBuffer];
+    frame::CopyText(path, frame::g_shared, sizeof path);
+    frame::LogError(frame::Msg(kMsgCannotRead), path);
+    return -1;
+  }
   return 0;
 }
 

@@ -98,17 +98,62 @@ struct DosFile {
   bool IsOpen() const { return handle != kNoHandle; }
 };
 
-// Turns a DOS path into the host path that it names. POSIX host: returns false
-// for a path on a drive without a mapping (the first time in a run, one line
-// on standard error names the variable to set) and when a directory on the way
-// cannot be read; a component that does not exist is kept as written, an
-// existing one is found case-insensitively (exact match first, else the
-// smallest candidate in byte order); "." and ".." are kept as written. Windows
+// Turns a DOS path into the host path that it names. A path with a drive
+// letter is first resolved as DOS resolves it (see DosResolvedPath). POSIX
+// host: returns false for a path on a drive without a mapping (the first time
+// in a run, one line on standard error names the variable to set) and when a
+// directory on the way cannot be read; a component that does not exist is kept
+// as written, an existing one is found case-insensitively (exact match first,
+// else the smallest candidate in byte order); in a host path (no drive letter)
+// "." and ".." are kept as written. Windows
 // host: the mapped root as given, or the real drive, then the components,
 // separated by backslashes, in UTF-8 and with ASCII letters in upper case, the
 // form in which the file system compares names (two paths name one file when
 // their answers are equal).
 bool HostPath(const char* dos_path, std::string* host_path);
+
+// A path with a drive letter as DOS resolves it: "X:" (the letter as written),
+// then "\" and each component, "." dropped and ".." taking away the component
+// before it (".." at the drive's root stays at the root: C:\..\X is C:\X);
+// "C:X" is taken from the root and a separator at the end is kept. Any other
+// path (a host path) comes back as given.
+std::string DosResolvedPath(const char* dos_path);
+
+// --- Confinement. The board's DOS side (the board, its doors, anything that
+// runs in the emulator) can write every file of the mapped drives; a path
+// read from such a file must not lead out of them.
+
+// True when the file at the path lies inside a mapped drive, where the DOS
+// side can write it: its drive is mapped, or its host path, links followed,
+// lies under the real path of a mapped root. False when no drive is mapped.
+bool LiesInsideDrives(const char* dos_path);
+
+// Checks a path read from a file that lies inside the mapped drives: it must
+// name a drive (a path without a drive letter is a host path) that is mapped
+// (on Windows: once any drive is mapped, a real drive is refused), and its
+// host path, links followed, must lie under the real path of some mapped root
+// (a link from one mapped drive into another is fine). Returns 0, also when no
+// drive is mapped at all (nothing to stay inside) or when the path cannot be
+// looked at (the operation on it then fails with its own cause); -1 with the
+// failure recorded (kFailOutside, see frame/hint.h) when it leads out.
+int ConfinePath(const char* dos_path);
+
+// Set when the configuration lies inside the mapped drives, so that every
+// path it leads to is the board's: then every call of this layer that names a
+// file holds its path to ConfinePath and fails as the refusal records, except
+// within an OwnPaths scope. Set by LoadConfig; tests reset it.
+extern bool g_confine_paths;
+
+// While it lives, the paths given to this layer are the program's own, never
+// read from a board file ("debug.msg", the spool that the environment names),
+// and g_confine_paths does not hold them.
+struct OwnPaths {
+  OwnPaths() : saved(g_confine_paths) { g_confine_paths = false; }
+  ~OwnPaths() { g_confine_paths = saved; }
+  OwnPaths(const OwnPaths&) = delete;
+  OwnPaths& operator=(const OwnPaths&) = delete;
+  bool saved;
+};
 
 // --- Drives: the one place that reads the KARVELO_DRIVE_X variables.
 

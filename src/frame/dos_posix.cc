@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -131,9 +132,10 @@ void NoteError(const char* dos_path, const std::string& host, int error) {
   NoteError(dos_path, host, error, FailureKindOf(error));
 }
 
-// HostPath for the calls that name a file: a refusal is recorded.
+// HostPath for the calls that name a file, with the confinement of
+// g_confine_paths: a refusal is recorded.
 bool Resolve(const char* dos_path, std::string* host) {
-  if (HostPath(dos_path, host)) return true;
+  if (HostPath(dos_path, host)) return !g_confine_paths || ConfinePath(dos_path) == 0;
   int error = errno;
   if (unmapped_drive != 0) NoteFailure(dos_path, "", "", kFailUnmapped);
   else NoteError(dos_path, "", error);
@@ -285,6 +287,75 @@ bool HostLocalTime(std::int64_t time, std::tm* local) {
   return localtime_r(&t, local) != nullptr;
 }
 
+namespace {
+
+bool UnderRoot(const std::string& path, const std::string& root) {
+  if (root == "/") return true;
+  return path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/');
+}
+
+// The real path of a directory or file, "" when it cannot be had.
+std::string RealPath(const std::string& host) {
+  char* real = realpath(host.empty() ? "." : host.c_str(), nullptr);
+  if (real == nullptr) return "";
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
+}  // namespace
+
+int HostLeadsInside(const char* dos_path, std::string* where) {
+  where->clear();
+  std::string host;
+  if (!HostPath(dos_path, &host)) return kCannotTell;
+  // The deepest part of the path that exists, with its links followed; the
+  // missing rest is created as written and holds no link. "." and "/" exist.
+  std::string head = host;
+  std::string rest;
+  for (;;) {
+    std::string real = RealPath(head);
+    if (!real.empty()) {
+      *where = (real == "/" ? "" : real) + rest;
+      if (where->empty()) *where = "/";
+      break;
+    }
+    int error = errno;
+    if (error != ENOENT) {
+      *where = host;
+      // A link that loops leads nowhere; anything else cannot be looked at.
+      return error == ELOOP ? kLeadsOut : kCannotTell;
+    }
+    struct stat st;
+    if (lstat(head.c_str(), &st) == 0) {
+      // There, but a link to nothing: writing through it would create its target.
+      *where = host;
+      return kLeadsOut;
+    }
+    std::size_t slash = head.rfind('/');
+    if (slash == std::string::npos) {
+      rest = "/" + head + rest;
+      head = ".";
+    } else {
+      rest = head.substr(slash) + rest;
+      head = slash == 0 ? "/" : head.substr(0, slash);
+    }
+  }
+  bool own_root_known = true;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::string root = DriveRoot(letter);
+    if (root.empty()) continue;
+    std::string real_root = RealPath(root);
+    if (real_root.empty()) {
+      // A mapped root that is missing: the operation fails as a missing file.
+      if (dos_path[1] == ':' && std::toupper(static_cast<unsigned char>(dos_path[0])) == letter) own_root_known = false;
+      continue;
+    }
+    if (UnderRoot(*where, real_root)) return kLeadsInside;
+  }
+  return own_root_known ? kLeadsOut : kCannotTell;
+}
+
 std::string HostEnvironment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
@@ -294,7 +365,8 @@ bool HostRealDrive(char) { return false; }
 
 bool HostPath(const char* dos_path, std::string* host_path) {
   unmapped_drive = 0;
-  const char* p = dos_path;
+  std::string resolved = DosResolvedPath(dos_path);
+  const char* p = resolved.c_str();
   std::string base;
   char letter = p[0] >= 'a' && p[0] <= 'z' ? static_cast<char>(p[0] - 'a' + 'A') : p[0];
   if (letter >= 'A' && letter <= 'Z' && p[1] == ':') {

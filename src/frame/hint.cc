@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t kHintText = 512;
 
 // The advice of each failure kind: [0] French, [1] English.
-const char* const kAdvice[2][6] = {
+const char* const kAdvice[2][7] = {
     {
         "v\x82rifiez le disque et le fichier, puis relancez.",
         "v\x82rifiez le chemin dans la configuration ou dans la liste des areas.",
@@ -27,6 +27,8 @@ const char* const kAdvice[2][6] = {
         "ce fichier existe d\x82j\x85 dans la cible et n'est jamais \x82" "cras\x82 ;"
         " d\x82placez ou renommez l'un des deux, puis relancez.",
         "le lecteur %c: n'est pas associ\x82 ; donnez \x85 KARVELO_DRIVE_%c le r\x82pertoire qui le contient.",
+        "sort des lecteurs associ\x82s ; un fichier que le c\x93t\x82 DOS peut \x82" "crire le nomme :"
+        " donnez un chemin sur un lecteur associ\x82, sans lien qui en sorte.",
     },
     {
         "check the disk and the file, then run again.",
@@ -37,6 +39,8 @@ const char* const kAdvice[2][6] = {
         "this file already exists in the target and is never written over;"
         " move or rename one of the two, then run again.",
         "drive %c: is not mapped; set KARVELO_DRIVE_%c to the directory that holds it.",
+        "leaves the mapped drives; a file that the DOS side can write names it:"
+        " give a path on a mapped drive, with no link leading out of it.",
     },
 };
 
@@ -68,7 +72,7 @@ void NoteFailure(const char* dos_path, const std::string& host_path, const std::
   g_host_failure.dos_path = dos_path != nullptr ? dos_path : "";
   g_host_failure.host_path = host_path;
   g_host_failure.reason = reason;
-  g_host_failure.kind = kind >= kFailOther && kind <= kFailUnmapped ? kind : kFailOther;
+  g_host_failure.kind = kind >= kFailOther && kind <= kFailOutside ? kind : kFailOther;
 }
 
 void ForgetFailure() { g_host_failure = HostFailure{}; }

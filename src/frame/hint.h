@@ -16,6 +16,7 @@ enum FailureKind : int {
   kFailHeld = 3,      // another process holds the file (sharing mode or lock)
   kFailExists = 4,    // a move's target file exists already
   kFailUnmapped = 5,  // the path's drive has no mapping
+  kFailOutside = 6,   // a path that a board file names leads out of the mapped drives
 };
 
 // The last failure of a host call that names a file. Each such call forgets
