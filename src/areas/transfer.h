@@ -22,6 +22,11 @@ inline constexpr char kTargetListHelper[] = "KARVELO+.LS2";   // beside the targ
 // Room for a directory of a DOS path and a helper name, or a path and ".LCK".
 constexpr std::size_t kHelperPath = 96;
 
+// Writes the path of a helper file in the directory of beside (kHelperPath
+// bytes). Returns false, with out empty, when it does not fit: a path cut
+// short could name another file.
+bool HelperPath(const char* beside, const char* name, char* out);
+
 // Moves the file: a rename when both paths begin with the same character (or a
 // copy when the host says they lie on different file systems), else a copy to
 // a temporary name beside the target, flushed and renamed into place, then

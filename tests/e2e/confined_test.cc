@@ -157,4 +157,30 @@ TEST(ConfinedPaths, AHostConfigurationMayNameHostPathsButNotTheBoardsRecords) {
   EXPECT_TRUE(board.HostFilesIntact());
 }
 
+// A journal of the older format planted beside TempFile1, naming a file of
+// the drive that is no list of its areas: the next run renames nothing over
+// it, says which file is not as recorded, and ends with 255.
+TEST(ConfinedPaths, APlantedJournalThatNamesOtherFilesIsRefused) {
+  ConfinedBoard board;
+  board.Write("C:\\BBS\\T1.LST", "== Target ==\r\n");
+  board.AddArea("C:\\BBS\\T1.LST", "C:\\FILES\\T1\\", "Target");
+  board.Write("C:\\KEYS\\AUTHKEYS", kHostText);
+  board.Write("C:\\KARVELO\\EVIL.$$$", "attacker's key\r\n");
+  board.Write("C:\\KARVELO\\TEMP1.$$$.JNL",
+              "KARVELO move journal: the next run completes this move\r\n"
+              "File=HB2.GIF\r\nOrigin=1\r\nTarget=2\r\nRequester=LOCAL\r\n"
+              "SourceList=C:\\KEYS\\AUTHKEYS\r\nNewSourceList=C:\\KARVELO\\EVIL.$$$\r\n"
+              "TargetList=C:\\BBS\\T1.LST\r\nNewTargetList=C:\\KARVELO\\TEMP2.$$$\r\n"
+              "SourceFile=C:\\FILES\\UP\\HB2.GIF\r\nTargetFile=C:\\FILES\\T1\\HB2.GIF\r\nFileCopy=\r\nEnd\r\n");
+  RunResult r = board.Run({"HB2.GIF", "1", "2"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(board.Read("C:\\KEYS\\AUTHKEYS"), kHostText);
+  EXPECT_TRUE(board.Exists("C:\\KARVELO\\EVIL.$$$"));
+  EXPECT_TRUE(board.Exists("C:\\FILES\\UP\\HB2.GIF"));
+  EXPECT_EQ(LogEvents(board.Host("C:\\KARVELO\\ERROR.LOG")),
+            std::vector<std::string>{"C:\\KEYS\\AUTHKEYS is not as journal C:\\KARVELO\\TEMP1.$$$.JNL records it: "
+                                     "complete that move by hand, then delete the journal"});
+  EXPECT_TRUE(LogEvents(board.Host("C:\\KARVELO\\USAGE.LOG")).empty());
+}
+
 }  // namespace
