@@ -86,6 +86,7 @@ int CopyInto(frame::DosFile& source, const char* source_path, const char* dest_p
     if (sum != nullptr) SumUpdate(sum, buffer.get(), size);
     copied += n;
   }
+  frame::DosKeepAttributes(source, dest);  // a copy stands for its source: its mode, and its owner for root
   if (frame::DosSync(dest) != 0 || frame::DosClose(dest) != 0) {
     frame::LogError(frame::Msg(kMsgCopyFailed), source_path);
     return -1;

@@ -60,7 +60,9 @@ enum Access : int {
   kExists = 0,
   kMayRead = 4,
   kMayReadWrite = 6,  // fails for a read-only file: the owner write bit clear (also
-                      // for root), or the read-only attribute set
+                      // for root), or the read-only attribute set; and for a
+                      // symbolic link (a file to move, copy or replace is never
+                      // taken through one: kFailLink)
   kMayOpenToWrite = 2,  // an open for writing that creates a missing file would
                         // succeed: the file may be written as the host rules it
                         // (root may), or it is missing and its directory takes files
@@ -170,7 +172,10 @@ bool AnyDriveMapped();
 // drive.
 bool DriveAvailable(char letter);
 
-// Opens a regular file (a directory or a device fails). Returns 0 with the
+// Opens a regular file (a directory or a device fails). A file that the open
+// creates gets, when the program runs as root on a POSIX host, the owner and
+// group of its directory, so that the board's own user can still write it.
+// Returns 0 with the
 // handle in *file, or -1 (the file is missing, cannot be opened in that mode,
 // or the sharing mode still conflicts after the tries of g_held_retry; errno
 // tells which).
@@ -214,6 +219,11 @@ int DosSync(DosFile& file);
 // Closes the handle. Returns 0, or -1 when the close reported an error.
 int DosClose(DosFile& file);
 
+// Gives the file open in *to the mode of the file open in from and, when the
+// program runs as root on a POSIX host, its owner and group: a copy stands
+// for its source. Nothing on Windows. Returns 0 or -1.
+int DosKeepAttributes(DosFile& from, DosFile& to);
+
 // Region lock from offset over length bytes (length 0: to the end, whatever it
 // becomes): a write lock on a handle that may write, a read lock otherwise. A
 // conflicting lock is tried again up to ten more times, one second apart.
@@ -255,7 +265,9 @@ constexpr int kRenameOtherDrive = -2;
 int DosRename(const char* from, const char* to);
 
 // Renames a file over an existing one in a single step (the target is
-// replaced atomically). Returns 0, -1 or kRenameOtherDrive.
+// replaced atomically). The new file first takes the mode of the one it
+// replaces and, when the program runs as root on a POSIX host, its owner and
+// group, so that a list stays the board's. Returns 0, -1 or kRenameOtherDrive.
 int DosReplace(const char* from, const char* to);
 
 // True when the directories that hold both paths lie on one file system of

@@ -478,10 +478,18 @@ int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file)
   if (truncate && lock == 0) os |= O_TRUNC;
   int retries = (flags & kNoWait) ? 0 : g_held_retry.retries;
   bool created = false;
+  struct stat before;
+  bool existed = !(os & O_CREAT) || lstat(host.c_str(), &before) == 0;
   for (int tries = 0;; ++tries) {
     int fd = -1;
     int r = TryOpen(host, created ? os & ~O_EXCL : os, lock, truncate, &fd, &created);
     if (r == kOpened) {
+      // Root's new file belongs to its directory's owner and group, as the
+      // board's own files do.
+      struct stat dir;
+      if (!existed && geteuid() == 0 && stat(DirectoryOf(host).c_str(), &dir) == 0) {
+        (void)!fchown(fd, dir.st_uid, dir.st_gid);
+      }
       AdoptHandle(fd, mode, flags, file);
       file->dos_path = dos_path;
       return 0;
@@ -508,6 +516,13 @@ long DosLength(DosFile& file) {
     return -1;
   }
   return static_cast<long>(st.st_size);
+}
+
+int DosKeepAttributes(DosFile& from, DosFile& to) {
+  struct stat st;
+  if (!from.IsOpen() || !to.IsOpen() || fstat(Fd(from.handle), &st) != 0) return -1;
+  if (geteuid() == 0 && fchown(Fd(to.handle), st.st_uid, st.st_gid) != 0) return -1;
+  return fchmod(Fd(to.handle), st.st_mode & 07777) == 0 ? 0 : -1;
 }
 
 int DosSync(DosFile& file) {
@@ -604,6 +619,7 @@ int AccessError(const std::string& host, int what) {
     case kMayRead: return access(host.c_str(), R_OK) == 0 ? 0 : errno;
     case kMayReadWrite:
       // The owner write bit is the DOS read-only attribute: it counts even for root.
+      if (lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return ELOOP;
       if (stat(host.c_str(), &st) != 0) return errno;
       if (!S_ISREG(st.st_mode)) return EISDIR;
       if (!(st.st_mode & S_IWUSR)) return EACCES;
@@ -627,7 +643,9 @@ int DosAccess(const char* dos_path, int what) {
   if (!Resolve(dos_path, &host)) return -1;
   int error = AccessError(host, what);
   if (error == 0) return 0;
-  NoteError(dos_path, host, error);
+  if (what == kMayReadWrite && error == ELOOP) NoteFailure(dos_path, host, "", kFailLink);
+  else NoteError(dos_path, host, error);
+  errno = error;
   return -1;
 }
 
@@ -643,6 +661,13 @@ int DosRename(const char* from, const char* to) {
   ForgetFailure();
   std::string host_from, host_to;
   if (!HostPair(from, to, &host_from, &host_to)) return -1;
+  // A link is never moved: the board would serve what it points to.
+  struct stat st;
+  if (lstat(host_from.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    NoteFailure(from, host_from, "", kFailLink);
+    errno = ELOOP;
+    return -1;
+  }
   if (syscall(SYS_renameat2, AT_FDCWD, host_from.c_str(), AT_FDCWD, host_to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno == EXDEV) return kRenameOtherDrive;
   if (errno != EINVAL && errno != ENOSYS) return NotePairError(from, to, host_from, host_to);
@@ -654,6 +679,18 @@ int DosReplace(const char* from, const char* to) {
   ForgetFailure();
   std::string host_from, host_to;
   if (!HostPair(from, to, &host_from, &host_to)) return -1;
+  struct stat st;
+  if (lstat(host_from.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    NoteFailure(from, host_from, "", kFailLink);
+    errno = ELOOP;
+    return -1;
+  }
+  // The replaced file's mode, and as root its owner and group: a list
+  // rewritten by root stays writable by the board's own user.
+  if (lstat(host_to.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (geteuid() == 0) (void)!chown(host_from.c_str(), st.st_uid, st.st_gid);
+    (void)!chmod(host_from.c_str(), st.st_mode & 07777);
+  }
   if (rename(host_from.c_str(), host_to.c_str()) == 0) return 0;
   return errno == EXDEV ? kRenameOtherDrive : NotePairError(from, to, host_from, host_to);
 }

@@ -436,6 +436,8 @@ long DosLength(DosFile& file) {
   return static_cast<long>(size.QuadPart);
 }
 
+int DosKeepAttributes(DosFile& from, DosFile& to) { return from.IsOpen() && to.IsOpen() ? 0 : -1; }
+
 int DosSync(DosFile& file) {
   if (!file.IsOpen()) return -1;
   if (FlushFileBuffers(Handle(file.handle))) return 0;
@@ -541,6 +543,9 @@ DWORD AccessError(const std::wstring& wide, int what) {
     case kExists:
     case kMayRead: return 0;
     case kMayReadWrite:
+      // A link is never taken for the file itself.
+      if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return ERROR_CANT_ACCESS_FILE;
+      [[fallthrough]];
     case kMayOpenToWrite:
       // The read-only attribute, and a directory is no file to rewrite. An
       // open for writing honours the attribute for every user on Windows.

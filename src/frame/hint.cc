@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t kHintText = 512;
 
 // The advice of each failure kind: [0] French, [1] English.
-const char* const kAdvice[2][7] = {
+const char* const kAdvice[2][8] = {
     {
         "v\x82rifiez le disque et le fichier, puis relancez.",
         "v\x82rifiez le chemin dans la configuration ou dans la liste des areas.",
@@ -29,6 +29,8 @@ const char* const kAdvice[2][7] = {
         "le lecteur %c: n'est pas associ\x82 ; donnez \x85 KARVELO_DRIVE_%c le r\x82pertoire qui le contient.",
         "sort des lecteurs associ\x82s ; un fichier que le c\x93t\x82 DOS peut \x82" "crire le nomme :"
         " donnez un chemin sur un lecteur associ\x82, sans lien qui en sorte.",
+        "est un lien symbolique ; un fichier du BBS n'est jamais d\x82plac\x82, copi\x82 ni remplac\x82"
+        " \x85 travers un lien : mettez le fichier lui-m\x88me \x85 sa place.",
     },
     {
         "check the disk and the file, then run again.",
@@ -41,6 +43,8 @@ const char* const kAdvice[2][7] = {
         "drive %c: is not mapped; set KARVELO_DRIVE_%c to the directory that holds it.",
         "leaves the mapped drives; a file that the DOS side can write names it:"
         " give a path on a mapped drive, with no link leading out of it.",
+        "is a symbolic link; a file of the board is never moved, copied or replaced through a link:"
+        " put the file itself in its place.",
     },
 };
 
@@ -80,7 +84,7 @@ void NoteFailure(const char* dos_path, const std::string& host_path, const std::
   g_host_failure.dos_path = dos_path != nullptr ? dos_path : "";
   g_host_failure.host_path = host_path;
   g_host_failure.reason = reason;
-  g_host_failure.kind = kind >= kFailOther && kind <= kFailOutside ? kind : kFailOther;
+  g_host_failure.kind = kind >= kFailOther && kind <= kFailLink ? kind : kFailOther;
 }
 
 void ForgetFailure() { g_host_failure = HostFailure{}; }

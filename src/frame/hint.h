@@ -17,6 +17,7 @@ enum FailureKind : int {
   kFailExists = 4,    // a move's target file exists already
   kFailUnmapped = 5,  // the path's drive has no mapping
   kFailOutside = 6,   // a path that a board file names leads out of the mapped drives
+  kFailLink = 7,      // a board file to move, copy or replace is a symbolic link
 };
 
 // The last failure of a host call that names a file. Each such call forgets
