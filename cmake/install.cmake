@@ -69,6 +69,7 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME karvelo)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/doc/unattended.md
               ${CMAKE_CURRENT_SOURCE_DIR}/doc/journal.md ${CMAKE_CURRENT_SOURCE_DIR}/doc/bridge.md
+              ${CMAKE_CURRENT_SOURCE_DIR}/doc/security.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
 
 # The Debian package. KARVELO_MAINTAINER names who answers for it.

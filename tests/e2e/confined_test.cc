@@ -134,6 +134,20 @@ TEST(ConfinedPaths, ConfigurationOnTheBoardNamesOnlyTheBoardsFiles) {
   }
 }
 
+// The board check names each path that a run would refuse, as an error.
+TEST(ConfinedPaths, TheBoardCheckNamesEveryPathThatLeavesTheDrives) {
+  ConfinedBoard board;
+  board.AddRecord("..\\OUTSIDE.TXT", "C:\\FILES\\UP\\");
+  board.Set("UserAreaError", "..\\SECRET.KEY");
+  board.WriteConfig();
+  RunResult r = karvelo_test::RunProgram({karvelo_test::KarveloCheckExe(), "C:\\KARVELO.CFG"}, board.Env(), board.work);
+  EXPECT_EQ(r.status, 2) << r.out;
+  for (const char* named : {"C:\\KARVELO.CFG: UserAreaError names ..\\SECRET.KEY, which leaves the mapped drives",
+                            "C:\\BBS\\AREAS.DAT, record 2: list path names ..\\OUTSIDE.TXT, which leaves the mapped drives"}) {
+    EXPECT_NE(r.out.find(named), std::string::npos) << r.out;
+  }
+}
+
 // A configuration outside every mapped drive, named by the host's command
 // line, keeps its host paths; the area list it names lies on the board, so
 // the records' paths are still held to the drives.
