@@ -149,6 +149,24 @@ struct Heartbeat {
   void Beat(const Paths& p) { PutAnswer(p, EncodeHeartbeat(counter++)); }
 };
 
+// The calls that wait behind the one in hand get a heartbeat of their own,
+// so that their callers know a service is there and wait as long as it
+// takes: KARVELO_WAIT runs only while no service looks at the spool.
+std::map<std::string, std::uint32_t> g_queue_beats;
+std::int64_t g_last_queue_beat = 0;
+
+void BeatQueued(const std::string& running) {
+  if (NowNs() - g_last_queue_beat < kHeartbeatMs * 1000000LL) return;
+  g_last_queue_beat = NowNs();
+  SpoolIndex index;
+  if (ReadSpool(&index) != 0) return;
+  for (const auto& [stem, s] : index) {
+    if (stem == running || s.req.empty() || s.answer.empty() || !s.special.empty() || g_skipped.count(stem))
+      continue;
+    PutAnswer(PathsOf(stem, s), EncodeQueued(g_queue_beats[stem]++));
+  }
+}
+
 // The answer that a run's files tell: the errorlevel and the two streams,
 // with the service's message added to standard error where karvelo did not
 // end by itself.
@@ -188,14 +206,26 @@ int Prepare(const std::string& bytes, Request* request, RunPlan* plan, std::stri
     *message = RefusalText(status);
     return 255;
   }
-  char drive = request->directory[0];
+  // karvelo runs in the caller's directory. A caller on a drive without a
+  // mapping (DOSBox's own Z:) is served when nothing of its call is relative
+  // to that drive: karvelo then runs in its configuration's directory, or,
+  // for the forms that read none, in the spool.
+  std::string run_dir = request->directory;
+  char drive = run_dir[0];
   if (!DriveMapped(drive)) {
+    bool reads_config = NamesConfiguration(*request);
+    if (reads_config && plan->args[0][0] != drive) run_dir = DosDirectoryOf(plan->args[0]);
+    else if (!reads_config) run_dir.clear();
+    drive = run_dir.empty() ? '\0' : run_dir[0];
+  }
+  if (run_dir.empty()) {
+    plan->cwd = g_spool;
+  } else if (!DriveMapped(drive)) {
     *message = BothTexts(kUnmapped, drive, drive);
     return 255;
-  }
-  if (!frame::HostPath(request->directory.c_str(), &plan->cwd)) {
+  } else if (!frame::HostPath(run_dir.c_str(), &plan->cwd)) {
     // A directory on the way to it cannot be read.
-    *message = BothTexts(kNoDirectory, request->directory.c_str(), request->directory.c_str(), std::strerror(errno));
+    *message = BothTexts(kNoDirectory, run_dir.c_str(), run_dir.c_str(), std::strerror(errno));
     return 255;
   }
   plan->program = KarveloBeside();
@@ -215,6 +245,7 @@ void Answer(const std::string& stem, const StemFiles& files) {
     }
     return;
   }
+  g_queue_beats.erase(stem);
   Heartbeat beat;
   beat.Start(p);
   std::string bytes;
@@ -242,7 +273,10 @@ void Answer(const std::string& stem, const StemFiles& files) {
     LogRequest(stem, request, 255, start, Deliver(p, 255, "", message));
     return;
   }
-  while (!WaitRun(run, kHeartbeatMs)) beat.Beat(p);
+  while (!WaitRun(run, kHeartbeatMs)) {
+    beat.Beat(p);
+    BeatQueued(stem);
+  }
   Outcome o = OutcomeOf(p, plan, request.directory);
   if (!o.message.empty()) Say(o.message);
   LogRequest(stem, request, o.errorlevel, start, Deliver(p, o.errorlevel, o.out, o.err));
@@ -268,6 +302,7 @@ bool Recover(const std::string& stem, const StemFiles& files) {
       beat.Beat(p);
       last_beat = NowNs();
     }
+    BeatQueued(stem);
     WaitChange(kClaimLookMs);
   }
   std::string bytes;
@@ -304,7 +339,8 @@ void Clean(const SpoolIndex& index) {
     if (!s.tmp.empty() && s.tmp_mtime < old) RemoveFile(JoinPath(g_spool, s.tmp));
     if (s.run.empty())
       for (const std::string& name : s.host_files) RemoveFile(JoinPath(g_spool, name));
-    // A request that waited an hour has a caller that gave up long ago (it
+    // A request that waited an hour with an answer file unchanged for as
+    // long (no service beat for it) has a caller that gave up long ago (it
     // withdraws after KARVELO_WAIT seconds): it must not run now. One without
     // an answer file has no caller at all, whatever its age: the DOS side
     // makes the answer file before the request and deletes it after it, so
@@ -315,8 +351,8 @@ void Clean(const SpoolIndex& index) {
     const char* why = s.req.empty()                               ? nullptr
                       : !s.special.empty()                        ? "a name of the call is no plain file"
                       : s.answer.empty()                          ? "no answer file"
-                      : s.req_mtime < old && s.answer_size == 0 ? "waited over an hour, its caller is gone"
-                                                                  : nullptr;
+                      : s.req_mtime < old && s.answer_mtime < old ? "waited over an hour, its caller is gone"
+                                                                    : nullptr;
     bool stale_request = why != nullptr;
     if (stale_request && RemoveFile(p.req) == 0)
       Say(Stamp() + " " + stem + ": request dropped unrun (" + why + ")\n");

@@ -315,6 +315,7 @@ TEST(BridgeAnswers, OnceAnswersWhatWaitsButNeverHalfWrittenOrWithdrawnRequests) 
   EXPECT_TRUE(FileExists(board.c + "/FILES/UPLOADS/QEDIT30.ZIP"));
   EXPECT_EQ(half.Content(), "");
   EXPECT_TRUE(FileExists(half.Path(".TMP")));
+  EXPECT_NE(board.Log().find("PLANT000: request dropped unrun (no answer file)"), std::string::npos) << board.Log();
   EXPECT_EQ(board.Leftovers(),
             (std::vector<std::string>{"HALF0000", "HALF0000.RSV", "HALF0000.TMP", "WAIT0000", "WAIT0000.RSV"}));
 }
@@ -345,6 +346,10 @@ TEST(BridgeAnswers, CleansLeftoversByAgeAndNeverRunsAStaleRequest) {
 
   EXPECT_EQ(board.RunOnce(), 0);
   EXPECT_EQ(board.Leftovers(), (std::vector<std::string>{"README.TXT", "YOUNG000", "YOUNG000.RSV", "YOUNG000.TMP"}));
+  // Its caller learns nothing of it: the service's log says why it never ran.
+  EXPECT_NE(board.Log().find("STALE000: request dropped unrun (waited over an hour, its caller is gone)"),
+            std::string::npos)
+      << board.Log();
   EXPECT_TRUE(FileExists(board.c + "/FILES/UPLOADS/HB2.GIF"));
 }
 

@@ -125,7 +125,7 @@ pid_t DosMachine::Start() const {
   WriteFile(dir + "/dosbox.conf",
             "[sdl]\noutput=surface\n[dosbox]\nmemsize=4\n[mixer]\nnosound=true\n"
             "[speaker]\npcspeaker=false\n[autoexec]\nmount c \"" + drive_c + "\"\nmount d \"" + drive_d +
-            "\"\nd:\ncall RUN.BAT\nexit\n");
+            (stay_on_z ? "\"\ncall D:\\RUN.BAT\nexit\n" : "\"\nd:\ncall RUN.BAT\nexit\n"));
   // HOME in the test's directory: DOSBox writes its own configuration there.
   return StartProgram({OnPath("dosbox"), "-conf", dir + "/dosbox.conf", "-noconsole"},
                       {"HOME=" + dir, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, dir,

@@ -307,12 +307,14 @@ struct DosCall {
 // A DOS machine under DOSBox: C: is a board's drive, D: is <dir>/d, made
 // here, holding KARVELO.COM, the test programs (ERRTO.COM, LOCKHOLD.COM), the spool
 // D:\SPOOL and the outputs of the calls in D:\OUT. The batch file D:\RUN.BAT
-// runs with D:\ as the current directory, then DOSBox exits.
+// runs with D:\ as the current directory (or DOSBox's Z:\, where a session
+// starts, when stay_on_z is set), then DOSBox exits.
 struct DosMachine {
   DosMachine(const std::string& dir, const std::string& drive_c);
   std::string dir;
   std::string drive_c;
   std::string drive_d;
+  bool stay_on_z = false;
   std::vector<std::string> lines;  // of the batch file, without line ends
   int calls = 0;
 
