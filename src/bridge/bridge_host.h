@@ -102,10 +102,6 @@ bool ErrorsInUtf8();
 // holds this executable.
 std::string KarveloBeside();
 
-// True when the DOS drive letter has a host directory for this process
-// (POSIX: KARVELO_DRIVE_X is set and not empty; Windows: also a real drive).
-bool DriveMapped(char letter);
-
 // --- The run -------------------------------------------------------------------
 
 // What one run of karvelo needs.

@@ -396,13 +396,6 @@ std::string KarveloBeside() {
   return path.substr(0, slash + 1) + "karvelo";
 }
 
-bool DriveMapped(char letter) {
-  char name[] = "KARVELO_DRIVE_X";
-  name[sizeof name - 2] = letter;
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
 int StartRun(const RunPlan& plan, Run* run, std::string* why) {
   run->plan = plan;
   // The claim's lock is shared by this process, the keeper and karvelo (one

@@ -268,17 +268,6 @@ std::string KarveloBeside() {
   return Narrow(self.substr(0, cut + 1)) + "karvelo.exe";
 }
 
-bool DriveMapped(char letter) {
-  char name[] = "KARVELO_DRIVE_X";
-  name[sizeof name - 2] = letter;
-  const char* value = std::getenv(name);
-  if (value != nullptr && *value != '\0') return true;
-  char root[] = "X:\\";
-  root[0] = letter;
-  UINT type = GetDriveTypeA(root);
-  return type != DRIVE_NO_ROOT_DIR && type != DRIVE_UNKNOWN;
-}
-
 int StartRun(const RunPlan& plan, Run* run, std::string* why) {
   run->plan = plan;
   // The claim stays open, shared for reading only, in this process and in

@@ -212,7 +212,7 @@ int Prepare(const std::string& bytes, Request* request, RunPlan* plan, std::stri
   // for the forms that read none, in the spool.
   std::string run_dir = request->directory;
   char drive = run_dir[0];
-  if (!DriveMapped(drive)) {
+  if (!frame::DriveAvailable(drive)) {
     bool reads_config = NamesConfiguration(*request);
     if (reads_config && plan->args[0][0] != drive) run_dir = DosDirectoryOf(plan->args[0]);
     else if (!reads_config) run_dir.clear();
@@ -220,7 +220,7 @@ int Prepare(const std::string& bytes, Request* request, RunPlan* plan, std::stri
   }
   if (run_dir.empty()) {
     plan->cwd = g_spool;
-  } else if (!DriveMapped(drive)) {
+  } else if (!frame::DriveAvailable(drive)) {
     *message = BothTexts(kUnmapped, drive, drive);
     return 255;
   } else if (!frame::HostPath(run_dir.c_str(), &plan->cwd)) {

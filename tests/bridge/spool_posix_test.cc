@@ -205,6 +205,7 @@ std::map<std::string, std::string> BoardFiles(const std::string& c) {
 }
 
 TEST(BridgeAnswers, BatchMoveAndScanAsKarveloRunNatively) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   // The scan's replies carry the minute they were posted in: both boards'
   // runs must fall within one minute, else they run again.
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -242,6 +243,7 @@ TEST(BridgeAnswers, BatchMoveAndScanAsKarveloRunNatively) {
 }
 
 TEST(BridgeAnswers, MalformedRequestsGet255AndRunNothing) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   BridgedBoard board;
   auto before = karvelo_test::TreeSnapshot(board.c);
   board.Start();
@@ -289,6 +291,7 @@ TEST(BridgeAnswers, MalformedRequestsGet255AndRunNothing) {
 }
 
 TEST(BridgeAnswers, OnceAnswersWhatWaitsButNeverHalfWrittenOrWithdrawnRequests) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   BridgedBoard board;
   karvelo_test::MakeDirs(board.spool);
   // Half written: the DOS side stopped before its rename.
@@ -356,6 +359,7 @@ TEST(BridgeAnswers, CleansLeftoversByAgeAndNeverRunsAStaleRequest) {
 // The service killed while karvelo runs, then started again: the request
 // never runs twice, and the caller gets karvelo's own answer.
 TEST(BridgeAnswers, ServiceKilledDuringARunAnswersTruthfullyAfterRestart) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   BridgedBoard board;
   board.Start();
   HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
@@ -386,6 +390,7 @@ TEST(BridgeAnswers, ServiceKilledDuringARunAnswersTruthfullyAfterRestart) {
 // must be on the disk before karvelo changes anything of the board, or the
 // request would be found waiting after the cut and run a second time.
 TEST(BridgeAnswers, TheClaimIsOnTheDiskBeforeKarveloStarts) {
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace the service and the karvelo it starts"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is missing or cannot trace here";
   BridgedBoard board;
   karvelo_test::MakeDirs(board.spool);
@@ -460,6 +465,7 @@ TEST(BridgeAnswers, RunKilledWithTheServiceIsAnsweredAsInterrupted) {
 }
 
 TEST(BridgeAnswers, KarveloEndedByASignalGives255AndAMessage) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   BridgedBoard board;
   board.Start();
   HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
@@ -511,6 +517,7 @@ TEST(BridgeAnswers, NoKarveloBesideTheServiceGives255AndAMessage) {
 // The DOS side gone during the run: the run finishes, its answer is dropped,
 // nothing of the service's stays, and it answers the next caller.
 TEST(BridgeAnswers, CallerGoneDuringARunIsNotWaitedFor) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   BridgedBoard board;
   board.Start();
   HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
@@ -534,6 +541,7 @@ TEST(BridgeAnswers, CallerGoneDuringARunIsNotWaitedFor) {
 // Two nodes at once: answered one after the other, in order of arrival (the
 // second move needs the first one done).
 TEST(BridgeAnswers, TwoCallersAtOnceAreAnsweredInOrderOfArrival) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   BridgedBoard board;
   karvelo_test::MakeDirs(board.spool);
   Caller first = board.NewCaller("ZZZZ0001");
@@ -555,6 +563,7 @@ TEST(BridgeAnswers, TwoCallersAtOnceAreAnsweredInOrderOfArrival) {
 }
 
 TEST(BridgeStops, OnASignalWhenIdleAtOnceAndAfterTheRunInHand) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   for (int sig : {SIGTERM, SIGINT}) {
     BridgedBoard board;
     board.Start();
