@@ -1,9 +1,12 @@
 ; Relaying the final answer: its head gives the errorlevel and the sizes of
 ; KARVELO's standard output and standard error, which follow the head; they
-; go to handles 1 and 2 as they are. Then the answer file is deleted and
-; the stem's directory removed: nothing of the call is left in the spool.
+; go to handles 1 and 2 as they are; a trailer may follow that names the
+; drives to read again (rescan.asm). Then the answer file is deleted, the
+; drives are read again, and the stem's directory is removed last: nothing of
+; the call is left in the spool.
 
 COPY_BUF        equ     1024            ; bytes moved per read
+TRAILER_MAX     equ     40              ; "KVD1 ", up to 25 drive letters, CR LF
 
 relay_answer:
         mov     si, head + 5
@@ -57,11 +60,21 @@ relay_answer:
         call    copy_part
         jc      .damaged
         mov     bx, [handle]
+        mov     cx, TRAILER_MAX
+        mov     dx, trailer
+        mov     ah, 3Fh                 ; DOS 3Fh: read CX bytes from handle BX into DS:DX
+        int     21h
+        jc      .closing
+        mov     cx, ax
+        call    mark_answer_drives
+.closing:
+        mov     bx, [handle]
         mov     ah, 3Eh                 ; DOS 3Eh: close the handle BX
         int     21h
         mov     dx, answer_name
         mov     ah, 41h                 ; DOS 41h: delete the file DS:DX
         int     21h
+        call    rescan_drives
         call    release_stem
         mov     al, [exit_code]
         mov     ah, 4Ch                 ; DOS 4Ch: end the program with errorlevel AL

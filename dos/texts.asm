@@ -22,6 +22,12 @@ line_end:       db      "END", 13, 10, 0
 magic_answer:   db      "KVA1 "
 magic_running:  db      "KVB1 "
 magic_queued:   db      "KVQ1 "
+magic_drives:   db      "KVD1 "
+name_dosbox:    db      "DOSBox"
+name_dosbox_len equ     $ - name_dosbox
+rescan_program: db      "Z:\RESCAN.COM", 0
+nul_name:       db      "NUL", 0
+empty_tail:     db      0, 13
 
 ; The DOS error codes that the messages explain: the code, then its meaning
 ; in French and in English; a code 0 ends the table.
@@ -123,6 +129,15 @@ target:         resw    1               ; handle 1 or 2
 out_left:       resd    1               ; bytes of standard output still to copy
 err_left:       resd    1               ; bytes of standard error still to copy
 words:          resb    1               ; arguments written to the request
+rescan:         resb    26              ; 1 for each drive (A: first) to read again
+home_drive:     resb    1               ; the current drive before the rescans
+nul_handle:     resw    1
+out_handle:     resw    1               ; a copy of standard output while it goes to NUL
+saved_sp:       resw    1               ; over EXEC
+exec_block:     resw    7               ; EXEC's parameters: environment, tail, two FCBs
+default_fcb:    resb    20              ; empty, for EXEC
+dta:            resb    43              ; the find-first result
+trailer:        resb    TRAILER_MAX
 number:         resb    8
 spool_path:     resb    SPOOL_MAX + 2
 answer_name:    resb    SPOOL_MAX + 14  ; the spool, the stem, NUL

@@ -199,6 +199,8 @@ std::string EncodeHeartbeat(std::uint32_t counter) {
   return text;
 }
 
+std::string EncodeDrives(const std::string& letters) { return "KVD1 " + letters + "\r\n"; }
+
 std::string EncodeQueued(std::uint32_t counter) {
   char text[24];
   std::snprintf(text, sizeof text, "KVQ1 %08lX\r\n", static_cast<unsigned long>(counter));

@@ -96,6 +96,12 @@ std::string DosLineEnds(const std::string& text);
 // output and standard error, each with DOS line ends (sizes after that).
 std::string EncodeAnswer(int errorlevel, const std::string& out, const std::string& err);
 
+// What follows the final answer's two parts: "KVD1 " and the letters of the
+// drives that karvelo may have changed, CR LF, so that the DOS side makes
+// the emulator read them again. A DOS side that does not know it stops
+// reading after the two parts.
+std::string EncodeDrives(const std::string& letters);
+
 // The answer file's content while the request runs: "KVB1 SSSSSSSS" CR LF.
 std::string EncodeHeartbeat(std::uint32_t counter);
 

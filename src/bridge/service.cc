@@ -42,6 +42,9 @@ std::set<std::string> g_skipped;
 // Names that were no plain file, already reported on standard error.
 std::set<std::string> g_reported;
 int g_limit_seconds = kLimitDefault;
+// The trailer of every final answer: the drives that the service maps, which
+// are those that karvelo can change.
+std::string g_drives_trailer;
 
 // The service's own texts and log lines on standard error (code page 437).
 void Say(const std::string& text) { PutText(text, stderr); }
@@ -131,7 +134,7 @@ void DropHostFiles(const Paths& p) {
 // Puts the final answer in place (when the caller still waits) and removes
 // the request's host files. Returns the note for the log line.
 const char* Deliver(const Paths& p, int errorlevel, const std::string& out, const std::string& err) {
-  bool delivered = PutAnswer(p, EncodeAnswer(errorlevel, out, err));
+  bool delivered = PutAnswer(p, EncodeAnswer(errorlevel, out, err) + g_drives_trailer);
   DropHostFiles(p);
   return delivered ? "" : "the caller is gone, answer dropped";
 }
@@ -403,6 +406,10 @@ int LimitSeconds(const char* value) {
 int Serve(const std::string& spool, bool once, int limit_seconds) {
   g_spool = spool;
   g_limit_seconds = limit_seconds;
+  std::string letters;
+  for (char letter = 'A'; letter < 'Z'; ++letter)
+    if (frame::DriveAvailable(letter)) letters += letter;
+  g_drives_trailer = EncodeDrives(letters);
   std::string why;
   int prepared = PrepareSpool(spool, &why);
   if (prepared != 0) {

@@ -53,7 +53,7 @@ std::string RequestText(const std::string& dir, const std::vector<std::string>& 
 struct Answer {
   bool got = false;
   int level = -1;
-  std::string out, err;
+  std::string out, err, trailer;
 };
 
 // The DOS side of one call, on the spool's host directory.
@@ -91,9 +91,11 @@ struct Caller {
       std::string bytes = Content();
       unsigned level = 0;
       unsigned long out = 0, err = 0;
+      // After the two parts, the drives that the service maps.
       if (bytes.size() >= 27 && std::sscanf(bytes.c_str(), "KVA1 %2X %8lX %8lX", &level, &out, &err) == 3 &&
-          bytes.size() == 27 + out + err) {
-        a = {true, static_cast<int>(level), bytes.substr(27, out), bytes.substr(27 + out)};
+          bytes.size() >= 27 + out + err) {
+        a = {true, static_cast<int>(level), bytes.substr(27, out), bytes.substr(27 + out, err), ""};
+        a.trailer = bytes.substr(27 + out + err);
         Finish();
         return a;
       }
@@ -228,6 +230,7 @@ TEST(BridgeAnswers, BatchMoveAndScanAsKarveloRunNatively) {
       EXPECT_EQ(a.level, native.status);
       EXPECT_EQ(a.out, bridge::DosLineEnds(native.out));
       EXPECT_EQ(a.err, bridge::DosLineEnds(native.err));
+      EXPECT_EQ(a.trailer, "KVD1 C\r\n") << "the drives to read again";
     }
     EXPECT_EQ(board.Stop(SIGTERM), 0);
     if (start / 60 != std::time(nullptr) / 60) continue;

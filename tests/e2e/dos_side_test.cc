@@ -589,44 +589,45 @@ TEST(DosSide, ACallQueuedWhenTheServiceStopsIsWithdrawnAndSaysSo) {
 }
 
 // DOSBox 0.74-3 keeps the directories that it has read: a file that the host
-// moved into one stays out of DIR until RESCAN runs with the board's drive
-// as the current drive (RESCAN reads again only the current drive and takes
-// no drive argument). So the board's batch file runs RESCAN on its drive
-// after KARVELO. This asserts what DOSBox does today.
-TEST(DosSide, DosboxListsAFileMovedByTheHostOnlyAfterRescanOnItsDrive) {
+// moved into one stays out of DIR until RESCAN runs on that drive. After an
+// answer KARVELO.COM runs RESCAN itself on the drives that the call names
+// (its current drive, the configuration's) and that the answer names (those
+// the service maps), so that no batch file needs it. E: is the board's
+// drive once more, which only the answer names.
+TEST(DosSide, AMovedFileIsListedWithoutRescanOnEveryDriveTheCallTouched) {
   if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
   TempDir dir;
   DosMachine m(dir.path, karvelo_test::CopyDemoBoard(dir.path, "en"));
-  struct Step {
-    std::vector<std::string> before;  // the lines run before the listing
-    bool listed;                      // HB2.GIF is in the listing
-  };
-  const Step steps[] = {
-      {{}, false},                      // read before the move
-      {{"CALL"}, false},                // after the move
-      {{"RESCAN"}, false},              // D: is the current drive
-      {{"RESCAN C:"}, false},           // the argument is ignored
-      {{"C:", "RESCAN", "D:"}, true},
-  };
-  int move = 0;
-  for (size_t i = 0; i < std::size(steps); ++i) {
-    for (const std::string& line : steps[i].before) {
-      if (line == "CALL") move = m.Call(std::string("D:\\KARVELO.COM ") + kCfg + " HB2.GIF 1 3");
-      else m.Line(line);
-    }
-    m.Line("DIR C:\\FILES\\GRAPHICS > D:\\OUT\\DIR" + std::to_string(i) + ".TXT");
+  m.mounts = {"E " + m.drive_c};
+  for (const char* drive : {"C", "E"}) {
+    m.Line(std::string("DIR ") + drive + ":\\FILES\\GRAPHICS > D:\\OUT\\BEFORE" + drive + ".TXT");
   }
-  {
-    Bridge bridge(m);
-    ASSERT_TRUE(m.Run());
+  const int move = m.Call(std::string("D:\\KARVELO.COM ") + kCfg + " HB2.GIF 1 3");
+  for (const char* drive : {"C", "E"}) {
+    m.Line(std::string("DIR ") + drive + ":\\FILES\\GRAPHICS > D:\\OUT\\AFTER" + drive + ".TXT");
   }
-  EXPECT_EQ(m.Result(move).errorlevel, 0);
+  m.Line("CD > D:\\OUT\\CWD.TXT");
+  std::vector<std::string> env = m.DriveEnv();
+  env.push_back("KARVELO_DRIVE_E=" + m.drive_c);
+  const pid_t bridge =
+      karvelo_test::StartProgram({karvelo_test::BridgeExe(), m.Spool()}, env, m.dir, m.dir + "/bridge.log");
+  const bool ended = m.Run();
+  kill(bridge, SIGTERM);
+  karvelo_test::WaitOrKill(bridge, 10);
+  ASSERT_TRUE(ended);
+  const DosCall call = m.Result(move);
+  EXPECT_EQ(call.errorlevel, 0) << call.err;
+  EXPECT_EQ(call.out.find("cache"), std::string::npos) << "RESCAN's own line: " << call.out;
   EXPECT_TRUE(FileExists(m.drive_c + "/FILES/GRAPHICS/HB2.GIF"));
-  for (size_t i = 0; i < std::size(steps); ++i) {
-    const std::string listing = ReadFile(m.drive_d + "/OUT/DIR" + std::to_string(i) + ".TXT");
-    ASSERT_NE(listing.find("CATS"), std::string::npos) << i << listing;
-    EXPECT_EQ(listing.find("HB2") != std::string::npos, steps[i].listed) << i << listing;
+  for (const char* drive : {"C", "E"}) {
+    SCOPED_TRACE(drive);
+    const std::string before = ReadFile(m.drive_d + "/OUT/BEFORE" + drive + ".TXT");
+    const std::string after = ReadFile(m.drive_d + "/OUT/AFTER" + drive + ".TXT");
+    ASSERT_NE(before.find("CATS"), std::string::npos) << before;
+    EXPECT_EQ(before.find("HB2"), std::string::npos) << before;
+    EXPECT_NE(after.find("HB2"), std::string::npos) << after;
   }
+  EXPECT_EQ(ReadFile(m.drive_d + "/OUT/CWD.TXT").rfind("D:\\", 0), 0u) << "the current drive changed";
 }
 
 }  // namespace

@@ -125,10 +125,12 @@ pid_t DosMachine::Start() const {
   std::string batch;
   for (const std::string& line : lines) batch += line + "\r\n";
   WriteFile(drive_d + "/RUN.BAT", batch);
+  std::string more;
+  for (const std::string& mount : mounts) more += "mount " + mount.substr(0, 1) + " \"" + mount.substr(2) + "\"\n";
   WriteFile(dir + "/dosbox.conf",
             "[sdl]\noutput=surface\n[dosbox]\nmemsize=4\n[mixer]\nnosound=true\n"
             "[speaker]\npcspeaker=false\n[autoexec]\nmount c \"" + drive_c + "\"\nmount d \"" + drive_d +
-            (stay_on_z ? "\"\ncall D:\\RUN.BAT\nexit\n" : "\"\nd:\ncall RUN.BAT\nexit\n"));
+            "\"\n" + more + (stay_on_z ? "call D:\\RUN.BAT\nexit\n" : "d:\ncall RUN.BAT\nexit\n"));
   // HOME in the test's directory: DOSBox writes its own configuration there.
   return StartProgram({OnPath("dosbox"), "-conf", dir + "/dosbox.conf", "-noconsole"},
                       {"HOME=" + dir, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, dir,

@@ -356,6 +356,7 @@ struct DosMachine {
   std::string drive_c;
   std::string drive_d;
   bool stay_on_z = false;
+  std::vector<std::string> mounts;  // more drives: "E <host directory>"
   std::vector<std::string> lines;  // of the batch file, without line ends
   int calls = 0;
 
