@@ -23,6 +23,8 @@ magic_answer:   db      "KVA1 "
 magic_running:  db      "KVB1 "
 magic_queued:   db      "KVQ1 "
 magic_drives:   db      "KVD1 "
+magic_lost:     db      "KVF1 "
+answer_room:    db      "KVW1                     ", 13, 10  ; HEAD_LEN bytes
 name_dosbox:    db      "DOSBox"
 name_dosbox_len equ     $ - name_dosbox
 rescan_program: db      "Z:\RESCAN.COM", 0
@@ -68,6 +70,20 @@ msg_spool:
         db      "KARVELO: cannot write in the spool ", 1, " (DOS error ", 2, 5, ").", 13, 10
         db      "Create that directory, or set KARVELO_SPOOL to the spool of"
         db      " karvelo-bridge.", 13, 10, 0
+msg_disk_full:
+        db      "KARVELO : le disque du spool ", 1, " est plein : la demande n'a pas pu", 13, 10
+        db      82h, "tre ", 82h, "crite ; rien n'a ", 82h, "t", 82h, " fait. Lib", 82h, "rez de la place sur ce disque, puis", 13, 10
+        db      "relancez la commande.", 13, 10
+        db      "KARVELO: the disk of the spool ", 1, " is full: the request could not be", 13, 10
+        db      "written; nothing was done. Free some room on that disk, then repeat the", 13, 10
+        db      "command.", 13, 10, 0
+msg_answer_lost:
+        db      "KARVELO : le disque du spool ", 1, " est plein : KARVELO a fini avec le code", 13, 10
+        db      2, ", mais ce qu'il a affich", 82h, " est perdu. Lib", 82h, "rez de la place sur ce disque ;", 13, 10
+        db      "le journal de karvelo-bridge en dit plus.", 13, 10
+        db      "KARVELO: the disk of the spool ", 1, " is full: KARVELO ended with errorlevel", 13, 10
+        db      2, ", but what it printed is lost. Free some room on that disk; the log of", 13, 10
+        db      "karvelo-bridge says more.", 13, 10, 0
 msg_dos_error:
         db      "KARVELO : erreur DOS ", 2, 4, " en lisant la r", 82h, "ponse dans le spool", 13, 10
         db      1, ". V", 82h, "rifiez ce r", 82h, "pertoire et relancez la commande.", 13, 10
@@ -115,6 +131,7 @@ wait_secs:      resw    1               ; KARVELO_WAIT
 wait_ticks:     resw    1               ; the same in clock ticks
 dos_error:      resw    1               ; the code of the failed DOS call
 gone_msg:       resw    1               ; what a withdrawn call says
+expected:       resw    1               ; the size that check_size expects
 spool_end:      resw    1               ; the NUL after spool_path
 answer_end:     resw    1               ; the NUL after answer_name
 request_len:    resw    1

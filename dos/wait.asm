@@ -19,6 +19,9 @@ wait_answer:
 .poll:
         call    read_head
         call    note_change
+        mov     si, magic_lost          ; the errorlevel alone, on a full disk
+        call    head_starts
+        je      .done
         cmp     word [head_len], HEAD_LEN
         jne     .idle
         mov     si, magic_answer

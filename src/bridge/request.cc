@@ -199,6 +199,12 @@ std::string EncodeHeartbeat(std::uint32_t counter) {
   return text;
 }
 
+std::string EncodeLost(int errorlevel) {
+  char text[16];
+  std::snprintf(text, sizeof text, "KVF1 %02X\r\n", errorlevel & 0xFF);
+  return text;
+}
+
 std::string EncodeDrives(const std::string& letters) { return "KVD1 " + letters + "\r\n"; }
 
 std::string EncodeQueued(std::uint32_t counter) {

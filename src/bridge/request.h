@@ -102,6 +102,11 @@ std::string EncodeAnswer(int errorlevel, const std::string& out, const std::stri
 // reading after the two parts.
 std::string EncodeDrives(const std::string& letters);
 
+// The final answer when the whole one finds no room on the spool's disk:
+// "KVF1 EE" CR LF, the errorlevel alone, written over the start of the
+// answer file. The DOS side then says that the output was lost.
+std::string EncodeLost(int errorlevel);
+
 // The answer file's content while the request runs: "KVB1 SSSSSSSS" CR LF.
 std::string EncodeHeartbeat(std::uint32_t counter);
 

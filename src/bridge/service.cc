@@ -115,16 +115,21 @@ void LogRequest(const std::string& stem, const Request& request, int errorlevel,
   Say(line + "\n");
 }
 
-// Replaces the answer file's content through the host temporary. Returns
-// false when the caller is gone (its answer file no longer exists).
-bool PutAnswer(const Paths& p, const std::string& bytes) {
-  if (!Exists(p.answer)) return false;
+// Why the last PutAnswer failed.
+std::string g_put_failure;
+
+// Replaces the answer file's content through the host temporary renamed over
+// it; where that finds no room (a full disk), over the start of the file in
+// place, when the bytes fit in it (a heartbeat does: the file holds the DOS
+// side's room or an earlier heartbeat). Returns 0, 1 when the caller is gone
+// (its answer file no longer exists), or -1 (why in g_put_failure).
+int PutAnswer(const Paths& p, const std::string& bytes) {
+  if (!Exists(p.answer)) return 1;
   int replaced = WriteBytes(p.hst, bytes) == 0 ? RenameOver(p.hst, p.answer) : -1;
-  if (replaced < 0) {
-    Say(Stamp() + " cannot write " + p.answer + ": " + LastReason() + "\n");
-    RemoveFile(p.hst);
-  }
-  return replaced != 1;
+  if (replaced >= 0) return replaced;
+  g_put_failure = LastReason();
+  RemoveFile(p.hst);
+  return WriteInPlace(p.answer, bytes) == 0 ? 0 : -1;
 }
 
 void DropHostFiles(const Paths& p) {
@@ -132,11 +137,26 @@ void DropHostFiles(const Paths& p) {
 }
 
 // Puts the final answer in place (when the caller still waits) and removes
-// the request's host files. Returns the note for the log line.
+// the request's host files. On a full disk the room that the run's files
+// held is freed first (they are read already); failing that the caller gets
+// the errorlevel alone, written in place, and is told that the output was
+// lost. Returns the note for the log line.
 const char* Deliver(const Paths& p, int errorlevel, const std::string& out, const std::string& err) {
-  bool delivered = PutAnswer(p, EncodeAnswer(errorlevel, out, err) + g_drives_trailer);
+  const std::string bytes = EncodeAnswer(errorlevel, out, err) + g_drives_trailer;
+  int put = PutAnswer(p, bytes);
+  if (put < 0) {
+    for (const std::string* f : {&p.out, &p.err, &p.sts}) RemoveFile(*f);
+    put = PutAnswer(p, bytes);
+  }
+  const char* note = "";
+  if (put < 0) {
+    Say(Stamp() + " cannot write " + p.answer + ": " + g_put_failure + "\n");
+    bool lost = WriteInPlace(p.answer, EncodeLost(errorlevel)) == 0;
+    note = lost ? "no room for the answer: its errorlevel alone was written in place"
+                : "the answer could not be written";
+  }
   DropHostFiles(p);
-  return delivered ? "" : "the caller is gone, answer dropped";
+  return put == 1 ? "the caller is gone, answer dropped" : note;
 }
 
 // The heartbeat of a running request: the next counter after what the answer

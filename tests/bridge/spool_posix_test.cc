@@ -762,6 +762,43 @@ TEST(BridgeLimit, ARunThatIgnoresTheStopIsKilledAfterTheGrace) {
   EXPECT_EQ(a.err, bridge::DosLineEnds(bridge::BothTexts(bridge::kOverLimit, 1)));
 }
 
+// The spool's disk fills up during a run: the heartbeat goes on in place,
+// and an answer that finds no room even once the run's own files are gone
+// becomes the errorlevel alone, written over the answer file's start.
+TEST(BridgeSpool, AnAnswerThatFindsNoRoomIsItsErrorlevelAlone) {
+  BridgedBoard board;
+  karvelo_test::SmallDisk disk(board.dir.path + "/small");
+  if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  board.spool = disk.path;
+  const std::string alone = board.dir.path + "/alone", go = board.dir.path + "/go";
+  karvelo_test::MakeDirs(alone);
+  WriteFile(alone + "/karvelo-bridge", ReadFile(karvelo_test::KarveloBridgeExe()));
+  // Prints more than the room that its output takes once CR LF line ends
+  // double it, then ends with 3 once the disk is full.
+  WriteFile(alone + "/karvelo", "#!/bin/sh\nhead -c 8192 /dev/zero | tr '\\0' '\\n'\n: > " + board.dir.path +
+                                    "/printed\nwhile [ ! -e " + go + " ]; do sleep 0.05; done\nexit 3\n");
+  chmod((alone + "/karvelo-bridge").c_str(), 0755);
+  chmod((alone + "/karvelo").c_str(), 0755);
+  const pid_t service = karvelo_test::StartProgram({alone + "/karvelo-bridge", board.spool}, board.Env(),
+                                                   board.dir.path, board.dir.path + "/bridge.out", board.log);
+  Caller caller = board.NewCaller("FULL0000");
+  caller.Submit(RequestText("C:\\KARVELO", kMove));
+  auto start = std::chrono::steady_clock::now();
+  while (!FileExists(board.dir.path + "/printed") && karvelo_test::SecondsSince(start) < kAnswerWait) Sleep(10);
+  disk.Fill();
+  std::string beat = caller.Content();
+  Sleep(2500);
+  EXPECT_NE(caller.Content(), beat) << "no heartbeat on the full disk";
+  WriteFile(go, "");
+  start = std::chrono::steady_clock::now();
+  while (caller.Content().rfind("KVF1 ", 0) != 0 && karvelo_test::SecondsSince(start) < kAnswerWait) Sleep(10);
+  EXPECT_EQ(caller.Content().substr(0, 9), bridge::EncodeLost(3));
+  kill(service, SIGTERM);
+  EXPECT_EQ(karvelo_test::WaitStatus(service), 0);
+  EXPECT_NE(board.Log().find("FULL0000 [C:\\KARVELO] KARVELO.CFG HB2.GIF 1 3 -> errorlevel 3"), std::string::npos);
+  EXPECT_NE(board.Log().find("no room for the answer"), std::string::npos) << board.Log();
+}
+
 TEST(BridgeLimit, AValueThatIsNoWholeNumberOfSecondsIsRefused) {
   BridgedBoard board;
   for (const char* value : {"0", "-5", "1e3", "60s", "86401", "99999999999999999999"}) {

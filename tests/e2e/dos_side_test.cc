@@ -588,6 +588,79 @@ TEST(DosSide, ACallQueuedWhenTheServiceStopsIsWithdrawnAndSaysSo) {
   EXPECT_TRUE(FileExists(q.c + "/FILES/UPLOADS/QEDIT30.ZIP")) << "the withdrawn call ran";
 }
 
+// The spool on a small disk of its own, DOS drive S:, with the service on it.
+struct SpoolOnASmallDisk {
+  TempDir dir;
+  DosMachine m;
+  karvelo_test::SmallDisk disk;
+  pid_t bridge = -1;
+  SpoolOnASmallDisk() : m(dir.path, karvelo_test::CopyDemoBoard(dir.path, "en")), disk(dir.path + "/s") {
+    m.mounts = {"S " + disk.path};
+    m.Line("SET KARVELO_SPOOL=S:\\");
+    m.Line("SET KARVELO_WAIT=20");
+  }
+  void StartService() {
+    bridge = karvelo_test::StartProgram({karvelo_test::BridgeExe(), disk.path}, m.DriveEnv(), m.dir,
+                                        m.dir + "/bridge.log");
+  }
+  ~SpoolOnASmallDisk() {
+    if (bridge > 0) {
+      kill(bridge, SIGTERM);
+      karvelo_test::WaitOrKill(bridge, 10);
+    }
+  }
+};
+
+// No room left for the request: the call says so at once, nothing runs.
+TEST(DosSide, ASpoolOnAFullDiskIsSaidAtOnce) {
+  if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
+  SpoolOnASmallDisk s;
+  if (!s.disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  const int call = s.m.Call(std::string("D:\\KARVELO.COM ") + kCfg + " HB2.GIF 1 3");
+  s.StartService();
+  s.disk.Fill();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(s.m.Run());
+  EXPECT_LT(karvelo_test::SecondsSince(start), 15.0) << "waited for KARVELO_WAIT";
+  const DosCall result = s.m.Result(call);
+  EXPECT_EQ(result.errorlevel, 255);
+  EXPECT_NE(result.err.find("S:\\ is full"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("est plein"), std::string::npos) << result.err;
+  EXPECT_TRUE(FileExists(s.m.drive_c + "/FILES/UPLOADS/HB2.GIF"));
+}
+
+// The spool's disk fills up while karvelo runs: the caller still gets the
+// true errorlevel, within KARVELO_WAIT, never "the service stopped".
+TEST(DosSide, ASpoolDiskThatFillsDuringTheRunStillGivesTheTrueErrorlevel) {
+  if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
+  SpoolOnASmallDisk s;
+  if (!s.disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  const int call = s.m.Call(std::string("D:\\KARVELO.COM ") + kCfg + " HB2.GIF 1 3");
+  int lock = open((s.m.drive_c + "/BBS/LISTS/UPLOADS.LST").c_str(), O_RDWR | O_CLOEXEC);
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(lock, F_OFD_SETLK, &whole), 0);
+  s.StartService();
+  const pid_t dosbox = s.m.Start();
+  const auto start = std::chrono::steady_clock::now();
+  bool running = false;
+  while (!running && karvelo_test::SecondsSince(start) < 20) {
+    for (const std::string& name : ListDir(s.disk.path)) {
+      if (name.size() == 8 && ReadFile(s.disk.path + "/" + name).rfind("KVB1 ", 0) == 0) running = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(running);
+  s.disk.Fill();
+  close(lock);
+  EXPECT_LT(karvelo_test::WaitOrKill(dosbox, 40), 1000);
+  const DosCall result = s.m.Result(call);
+  EXPECT_EQ(result.errorlevel, 0) << result.err;
+  EXPECT_EQ(result.err.find("stopped"), std::string::npos) << result.err;
+  EXPECT_TRUE(FileExists(s.m.drive_c + "/FILES/GRAPHICS/HB2.GIF"));
+}
+
 // DOSBox 0.74-3 keeps the directories that it has read: a file that the host
 // moved into one stays out of DIR until RESCAN runs on that drive. After an
 // answer KARVELO.COM runs RESCAN itself on the drives that the call names

@@ -316,6 +316,17 @@ std::string DrainFd(int fd);
 // number that ended it.
 int WaitStatus(pid_t pid);
 
+// A small tmpfs of its own (POSIX hosts, root only: mount(2)), mode 0770,
+// unmounted when the object ends.
+struct SmallDisk {
+  explicit SmallDisk(const std::string& path, const char* size = "256k");
+  ~SmallDisk();
+  // Fills it up: a file grows until the disk has no room left.
+  void Fill() const;
+  std::string path;
+  bool mounted = false;  // false where the test may not mount: it then skips
+};
+
 // DOS machines under DOSBox (POSIX hosts), for the DOS side of the host
 // service: Debian's dosbox run headless on a configuration made here.
 
