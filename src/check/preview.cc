@@ -257,8 +257,8 @@ int ShowMove() {
       return -1;
     }
   }
-  // What the replacement of the lists and the file move need; these fail
-  // only once the first list has been replaced.
+  // What the replacement of the lists and the file move need; the move
+  // proves them in its preparation, before the first list is replaced.
   for (const char* list : {m.source_list, m.target_list}) {
     if (!DirectoryTakesFiles(list)) {
       Say(kPvNoListDirectory, list);

@@ -214,6 +214,13 @@ int DosDelete(const char* dos_path);
 // it, as the cause that the hint after the next error line names.
 void NoteTargetExists(const char* dos_path);
 
+// Proves that the directory of dos_path (a helper's name in it) takes a new
+// file and lets one go, for the user that runs the program whoever it is:
+// creates a file there and lets it go again, leaving no name in the
+// directory where the host offers anonymous files, else under dos_path,
+// deleted again. Returns 0, or -1 with the cause recorded.
+int DosProveDirectory(const char* dos_path);
+
 // Flushes the directory that holds the path to the disk, so that a rename or
 // a creation in it survives a power loss. Returns 0 or -1.
 int DosSyncDir(const char* dos_path);

@@ -590,6 +590,33 @@ int DosLink(const char* from, const char* to) {
   return link(host_from.c_str(), host_to.c_str()) == 0 ? 0 : NotePairError(from, to, host_from, host_to);
 }
 
+int DosProveDirectory(const char* dos_path) {
+  ForgetFailure();
+  std::string host;
+  if (!Resolve(dos_path, &host)) return -1;
+  // An anonymous file asks the directory for the same rights as a named one
+  // and changes no entry of it, so that nothing is left to flush or remove.
+  int fd = open(DirectoryOf(host).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    close(fd);
+    return 0;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    NoteError(dos_path, host, errno);
+    return -1;
+  }
+  // A file system without anonymous files (FAT, a share): the named helper.
+  fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    NoteError(dos_path, host, errno);
+    return -1;
+  }
+  close(fd);
+  if (unlink(host.c_str()) == 0) return 0;
+  NoteError(dos_path, host, errno);
+  return -1;
+}
+
 int DosDelete(const char* dos_path) {
   ForgetFailure();
   std::string host;

@@ -572,8 +572,9 @@ TEST(BatchMoveFaults, AFailedCommitStepIsFinishedByTheNextRun) {
 }
 
 // A journal whose files are not as it records them (here the target list's
-// replacement deleted by hand) stops every run with message 44 alone: its
-// own advice, no hint of a failed call pointing at the configuration.
+// replacement deleted by hand) stops every run with message 44: its own
+// advice, no hint of a failed call pointing at the configuration, then the
+// line that names the run's own move as not made.
 TEST(BatchMoveFaults, AJournalNotAsRecordedStopsEveryRunWithItsOwnLine) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
@@ -587,7 +588,9 @@ TEST(BatchMoveFaults, AJournalNotAsRecordedStopsEveryRunWithItsOwnLine) {
     RunResult r = board.Run({"NOSUCH.ZIP", "1", "2"});
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(board.Errors().back(), line);
-    EXPECT_EQ(MaskStamps(r.err), EchoLine(line));
+    EXPECT_EQ(MaskStamps(r.err), EchoLine(line) + "karvelo: NOSUCH.ZIP not moved from area 1 to area 2: the"
+                                                  " unfinished move above must be completed first; nothing of"
+                                                  " this move was done.\n");
     EXPECT_EQ(board.Snapshot(), before);
   }
 }

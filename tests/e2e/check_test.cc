@@ -563,17 +563,45 @@ TEST_P(Preview, EndsWithTheStatusOfTheRealMove) {
 INSTANTIATE_TEST_SUITE_P(DemoBoard, Preview, testing::ValuesIn(kMoves),
                          [](const testing::TestParamInfo<Move>& info) { return info.param.name; });
 
+// The board without the logs, the lock file and the temporary files, which
+// any run may write.
+std::map<std::string, std::string> BoardFiles(const DemoCopy& board) {
+  auto files = karvelo_test::TreeSnapshot(board.dir.path);
+  std::erase_if(files, [](const auto& f) {
+    return f.first.ends_with(".LOG") || f.first.ends_with(".LCK") || f.first.ends_with(".$$$");
+  });
+  return files;
+}
+
+// A directory that takes no new file for the board's user (the origin or
+// target directory, or the lists' one) is foreseen by the preview and by the
+// move itself: it ends with 255 and its cause before anything changed, and
+// once the directory is put right the same move simply runs.
 TEST(Preview, ADirectoryThatTakesNoFileFailsLikeTheRealMove) {
   if (auto why = karvelo_test::NativeOnly("another user than root's"); !why.empty()) GTEST_SKIP() << why;
-  for (const char* dir : {"FILES/GRAPHICS", "BBS/LISTS", "FILES/UPLOADS"}) {
+  const struct {
+    const char* dir;
+    const char* probe;  // the helper whose creation fails
+  } cases[] = {
+      {"FILES/GRAPHICS", "C:\\FILES\\GRAPHICS\\KARVELO+.MOV"},
+      {"BBS/LISTS", "C:\\BBS\\LISTS\\KARVELO+.LS1"},
+      {"FILES/UPLOADS", "C:\\FILES\\UPLOADS\\KARVELO+.MOV"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
     DemoCopy board;
     karvelo_test::ScopedUnprivileged as_nobody(board.dir.path);
-    ASSERT_EQ(chmod(board.Path(dir).c_str(), 0555), 0);
+    ASSERT_EQ(chmod(board.Path(c.dir).c_str(), 0555), 0);
     RunResult preview = CheckUnchanged(board, {"HB2.GIF", "1", "3"});
+    auto before = BoardFiles(board);
     RunResult real = board.Run(karvelo_test::KarveloExe(), {"HB2.GIF", "1", "3"});
-    chmod(board.Path(dir).c_str(), 0755);
-    EXPECT_EQ(real.status, 255) << dir << real.out;
-    EXPECT_EQ(preview.status, real.status) << dir << preview.out;
+    EXPECT_EQ(real.status, 255) << real.out;
+    EXPECT_EQ(preview.status, real.status) << preview.out;
+    EXPECT_TRUE(BoardFiles(board) == before) << "the board changed\n" << real.err;
+    EXPECT_NE(real.err.find(std::string("Could not create temporary file ") + c.probe), std::string::npos) << real.err;
+    EXPECT_NE(real.err.find("Permission denied"), std::string::npos) << real.err;
+    chmod(board.Path(c.dir).c_str(), 0755);
+    EXPECT_EQ(board.Run(karvelo_test::KarveloExe(), {"HB2.GIF", "1", "3"}).status, 0);
   }
 }
 
