@@ -33,8 +33,8 @@ namespace {
 constexpr int kDefaultReps = 5;
 constexpr long kRssLimitKb = 4096;       // peak resident memory of any case
 constexpr double kRssSpread = 0.10;      // smallest to largest board of a kind
-constexpr double kMoveTarget = 1.2;      // lists of 10 MB and more, against the durable floor
-constexpr double kScanTarget = 2.0;      // 100,000 messages and more
+constexpr double kMoveTarget = 1.1;      // lists of 10 MB and more, against the durable floor
+constexpr double kScanTarget = 1.5;      // 100,000 messages and more
 constexpr double kMiB = 1024.0 * 1024.0;
 
 // ---------------------------------------------------------------- processes
@@ -42,6 +42,7 @@ constexpr double kMiB = 1024.0 * 1024.0;
 struct Run {
   int status = -1;      // exit status, or 1000 + signal
   double seconds = 0;   // wall-clock time from spawn to reaping
+  double cpu = 0;       // user and system time of the child
   long maxrss_kb = 0;   // ru_maxrss of the child
 };
 
@@ -87,6 +88,8 @@ Run Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& 
   }
   run.seconds = Now() - start;
   run.maxrss_kb = usage.ru_maxrss;
+  run.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1000 + WTERMSIG(wstatus);
   return run;
 }
@@ -204,6 +207,7 @@ struct Result {
   double size = 0;                  // MB of one list, or messages
   int reps = 0;
   std::vector<double> karvelo, floor, floor_sync, durable;
+  std::vector<double> karvelo_cpu, floor_cpu;  // user + system: the durable floor's for a move
   long maxrss_kb = 0;
   double target = 0;                // 0: no target
   int per = 0;                      // requests of a mail case
@@ -325,6 +329,7 @@ Result RunBoard(const std::string& exe, const std::string& self, const Board& b,
     // runs, and not by the floor's "sync -f" (which flushes the file system).
     ::sync();
     r.karvelo.push_back(k.seconds);
+    r.karvelo_cpu.push_back(k.cpu);
     r.maxrss_kb = std::max(r.maxrss_kb, k.maxrss_kb);
 
     if (r.kind == "move") {
@@ -353,10 +358,12 @@ Result RunBoard(const std::string& exe, const std::string& self, const Board& b,
         return r;
       }
       r.durable.push_back(d.seconds);
+      r.floor_cpu.push_back(d.cpu);
     } else if (r.kind == "scan") {
       Run f = Spawn({"cat", b.Host(b.Key("base"))}, PlainEnv(), b.dir, "/dev/null",
                     b.dir + "/floor.err");
       r.floor.push_back(f.seconds);
+      r.floor_cpu.push_back(f.cpu);
     } else if (r.kind == "check") {
       // The floor reads what the check reads: both lists, the base, the index.
       Run f = Spawn({"cat", b.Host(b.Key("source_list")), b.Host(b.Key("target_list")),
@@ -436,6 +443,16 @@ void PrintTable(const std::vector<Result>& results, bool sync_floor) {
                 (time_ok && rss_ok) ? "ok" : (!time_ok && !rss_ok) ? "MISS time, RSS"
                                              : !time_ok             ? "MISS time"
                                                                     : "MISS RSS");
+  }
+  // The CPU time shows what the disk's latency hides: the work above the floor.
+  bool cpu_header = false;
+  for (const Result& r : results) {
+    if (!r.failure.empty() || r.floor_cpu.empty()) continue;
+    if (!cpu_header) std::printf("\nCPU time (user + system), medians and median of the pairwise ratios:\n");
+    cpu_header = true;
+    std::printf("  %-46s karvelo %9s  %s %9s  ratio %.3f\n", r.label.c_str(), Ms(Median(r.karvelo_cpu)).c_str(),
+                r.kind == "move" ? "durable" : "floor  ", Ms(Median(r.floor_cpu)).c_str(),
+                Median(Ratios(r.karvelo_cpu, r.floor_cpu)));
   }
   for (const Result& r : results) {
     if (r.kind == "mail" && r.failure.empty() && r.per > 0) {

@@ -267,6 +267,11 @@ def journals():
     renamed = [(k, b"-1" if k == b"Origin" else b"" if k == b"FileCopy" else v) for k, v in full]
     write("journal", "rename_lf", journal(renamed, end=b"\n"))
     write("journal", "torn", journal(full)[:120])
+    evidence = [(b"NewSourceListSize", b"1843"), (b"NewSourceListSum", b"9A3E01C27B4D55F0"),
+                (b"NewTargetListSize", b"2291"), (b"NewTargetListSum", b"04C1D8E2A7F3B619"),
+                (b"FileCopySize", b"307200"), (b"FileCopySum", b"E15B7A09C3D2466F")]
+    write("journal", "sums_xxh64", journal(full + evidence))
+    write("journal", "sums_named", journal(full + [(b"Checksum", b"XXH3-64")] + evidence))
 
 
 def spool_requests():

@@ -54,6 +54,10 @@ constexpr const char* kKeys[kFieldCount] = {
     "NewTargetListSum", "FileCopySize",  "FileCopySum",
 };
 
+// The line that names the checksum function, just before the sizes and
+// checksums; a journal without it holds XXH64 values.
+constexpr char kSumKindKey[] = "Checksum";
+
 constexpr int kSumDigits = 16;   // a checksum in hexadecimal
 constexpr int kSizeDigits = 18;  // a size in decimal, far beyond any file of a board
 
@@ -208,9 +212,9 @@ std::int16_t NotAsRecorded(const char* path, const char** shown) {
 // from a replacement that is; else nothing can tell what the list should be.
 // With act false it only looks.
 std::int16_t FinishListBySum(const char* replacement, const char* list, std::int64_t size,
-                             std::uint64_t sum, bool act, const char** shown) {
-  if (FileMatches(list, size, sum)) return 0;
-  if (!Exists(replacement) || !FileMatches(replacement, size, sum)) return NotAsRecorded(replacement, shown);
+                             std::uint64_t sum, SumKind kind, bool act, const char** shown) {
+  if (FileMatches(list, size, sum, kind)) return 0;
+  if (!Exists(replacement) || !FileMatches(replacement, size, sum, kind)) return NotAsRecorded(replacement, shown);
   if (!act) return 0;
   if (PutListInPlace(replacement, list, replacement) != 0) return -1;
   SyncDirs(list, replacement);
@@ -224,9 +228,9 @@ std::int16_t FinishListBySum(const char* replacement, const char* list, std::int
 std::int16_t FinishCopyBySum(const Journal& j, bool act, const char** shown) {
   bool at_target = Exists(j.target_file);
   bool at_source = Exists(j.source_file);
-  if (at_target && !FileMatches(j.target_file, j.copy_size, j.copy_sum)) return NotAsRecorded(j.target_file, shown);
-  if (at_source && !FileMatches(j.source_file, j.copy_size, j.copy_sum)) return NotAsRecorded(j.source_file, shown);
-  if (!at_target && (!Exists(j.file_copy) || !FileMatches(j.file_copy, j.copy_size, j.copy_sum))) {
+  if (at_target && !FileMatches(j.target_file, j.copy_size, j.copy_sum, j.sum_kind)) return NotAsRecorded(j.target_file, shown);
+  if (at_source && !FileMatches(j.source_file, j.copy_size, j.copy_sum, j.sum_kind)) return NotAsRecorded(j.source_file, shown);
+  if (!at_target && (!Exists(j.file_copy) || !FileMatches(j.file_copy, j.copy_size, j.copy_sum, j.sum_kind))) {
     return NotAsRecorded(j.file_copy, shown);
   }
   if (!act) return 0;
@@ -322,9 +326,9 @@ std::int16_t FinishFile(const Journal& j) {
 // kNeedsHand with the file that is not as recorded in *shown.
 std::int16_t StepsBySum(const Journal& j, bool act, const char** shown) {
   std::int16_t status =
-      FinishListBySum(j.new_source_list, j.source_list, j.new_source_size, j.new_source_sum, act, shown);
+      FinishListBySum(j.new_source_list, j.source_list, j.new_source_size, j.new_source_sum, j.sum_kind, act, shown);
   if (status == 0) {
-    status = FinishListBySum(j.new_target_list, j.target_list, j.new_target_size, j.new_target_sum, act, shown);
+    status = FinishListBySum(j.new_target_list, j.target_list, j.new_target_size, j.new_target_sum, j.sum_kind, act, shown);
   }
   if (status != 0) return status;
   if (j.file_copy[0] != '\0') return FinishCopyBySum(j, act, shown);
@@ -357,6 +361,10 @@ std::string FormatJournal(const Journal& journal) {
   std::string text = std::string(kTitleLine) + kLineEnd;
   int fields = j.has_sums ? kFieldCount : kFirstEvidence;
   for (int field = 0; field < fields; ++field) {
+    const char* sum_kind = SumKindName(j.sum_kind);
+    if (field == kFirstEvidence && sum_kind != nullptr) {
+      text += std::string(kSumKindKey) + '=' + sum_kind + kLineEnd;
+    }
     text += kKeys[field];
     text += '=';
     bool no_copy = (field == kCopySize || field == kCopySum) && j.file_copy[0] == '\0';
@@ -390,6 +398,14 @@ int ParseJournal(const char* bytes, std::size_t length, Journal* journal) {
     if (!NextLine(bytes, length, &at, &line, &n)) return kJournalDamaged;
     if (field == kFirstEvidence && LineIs(line, n, kEndLine)) {
       return at == length ? kJournalComplete : kJournalDamaged;  // an older journal, has_sums false
+    }
+    if (field == kFirstEvidence) {
+      journal->sum_kind = kSumXxh64;  // unless the journal names another
+      std::size_t key = sizeof kSumKindKey - 1;
+      if (n > key && std::memcmp(line, kSumKindKey, key) == 0 && line[key] == '=') {
+        if (!SumKindNamed(line + key + 1, n - key - 1, &journal->sum_kind)) return kJournalDamaged;
+        if (!NextLine(bytes, length, &at, &line, &n)) return kJournalDamaged;
+      }
     }
     if (!ParseField(line, n, field, journal)) return kJournalDamaged;
   }

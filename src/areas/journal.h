@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "areas/checksum.h"
 #include "areas/move_request.h"
 #include "areas/transfer.h"
 #include "frame/text.h"
@@ -39,7 +40,10 @@ struct Journal {
   // (areas/checksum.h) of each list's replacement and of the file's copy (0
   // and 0 for a rename). has_sums is false for a journal written before
   // these lines existed; its move is finished as such a journal always was.
+  // sum_kind is the function they were taken with: the journal names it,
+  // except a journal of the builds that knew only XXH64.
   bool has_sums;
+  SumKind sum_kind;
   std::int64_t new_source_size;
   std::uint64_t new_source_sum;
   std::int64_t new_target_size;

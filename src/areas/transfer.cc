@@ -220,7 +220,7 @@ std::int16_t PrepareFileCopy(const char* source, const char* target, char* out, 
   return 0;
 }
 
-bool FileMatches(const char* path, std::int64_t size, std::uint64_t sum) {
+bool FileMatches(const char* path, std::int64_t size, std::uint64_t sum, SumKind kind) {
   frame::DosFile file;
   if (frame::DosOpen(path, frame::kRead, frame::kBinary, frame::kShareCompat, &file) != 0 ||
       frame::DosLength(file) != size) {
@@ -229,6 +229,7 @@ bool FileMatches(const char* path, std::int64_t size, std::uint64_t sum) {
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kCopyChunk]);
   if (!buffer) return false;
   Sum read;
+  read.kind = kind;
   for (;;) {
     long n = frame::DosRead(file, buffer.get(), kCopyChunk);
     if (n < 0) return false;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "areas/checksum.h"
+
 namespace areas {
 
 constexpr int kCopyChunk = 65000;  // bytes per read and write of a copy
@@ -71,8 +73,8 @@ std::int16_t PrepareFileCopy(const char* source, const char* target, char* out,
                              std::int64_t* size = nullptr, std::uint64_t* sum = nullptr);
 
 // True when the file at path can be read whole and holds size bytes whose
-// checksum is sum.
-bool FileMatches(const char* path, std::int64_t size, std::uint64_t sum);
+// checksum, taken with kind, is sum.
+bool FileMatches(const char* path, std::int64_t size, std::uint64_t sum, SumKind kind);
 
 // Renames the prepared copy to target, never over an existing file, flushes
 // the directory and then deletes the source. Returns 0 when the copy has its

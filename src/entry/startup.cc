@@ -112,6 +112,16 @@ int StartUp(int argc, char** argv, int dos_major) {
     }
     return -1;
   }
+  // A protection that no line sets would be off without a word (a misspelt
+  // key sets nothing): the run is refused as for an invalid file.
+  bool refused = false;
+  for (int key : {frame::kSecurityKey, frame::kNotAreaOriKey, frame::kNotAreaTarKey}) {
+    if (frame::g_config_loaded.set[key]) continue;
+    if (!refused) frame::ErrorPrintf(frame::Msg(5), frame::g_config_path);
+    frame::PrintUnsetKeyHint(frame::g_config_path, frame::ConfigKeyName(key));
+    refused = true;
+  }
+  if (refused) return -1;
   if (argc == kScanArguments) return ScanMessages();
   return RunBatch(argv, dos_name);
 }

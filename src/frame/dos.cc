@@ -258,4 +258,24 @@ DosDateTime DosLocalTime(std::uint32_t time) {
 
 int DosVersionMajor() { return 5; }
 
+std::string DriveRoot(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') return "";
+  char name[] = "KARVELO_DRIVE_X";
+  name[sizeof name - 2] = letter;
+  return HostEnvironment(name);
+}
+
+bool AnyDriveMapped() {
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (!DriveRoot(letter).empty()) return true;
+  }
+  return false;
+}
+
+bool DriveAvailable(char letter) {
+  if (!DriveRoot(letter).empty()) return true;
+  return HostRealDrive(letter) && !AnyDriveMapped();
+}
+
 }  // namespace frame

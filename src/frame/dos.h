@@ -110,6 +110,21 @@ struct DosFile {
 // their answers are equal).
 bool HostPath(const char* dos_path, std::string* host_path);
 
+// --- Drives: the one place that reads the KARVELO_DRIVE_X variables.
+
+// The host directory of drive X: (either case): the value of KARVELO_DRIVE_X
+// with X in upper case, "" when it is unset or empty (or not a letter). On
+// Windows the value comes in UTF-8.
+std::string DriveRoot(char letter);
+
+// True when at least one KARVELO_DRIVE_X is set and not empty.
+bool AnyDriveMapped();
+
+// True when drive X: names a directory of this host: it is mapped, or (on
+// Windows, a board in the NTVDM) no drive is mapped at all and X: is a real
+// drive.
+bool DriveAvailable(char letter);
+
 // Opens a regular file (a directory or a device fails). Returns 0 with the
 // handle in *file, or -1 (the file is missing, cannot be opened in that mode,
 // or the sharing mode still conflicts after the tries of g_held_retry; errno

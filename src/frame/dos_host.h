@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 #include "frame/dos.h"
 
@@ -48,5 +49,12 @@ void ReportHeldFile(const char* dos_path);
 // time is 64 bits wide, as a 32-bit host's time_t may be too narrow for the
 // program's unsigned 32-bit times (past 2038).
 bool HostLocalTime(std::int64_t time, std::tm* local);
+
+// The value of an environment variable ("" when unset), in UTF-8 on Windows.
+std::string HostEnvironment(const char* name);
+
+// True when the host has a real drive of that letter (Windows); false on a
+// POSIX host, which has none.
+bool HostRealDrive(char letter);
 
 }  // namespace frame

@@ -30,6 +30,12 @@
 #define RENAME_NOREPLACE (1 << 0)
 #endif
 
+// A board's files often sit on a CIFS or NFS share whose inode numbers and
+// file sizes pass 32 bits: with a 32-bit off_t, readdir and stat fail there
+// with EOVERFLOW. cmake/large-files.cmake asks for 64-bit offsets on 32-bit
+// builds.
+static_assert(sizeof(off_t) >= 8, "build with -D_FILE_OFFSET_BITS=64");
+
 namespace frame {
 
 namespace {
@@ -285,16 +291,21 @@ bool HostLocalTime(std::int64_t time, std::tm* local) {
   return localtime_r(&t, local) != nullptr;
 }
 
+std::string HostEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+bool HostRealDrive(char) { return false; }
+
 bool HostPath(const char* dos_path, std::string* host_path) {
   unmapped_drive = 0;
   const char* p = dos_path;
   std::string base;
   char letter = p[0] >= 'a' && p[0] <= 'z' ? static_cast<char>(p[0] - 'a' + 'A') : p[0];
   if (letter >= 'A' && letter <= 'Z' && p[1] == ':') {
-    char name[] = "KARVELO_DRIVE_X";
-    name[sizeof(name) - 2] = letter;
-    const char* root = std::getenv(name);
-    if (root == nullptr || root[0] == '\0') {
+    std::string root = DriveRoot(letter);
+    if (root.empty()) {
       ReportUnmappedDrive(letter);
       unmapped_drive = letter;
       errno = ENOENT;

@@ -69,6 +69,17 @@ void AppendDosText(const char* text, std::wstring* out) {
   }
 }
 
+// UTF-8 as UTF-16.
+std::wstring WideOfUtf8(const std::string& utf8) {
+  if (utf8.empty()) return L"";
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+std::string Utf8(const std::wstring& wide);
+
 // The Windows path of a DOS path: the root of a mapped drive as given, or the
 // real drive, then the rest; a path without a drive as given. Names keep the
 // case they are written in: the file system finds them whatever their case,
@@ -81,16 +92,14 @@ void WidePath(const char* dos_path, std::wstring* wide) {
     AppendDosText(dos_path, wide);
     return;
   }
-  wchar_t name[] = L"KARVELO_DRIVE_X";
-  name[sizeof(name) / sizeof(name[0]) - 2] = static_cast<wchar_t>(letter);
-  const wchar_t* root = _wgetenv(name);
-  if (root == nullptr || root[0] == L'\0') {
+  std::string root = DriveRoot(letter);
+  if (root.empty()) {
     wide->push_back(static_cast<wchar_t>(letter));
     wide->push_back(L':');
     AppendDosText(dos_path + 2, wide);
     return;
   }
-  *wide = root;
+  *wide = WideOfUtf8(root);
   while (!wide->empty() && (wide->back() == L'\\' || wide->back() == L'/')) wide->pop_back();
   const char* rest = dos_path + 2;
   while (IsSeparator(*rest)) ++rest;
@@ -292,6 +301,19 @@ bool HostLocalTime(std::int64_t time, std::tm* local) {
   // The 64-bit form: a 32-bit build's time_t ends in 2038.
   __time64_t t = time;
   return _localtime64_s(local, &t) == 0;
+}
+
+std::string HostEnvironment(const char* name) {
+  std::wstring wide_name = WideOfUtf8(name);
+  const wchar_t* value = _wgetenv(wide_name.c_str());
+  return value != nullptr ? Utf8(value) : "";
+}
+
+bool HostRealDrive(char letter) {
+  char root[] = "X:\\";
+  root[0] = letter;
+  UINT type = GetDriveTypeA(root);
+  return type != DRIVE_NO_ROOT_DIR && type != DRIVE_UNKNOWN;
 }
 
 bool HostPath(const char* dos_path, std::string* host_path) {

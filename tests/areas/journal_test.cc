@@ -62,6 +62,16 @@ areas::Journal Sample() {
   return j;
 }
 
+// A journal of the builds that took XXH64 checksums and named no function.
+areas::Journal Xxh64() {
+  areas::Journal j = Sample();
+  j.sum_kind = areas::kSumXxh64;
+  j.new_source_sum = areas::SumOf(kNewSource, std::strlen(kNewSource), areas::kSumXxh64);
+  j.new_target_sum = areas::SumOf(kNewTarget, std::strlen(kNewTarget), areas::kSumXxh64);
+  j.copy_sum = areas::SumOf(kFile, std::strlen(kFile), areas::kSumXxh64);
+  return j;
+}
+
 areas::Journal Older() {
   areas::Journal j = Sample();
   j.has_sums = false;
@@ -79,7 +89,7 @@ TEST(JournalText, ReadsBackWhatItWrote) {
   renamed.target_area = 32767;
   renamed.copy_size = 0;
   renamed.copy_sum = 0;
-  for (const areas::Journal& j : {Sample(), renamed, Older()}) {
+  for (const areas::Journal& j : {Sample(), renamed, Xxh64(), Older()}) {
     std::string text = areas::FormatJournal(j);
     areas::Journal back{};
     ASSERT_EQ(Parse(text, &back), areas::kJournalComplete) << text;
@@ -87,12 +97,19 @@ TEST(JournalText, ReadsBackWhatItWrote) {
     EXPECT_STREQ(back.file_copy, j.file_copy);
     EXPECT_EQ(back.origin_area, j.origin_area);
     EXPECT_EQ(back.has_sums, j.has_sums);
+    if (j.has_sums) {
+      EXPECT_EQ(back.sum_kind, j.sum_kind);
+    }
     EXPECT_EQ(back.new_target_sum, j.new_target_sum);
     EXPECT_EQ(back.copy_size, j.copy_size);
   }
   std::string text = areas::FormatJournal(Sample());
   EXPECT_NE(text.find("\r\nFile=HB2.GIF\r\n"), std::string::npos);
-  EXPECT_NE(text.find("\r\nFileCopy=D:\\GAMES\\KARVELO+.MOV\r\nNewSourceListSize=17\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nFileCopy=D:\\GAMES\\KARVELO+.MOV\r\nChecksum=XXH3-64\r\nNewSourceListSize=17\r\n"),
+            std::string::npos);
+  // The builds that knew one function only did not name it.
+  EXPECT_NE(areas::FormatJournal(Xxh64()).find("\r\nFileCopy=D:\\GAMES\\KARVELO+.MOV\r\nNewSourceListSize=17\r\n"),
+            std::string::npos);
   EXPECT_NE(text.find("\r\nFileCopySize=17\r\nFileCopySum="), std::string::npos);
   EXPECT_NE(areas::FormatJournal(renamed).find("\r\nFileCopySize=\r\nFileCopySum=\r\nEnd\r\n"), std::string::npos);
   // An older journal ends after its copy's line.
@@ -136,6 +153,12 @@ TEST(JournalText, DamagedLinesAreRefused) {
       {"a checksum of 17 digits", edit("NewTargetListSum=", "NewTargetListSum=0")},
       {"a copy without its size", edit("FileCopySize=17", "FileCopySize=")},
       {"some of the evidence lines only", edit("FileCopySize=", "End\r\nFileCopySize=")},
+      {"an unknown checksum function", edit("Checksum=XXH3-64", "Checksum=CRC32")},
+      {"a checksum function without the evidence", edit("NewSourceListSize=", "End\r\nNewSourceListSize=")},
+      {"the checksum function after the evidence", [&] {
+         std::string text = edit("Checksum=XXH3-64\r\n", "");
+         return text.insert(text.find("FileCopySum="), "Checksum=XXH3-64\r\n");
+       }()},
   };
   for (const Case& c : cases) {
     areas::Journal j{};
@@ -194,11 +217,12 @@ TEST_F(RecoveryTest, FinishesEachStepThatIsLeft) {
       {"the copy in place, the source still there", true, true, false, true, true},
       {"everything done but the journal's deletion", true, true, false, false, true},
   };
-  // A journal of an older version goes by the files' existence: same outcome.
-  for (const Case& c : cases) for (bool sums : {true, false}) {
-    SCOPED_TRACE(std::string(c.what) + (sums ? "" : ", older journal"));
+  // A journal of an older version goes by its XXH64 checksums, or by the
+  // files' existence when it has none: same outcome.
+  for (const Case& c : cases) for (int version : {0, 1, 2}) {
+    SCOPED_TRACE(std::string(c.what) + (version == 0 ? "" : version == 1 ? ", XXH64 journal" : ", older journal"));
     SetUp();
-    areas::Journal j = sums ? Sample() : Older();
+    areas::Journal j = version == 0 ? Sample() : version == 1 ? Xxh64() : Older();
     WriteFile(Host(j.source_list), c.source_replaced ? kNewSource : kOldSource);
     if (!c.source_replaced) WriteFile(Host(j.new_source_list), kNewSource);
     WriteFile(Host(j.target_list), c.target_replaced ? kNewTarget : kOldTarget);

@@ -333,6 +333,15 @@ TEST(BatchMove, RefusalsChangeNothing) {
       {"area 0", 4, "", "", {"HB2.GIF", "0", "2"}, 12, "Trying to move from 0 area  (LOCAL)",
        "HB2.GIF not moved: area 0 does not exist, the area list C:\\BBS\\AREAS.DAT has 4 areas;"
        " give an area from 1 to 4."},
+      // Positions past the area count still count up to each line's last number.
+      {"origin named past the count", 4, "9 9 9 9 9 9 1", "", {"HB2.GIF", "1", "2"}, 12,
+       "Trying to move from 1 area  (LOCAL)",
+       "HB2.GIF not moved: NotAreaOri in C:\\KARVELO.CFG forbids moves out of area 1; move it out of another"
+       " area, or take 1 out of NotAreaOri."},
+      {"target named past the count", 4, "", "9 9 9 9 9 9 2", {"HB2.GIF", "1", "2"}, 13,
+       "Trying to move to 2 area  (LOCAL)",
+       "HB2.GIF not moved: NotAreaTar in C:\\KARVELO.CFG forbids moves into area 2; choose another area, or"
+       " take 2 out of NotAreaTar."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -512,6 +521,7 @@ RunResult RunInjected(const MoveBoard& board, const std::string& inject,
 // it was started for, finishes that move first.
 TEST(BatchMoveFaults, AFailedCommitStepIsFinishedByTheNextRun) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   const std::string unfinished = "MOVE of HB2.GIF unfinished: fix the cause above, the next run will complete it";
   struct Case {
@@ -577,6 +587,7 @@ TEST(BatchMoveFaults, AFailedCommitStepIsFinishedByTheNextRun) {
 // line that names the run's own move as not made.
 TEST(BatchMoveFaults, AJournalNotAsRecordedStopsEveryRunWithItsOwnLine) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   MoveBoard board;
   ASSERT_EQ(RunInjected(board, "rename,renameat,renameat2:error=EIO:when=2", {"HB2.GIF", "1", "2"}).status, 255);
@@ -597,6 +608,7 @@ TEST(BatchMoveFaults, AJournalNotAsRecordedStopsEveryRunWithItsOwnLine) {
 
 TEST(BatchMoveFaults, AFailedCopyAcrossDrivesChangesNothing) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is not usable here";
   const std::vector<std::string> args = {"HB2.GIF", "1", "3"};
   MoveBoard clean;
@@ -627,6 +639,7 @@ TEST(BatchMoveFaults, AFailedCopyAcrossDrivesChangesNothing) {
 
 TEST(BatchMoveFaults, ARenameRefusedAsAnotherFileSystemFallsBackToACopy) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   MoveBoard board;
   RunResult r = RunInjected(board, "renameat2:error=EXDEV:when=1", {"HB2.GIF", "1", "2"});
@@ -665,6 +678,7 @@ std::map<std::string, int> CountCalls(const MoveBoard& board, const std::string&
 
 TEST(BatchMoveFaults, EveryFailedOrKilledCallLeavesAConsistentBoard) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   const std::vector<std::string> args = {"HB2.GIF", "1", "3"};  // C: to D:, copies
   const std::string calls = "openat,write,fsync,rename,renameat2,unlink,unlinkat,linkat";

@@ -188,6 +188,9 @@ const Fault kFaults[] = {
        b.Replace("KARVELO/KARVELO.CFG", "ToField=FILE MOVER", std::string("ToField=FILE\0MOVER", 18));
      },
      1, "C:\\KARVELO\\KARVELO.CFG, line 19", "NUL byte"},
+    {"MisspeltProtection",
+     [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "NotAreaTar=1 7", "NotareaTar=1 7"); }, 2,
+     "C:\\KARVELO\\KARVELO.CFG: no line sets NotAreaTar", "karvelo refuses to run without this protection"},
     {"ForbiddenAreaThatDoesNotExist",
      [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "NotAreaTar=1 7", "NotAreaTar=1 7 99"); }, 1,
      "C:\\KARVELO\\KARVELO.CFG, line 23", "names area 99"},

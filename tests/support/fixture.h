@@ -119,6 +119,21 @@ std::string ProgramPath(const std::string& host_path);
 // GTEST_SKIP() << reason.
 std::string NativeOnly(const char* what);
 
+// A cross build's tests run under an emulator (qemu-user): CTest starts the
+// test programs through it, and the harness starts through it every program
+// of the target that a test runs, since no binfmt handler is counted on. The
+// emulator's command, "" for a native build.
+std::string TestEmulator();
+
+// Why a test cannot run under the emulator, "" when it can: what it needs (a
+// program of the target that starts another one, a trace of the system
+// calls) only the build machine's native run offers. For GTEST_SKIP() << reason.
+std::string NotUnderEmulator(const char* what);
+
+// A binutils tool for the programs under test: the target's own in a cross
+// build ("strip" gives "aarch64-linux-gnu-strip"), else the tool itself.
+std::string TargetTool(const std::string& tool);
+
 // The identity of a file (its inode or file index; 0 when it is missing): a
 // renamed file keeps it, a copy gets another.
 std::uint64_t FileIdentity(const std::string& host_path);

@@ -1,6 +1,7 @@
 // Shared test fixtures on a POSIX host: temporary directories and the file
 // helpers that walk directories, and the runs of programs (fork and exec,
-// through the runner of a Windows program under test).
+// through the runner of a Windows program under test or the emulator of a
+// cross build's).
 #include "support/fixture.h"
 
 #include <dirent.h>
@@ -100,6 +101,29 @@ bool ThroughRunner(const std::string& program) {
   return !TestRunner().empty() && program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
 }
 
+// The bytes of an ELF header that tell its machine: class, byte order and
+// e_machine. Empty for a file that is not an ELF executable.
+constexpr std::size_t kElfHeadBytes = 20;
+std::string ElfMachine(const char* path) {
+  char head[kElfHeadBytes];
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  ssize_t n = read(fd, head, sizeof head);
+  close(fd);
+  if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, "\x7f" "ELF", 4) != 0) return "";
+  return std::string(head + 4, 2) + std::string(head + 18, 2);
+}
+
+// True when the program is one of the target's (the machine of the test
+// program itself, which /proc/self/exe names even under the emulator) and an
+// emulator is set: it is started through the emulator. The build machine's
+// own programs (sh, strip, dosbox) start as they are.
+bool ThroughEmulator(const std::string& program) {
+  if (TestEmulator().empty()) return false;
+  static const std::string own = ElfMachine("/proc/self/exe");
+  return !own.empty() && ElfMachine(program.c_str()) == own;
+}
+
 // The environment of a program started through the runner (wine): the drive
 // roots in the form the Windows program reads, wine's own notes off standard
 // error, and the prefix that the harness set up.
@@ -130,6 +154,9 @@ void PrepareExec(const std::vector<std::string>& argv, const std::vector<std::st
   if (ThroughRunner(argv[0])) {
     plan->command.push_back(TestRunner());
     plan->env = RunnerEnvironment(env);
+  } else if (ThroughEmulator(argv[0])) {
+    std::istringstream words(TestEmulator());
+    for (std::string word; words >> word;) plan->command.push_back(word);
   }
   plan->command.insert(plan->command.end(), argv.begin(), argv.end());
   plan->cwd = cwd;
