@@ -548,8 +548,9 @@ int DosLink(const char* from, const char* to) {
   return -1;
 }
 
-int DosProveDirectory(const char* dos_path) {
+int DosProveDirectory(const char* dos_path, bool may_name) {
   ForgetFailure();
+  if (!may_name) return DosAccess(dos_path, kMayOpenToWrite);
   std::wstring wide;
   WidePath(dos_path, &wide);
   // Deleted when closed: opening it so asks for the right to delete as well.
@@ -563,6 +564,8 @@ int DosProveDirectory(const char* dos_path) {
   CloseHandle(h);
   return 0;
 }
+
+bool DosOtherOwner(const char*, std::string*) { return false; }
 
 int DosDelete(const char* dos_path) {
   ForgetFailure();
