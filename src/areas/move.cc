@@ -378,6 +378,7 @@ std::int16_t RunChecks(int* step) {
   if (status != 1) return -1;
   *step = kStepOnDisk;
   if (frame::DosAccess(g_move.source_file, frame::kMayReadWrite) != 0) {
+    frame::NoteListedButMissing(g_move.source_list);
     frame::LogError(frame::Msg(kMsgNotOnDisk), g_move.source_file);
     return -1;
   }

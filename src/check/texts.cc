@@ -61,8 +61,8 @@ constexpr CheckText kTexts[] = {
     {"description",
      "description"},
     // kCfgCannotOpen
-    {"the configuration file cannot be read.",
-     "le fichier de configuration ne peut pas \x88tre lu."},
+    {"the configuration file cannot be read: %s: %s.",
+     "le fichier de configuration ne peut pas \x88tre lu : %s : %s."},
     // kDoCfgCannotOpen
     {"check its path and that it may be read.",
      "v\x82rifiez son chemin et qu'il peut \x88tre lu."},
@@ -661,8 +661,8 @@ constexpr CheckText kTexts[] = {
     {"the arguments do not fit: the configuration path holds at most 79 characters, the file name 12.",
      "les arguments ne tiennent pas : le chemin de configuration a au plus 79 caract\x8Ares, le nom de fichier 12."},
     // kPvNoConfig
-    {"the configuration file %s cannot be read.",
-     "le fichier de configuration %s ne peut pas \x88tre lu."},
+    {"the configuration file %s cannot be read: %s: %s.",
+     "le fichier de configuration %s ne peut pas \x88tre lu : %s : %s."},
     // kPvBadConfig
     {"the configuration %s is not valid: karvelo refuses it (run karvelo-check %s).",
      "la configuration %s n'est pas valide : karvelo la refuse (lancez karvelo-check %s)."},

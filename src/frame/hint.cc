@@ -16,8 +16,10 @@ namespace {
 // Longest hint text before the host's own parts are put in.
 constexpr std::size_t kHintText = 512;
 
-// The advice of each failure kind: [0] French, [1] English.
-const char* const kAdvice[2][6] = {
+// The advice of each failure kind: [0] French, [1] English. An unmapped
+// drive's is not printed after an error line: the layer over the host names
+// the drive once per run, when it first meets it.
+const char* const kAdvice[2][7] = {
     {
         "v\x82rifiez le disque et le fichier, puis relancez.",
         "v\x82rifiez le chemin dans la configuration ou dans la liste des areas.",
@@ -27,6 +29,8 @@ const char* const kAdvice[2][6] = {
         "ce fichier existe d\x82j\x85 dans la cible et n'est jamais \x82" "cras\x82 ;"
         " d\x82placez ou renommez l'un des deux, puis relancez.",
         "le lecteur %c: n'est pas associ\x82 ; donnez \x85 KARVELO_DRIVE_%c le r\x82pertoire qui le contient.",
+        "la liste %s nomme ce fichier, mais son r\x82pertoire ne le contient pas ;"
+        " remettez le fichier en place, ou retirez sa description de la liste.",
     },
     {
         "check the disk and the file, then run again.",
@@ -37,7 +41,15 @@ const char* const kAdvice[2][6] = {
         "this file already exists in the target and is never written over;"
         " move or rename one of the two, then run again.",
         "drive %c: is not mapped; set KARVELO_DRIVE_%c to the directory that holds it.",
+        "the list %s names this file, but its directory does not hold it;"
+        " put the file back, or take its description out of the list.",
     },
+};
+
+// The advice for a missing path that the command line gave: [0] French, [1] English.
+const char* const kGivenAdvice[2] = {
+    "v\x82rifiez le chemin que vous avez donn\x82.",
+    "check the path you gave.",
 };
 
 // The configuration hints: [0] French, [1] English.
@@ -61,11 +73,6 @@ const char* const kConfigUnset[2] = {
 
 int Language() { return FrenchCurrent() ? 0 : 1; }
 
-char DriveLetter(const std::string& dos_path) {
-  char c = dos_path.empty() ? '?' : dos_path[0];
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
 
 HostFailure g_host_failure;
@@ -76,7 +83,13 @@ void NoteFailure(const char* dos_path, const std::string& host_path, const std::
   g_host_failure.dos_path = dos_path != nullptr ? dos_path : "";
   g_host_failure.host_path = host_path;
   g_host_failure.reason = reason;
-  g_host_failure.kind = kind >= kFailOther && kind <= kFailUnmapped ? kind : kFailOther;
+  g_host_failure.kind = kind >= kFailOther && kind <= kFailUnlisted ? kind : kFailOther;
+}
+
+void NoteListedButMissing(const char* list_path) {
+  if (!g_host_failure.recorded || g_host_failure.kind != kFailMissing) return;
+  g_host_failure.kind = kFailUnlisted;
+  g_host_failure.list = list_path;
 }
 
 void ForgetFailure() { g_host_failure = HostFailure{}; }
@@ -89,14 +102,15 @@ HostFailure TakeFailure() {
 
 // "karvelo: DOS (HOST): REASON; ADVICE", the French with its blanks before
 // the colons; an unmapped drive has neither host path nor reason.
-void PrintFailureHint(const HostFailure& f) {
-  if (!f.recorded) return;
+void PrintFailureHint(const HostFailure& f, bool given) {
+  if (!f.recorded || f.kind == kFailUnmapped) return;
   bool french = FrenchCurrent();
   const char* colon = french ? " : " : ": ";
   char advice[kHintText];
-  char letter = DriveLetter(f.dos_path);
-  if (f.kind == kFailUnmapped) {
-    std::snprintf(advice, sizeof advice, kAdvice[Language()][f.kind], letter, letter);
+  if (given && f.kind == kFailMissing) {
+    std::snprintf(advice, sizeof advice, "%s", kGivenAdvice[Language()]);
+  } else if (f.kind == kFailUnlisted) {
+    std::snprintf(advice, sizeof advice, kAdvice[Language()][f.kind], f.list.c_str());
   } else {
     std::snprintf(advice, sizeof advice, kAdvice[Language()][f.kind], g_program_name);
   }
@@ -119,6 +133,8 @@ void PrintFailureHint(const HostFailure& f) {
 }
 
 void PrintRecordedHint() { PrintFailureHint(TakeFailure()); }
+
+void PrintGivenPathHint() { PrintFailureHint(TakeFailure(), true); }
 
 void PrintUnsetKeyHint(const char* config_path, const char* key) {
   ErrorNewLine();

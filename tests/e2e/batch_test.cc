@@ -420,9 +420,7 @@ TEST(BatchMove, AHeldListAndAnUnmappedDriveAreNamed) {
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(MaskStamps(r.err),
               "karvelo: drive Q: is not mapped; set KARVELO_DRIVE_Q to the directory that holds it\n" +
-                  EchoLine("Could not open Q:\\AREAS.DAT in read mode") +
-                  "karvelo: Q:\\AREAS.DAT: drive Q: is not mapped; set KARVELO_DRIVE_Q to the directory that "
-                  "holds it.\n");
+                  EchoLine("Could not open Q:\\AREAS.DAT in read mode"));  // the drive is named once
   }
 }
 
@@ -438,7 +436,9 @@ TEST(BatchMove, AnErrorWhoseLogCannotBeWrittenIsStillSaid) {
   const std::string file = "C:\\FILES\\UTIL\\HB2.GIF", log = "C:\\NOLOGS\\ERROR.LOG";
   EXPECT_EQ(karvelo_test::MaskReasons(MaskStamps(r.err)),
             EchoLine(file + " not on disk but present in file list") +
-                karvelo_test::CauseLine(file, board.Host(file), missing) +
+                karvelo_test::CauseLine(file, board.Host(file),
+                                        "the list C:\\BBS\\LISTS\\UTIL.LST names this file, but its directory does"
+                                        " not hold it; put the file back, or take its description out of the list.") +
                 karvelo_test::CauseLine(log, board.Host(log), missing));
   EXPECT_FALSE(karvelo_test::FileExists(board.Host(log)));
 }
@@ -453,6 +453,9 @@ TEST(BatchMove, SystemErrorsOfTheChecksChangeNothing) {
   const std::string exists =
       "this file already exists in the target and is never written over; move or rename one of the two, then "
       "run again.";
+  const std::string unlisted =
+      "the list C:\\BBS\\LISTS\\UTIL.LST names this file, but its directory does not hold it; put the file back, or"
+      " take its description out of the list.";
   struct Case {
     const char* what;
     void (*prepare)(MoveBoard&);
@@ -475,7 +478,7 @@ TEST(BatchMove, SystemErrorsOfTheChecksChangeNothing) {
        "Could not open C:\\BBS\\LISTS\\GFX.LST in read mode", "C:\\BBS\\LISTS\\GFX.LST", denied},
       {"listed but missing",
        [](MoveBoard& b) { std::remove(b.Host("C:\\FILES\\UTIL\\HB2.GIF").c_str()); },
-       "C:\\FILES\\UTIL\\HB2.GIF not on disk but present in file list", "C:\\FILES\\UTIL\\HB2.GIF", missing},
+       "C:\\FILES\\UTIL\\HB2.GIF not on disk but present in file list", "C:\\FILES\\UTIL\\HB2.GIF", unlisted},
       {"target file exists",
        [](MoveBoard& b) { b.Write("C:\\FILES\\GFX\\HB2.GIF", "another picture"); },
        "Problem moving C:\\FILES\\GFX\\HB2.GIF", "C:\\FILES\\GFX\\HB2.GIF", exists},

@@ -378,7 +378,17 @@ TEST(Check, FrenchConfigurationGivesFrenchTextsAndAnUnreadableOneEnglish) {
   r = karvelo_test::RunProgram({karvelo_test::KarveloCheckExe(), "C:\\NONE.CFG"}, {"KARVELO_DRIVE_C=" + c},
                                dir.path + "/run");
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("ERROR: C:\\NONE.CFG: the configuration file cannot be read."), std::string::npos) << r.out;
+  // Where the path leads on the host, and why it cannot be read.
+  EXPECT_NE(r.out.find("ERROR: C:\\NONE.CFG: the configuration file cannot be read: " +
+                       karvelo_test::ProgramPath(c + "/NONE.CFG") + ": "),
+            std::string::npos)
+      << r.out;
+  r = karvelo_test::RunProgram({karvelo_test::KarveloCheckExe(), "C:\\NONE.CFG", "HB2.GIF", "1", "3"},
+                               {"KARVELO_DRIVE_C=" + c}, dir.path + "/run");
+  EXPECT_NE(r.out.find("the configuration file C:\\NONE.CFG cannot be read: " +
+                       karvelo_test::ProgramPath(c + "/NONE.CFG") + ": "),
+            std::string::npos)
+      << r.out;
   r = karvelo_test::RunProgram({karvelo_test::KarveloCheckExe(), kConfig}, {}, dir.path + "/run");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("ERROR: C:\\KARVELO\\KARVELO.CFG: drive C: is not mapped"), std::string::npos) << r.out;
