@@ -166,6 +166,17 @@ std::int16_t PrepareListReplacement(const char* temp_path, const char* list_path
   return 0;
 }
 
+std::int16_t ProveDirectory(const char* beside, const char* helper_name) {
+  char probe[kHelperPath];
+  if (!HelperPath(beside, helper_name, probe)) {
+    frame::LogError(frame::Msg(kMsgNoTemp), beside);
+    return -1;
+  }
+  if (frame::DosProveDirectory(probe) == 0) return 0;
+  frame::LogError(frame::Msg(kMsgNoTemp), probe);
+  return -1;
+}
+
 std::int16_t PutListInPlace(const char* replacement, const char* list_path, const char* shown) {
   if (frame::DebugOn()) BackupFile(list_path);  // a missing backup stops nothing
   if (frame::DosReplace(replacement, list_path) != 0) {

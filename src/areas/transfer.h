@@ -54,6 +54,13 @@ void TransferNote(const char* a, const char* b);
 std::int16_t PrepareListReplacement(const char* temp_path, const char* list_path,
                                     const char* helper_name, char* out);
 
+// Proves that the directory of beside takes a new file and lets one go, for
+// the user that runs the move whoever it is (an access test proves neither
+// for root nor on a share): creates a file there, anonymous where the host
+// can, else named helper_name, and lets it go again (frame::DosProveDirectory).
+// Returns 0, or -1 (message 23 with the helper's path).
+std::int16_t ProveDirectory(const char* beside, const char* helper_name);
+
 // Renames replacement over the list (its backup first with debugging on); the
 // caller flushes the list's directory. Returns 0, or -1 (message 27 with
 // shown, the path the move knows the new list by; the old list stays).

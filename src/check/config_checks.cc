@@ -203,9 +203,16 @@ void DirectoryOf(const char* path, char* dir, std::size_t size) {
 
 void CheckConfigLines(const frame::ConfigDiagnostic& d) {
   switch (d.stop) {
-    case frame::kConfigCannotOpen:
-      if (DriveMapped("CONFIG", Cfg())) Problem(kError, Cfg(), kWholeFile, 0, kCfgCannotOpen, kDoCfgCannotOpen);
+    case frame::kConfigCannotOpen: {
+      // The open's own cause: where the path leads on the host, and why it failed.
+      frame::HostFailure cause = frame::TakeFailure();
+      if (DriveMapped("CONFIG", Cfg())) {
+        Problem(kError, Cfg(), kWholeFile, 0, kCfgCannotOpen, kDoCfgCannotOpen,
+                cause.host_path.empty() ? Cfg() : cause.host_path.c_str(),
+                cause.reason.empty() ? "?" : cause.reason.c_str());
+      }
       return;
+    }
     case frame::kConfigReadError:
       Problem(kError, Cfg(), kAtLine, d.stop_line, kCfgReadError, kDoCfgCannotOpen);
       return;

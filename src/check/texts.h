@@ -26,7 +26,7 @@ enum CheckTextId : int {
   kAreaNone, kDoAreaNone, kAreaCtrlZ, kAreaCtrlZEnd, kDoAreaCtrlZ, kAreaLineEnd, kAreaShort, kDoAreaRecord,
   kAreaNoListPath, kDoAreaNoListPath, kAreaNoList, kDoAreaNoList, kAreaListReadOnly, kDoAreaListReadOnly,
   kAreaShared, kDoAreaShared, kAreaNoBackslash, kDoAreaNoBackslash, kAreaNoDirectory, kDoAreaNoDirectory,
-  kAreaSpellings,
+  kAreaSpellings, kAreaDirNoFile, kAreaListDirNoFile, kDoAreaDirNoFile, kAreaListOwner, kDoAreaListOwner,
   // File lists.
   kDirSpellings, kListUnreadable, kDoListUnreadable, kListNotOnDisk, kDoListNotOnDisk, kListUnlisted,
   kDoListUnlisted, kListFirstLine, kDoListFirstLine, kListLowerCase, kDoListLowerCase, kListOrder,
@@ -44,7 +44,7 @@ enum CheckTextId : int {
   kUserSize, kDoUserSize, kUserNoValidator, kUserValidatorLow, kDoUserValidator, kSenderUnknown,
   kDoSenderUnknown,
   // Leftovers.
-  kLeftTemporary, kLeftHelper, kDoLeftover, kLeftLock, kDoLeftLock,
+  kLeftTemporary, kLeftHelper, kDoLeftover, kLeftLock, kDoLeftLock, kLockUnusable, kLockOwner, kDoLockUnusable,
   kLeftJournal, kDoLeftJournal, kLeftJournalTorn, kLeftJournalDamaged, kDoLeftJournalDamaged,
   kLeftJournalNotAsRecorded,
   kJournalStepList, kJournalStepFile, kJournalStepDelete, kJournalStepLogs,

@@ -286,6 +286,20 @@ int DosDelete(const char* dos_path);
 // it, as the cause that the hint after the next error line names.
 void NoteTargetExists(const char* dos_path);
 
+// Proves that the directory of dos_path (a helper's name in it) takes a new
+// file and lets one go, for the user that runs the program whoever it is:
+// creates a file there and lets it go again, leaving no name in the
+// directory where the host offers anonymous files, else (with may_name)
+// under dos_path, deleted again. Without may_name, where the host has no
+// anonymous file, asks the host's access test instead, so that nothing of
+// the directory changes. Returns 0, or -1 with the cause recorded.
+int DosProveDirectory(const char* dos_path, bool may_name = true);
+
+// The name of the user that owns the file at dos_path when that is not the
+// user that runs the program (a POSIX host); false otherwise, on Windows
+// too, and when the file is missing.
+bool DosOtherOwner(const char* dos_path, std::string* owner);
+
 // Flushes the directory that holds the path to the disk, so that a rename or
 // a creation in it survives a power loss. Returns 0 or -1.
 int DosSyncDir(const char* dos_path);

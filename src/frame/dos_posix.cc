@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -708,6 +709,48 @@ int DosLink(const char* from, const char* to) {
   std::string host_from, host_to;
   if (!HostPair(from, to, &host_from, &host_to)) return -1;
   return link(host_from.c_str(), host_to.c_str()) == 0 ? 0 : NotePairError(from, to, host_from, host_to);
+}
+
+int DosProveDirectory(const char* dos_path, bool may_name) {
+  ForgetFailure();
+  std::string host;
+  if (!Resolve(dos_path, &host)) return -1;
+  // An anonymous file asks the directory for the same rights as a named one
+  // and changes no entry of it, so that nothing is left to flush or remove.
+  std::string dir = DirectoryOf(host);
+  int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    close(fd);
+    return 0;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    NoteError(dos_path, host, errno);
+    return -1;
+  }
+  if (!may_name) {
+    if (access(dir.c_str(), W_OK | X_OK) == 0) return 0;
+    NoteError(dos_path, host, errno);
+    return -1;
+  }
+  // A file system without anonymous files (FAT, a share): the named helper.
+  fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    NoteError(dos_path, host, errno);
+    return -1;
+  }
+  close(fd);
+  if (unlink(host.c_str()) == 0) return 0;
+  NoteError(dos_path, host, errno);
+  return -1;
+}
+
+bool DosOtherOwner(const char* dos_path, std::string* owner) {
+  std::string host;
+  struct stat st;
+  if (!HostPath(dos_path, &host) || stat(host.c_str(), &st) != 0 || st.st_uid == geteuid()) return false;
+  struct passwd* pw = getpwuid(st.st_uid);
+  *owner = pw != nullptr ? pw->pw_name : std::to_string(st.st_uid);
+  return true;
 }
 
 int DosDelete(const char* dos_path) {

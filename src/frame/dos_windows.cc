@@ -612,6 +612,25 @@ int DosLink(const char* from, const char* to) {
   return -1;
 }
 
+int DosProveDirectory(const char* dos_path, bool may_name) {
+  ForgetFailure();
+  if (!may_name) return DosAccess(dos_path, kMayOpenToWrite);
+  std::wstring wide;
+  WidePath(dos_path, &wide);
+  // Deleted when closed: opening it so asks for the right to delete as well.
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    SetErrnoFromWindows();
+    NoteError(dos_path, GetLastError());
+    return -1;
+  }
+  CloseHandle(h);
+  return 0;
+}
+
+bool DosOtherOwner(const char*, std::string*) { return false; }
+
 int DosDelete(const char* dos_path) {
   ForgetFailure();
   if (Refused(dos_path)) {

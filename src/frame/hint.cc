@@ -16,8 +16,10 @@ namespace {
 // Longest hint text before the host's own parts are put in.
 constexpr std::size_t kHintText = 512;
 
-// The advice of each failure kind: [0] French, [1] English.
-const char* const kAdvice[2][8] = {
+// The advice of each failure kind: [0] French, [1] English. An unmapped
+// drive's is not printed after an error line: the layer over the host names
+// the drive once per run, when it first meets it.
+const char* const kAdvice[2][9] = {
     {
         "v\x82rifiez le disque et le fichier, puis relancez.",
         "v\x82rifiez le chemin dans la configuration ou dans la liste des areas.",
@@ -31,6 +33,8 @@ const char* const kAdvice[2][8] = {
         " donnez un chemin sur un lecteur associ\x82, sans lien qui en sorte.",
         "est un lien symbolique ; un fichier du BBS n'est jamais d\x82plac\x82, copi\x82 ni remplac\x82"
         " \x85 travers un lien : mettez le fichier lui-m\x88me \x85 sa place.",
+        "la liste %s nomme ce fichier, mais son r\x82pertoire ne le contient pas ;"
+        " remettez le fichier en place, ou retirez sa description de la liste.",
     },
     {
         "check the disk and the file, then run again.",
@@ -45,7 +49,15 @@ const char* const kAdvice[2][8] = {
         " give a path on a mapped drive, with no link leading out of it.",
         "is a symbolic link; a file of the board is never moved, copied or replaced through a link:"
         " put the file itself in its place.",
+        "the list %s names this file, but its directory does not hold it;"
+        " put the file back, or take its description out of the list.",
     },
+};
+
+// The advice for a missing path that the command line gave: [0] French, [1] English.
+const char* const kGivenAdvice[2] = {
+    "v\x82rifiez le chemin que vous avez donn\x82.",
+    "check the path you gave.",
 };
 
 // The configuration hints: [0] French, [1] English.
@@ -69,11 +81,6 @@ const char* const kConfigUnset[2] = {
 
 int Language() { return FrenchCurrent() ? 0 : 1; }
 
-char DriveLetter(const std::string& dos_path) {
-  char c = dos_path.empty() ? '?' : dos_path[0];
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
 
 HostFailure g_host_failure;
@@ -84,7 +91,13 @@ void NoteFailure(const char* dos_path, const std::string& host_path, const std::
   g_host_failure.dos_path = dos_path != nullptr ? dos_path : "";
   g_host_failure.host_path = host_path;
   g_host_failure.reason = reason;
-  g_host_failure.kind = kind >= kFailOther && kind <= kFailLink ? kind : kFailOther;
+  g_host_failure.kind = kind >= kFailOther && kind <= kFailUnlisted ? kind : kFailOther;
+}
+
+void NoteListedButMissing(const char* list_path) {
+  if (!g_host_failure.recorded || g_host_failure.kind != kFailMissing) return;
+  g_host_failure.kind = kFailUnlisted;
+  g_host_failure.list = list_path;
 }
 
 void ForgetFailure() { g_host_failure = HostFailure{}; }
@@ -97,14 +110,15 @@ HostFailure TakeFailure() {
 
 // "karvelo: DOS (HOST): REASON; ADVICE", the French with its blanks before
 // the colons; an unmapped drive has neither host path nor reason.
-void PrintFailureHint(const HostFailure& f) {
-  if (!f.recorded) return;
+void PrintFailureHint(const HostFailure& f, bool given) {
+  if (!f.recorded || f.kind == kFailUnmapped) return;
   bool french = FrenchCurrent();
   const char* colon = french ? " : " : ": ";
   char advice[kHintText];
-  char letter = DriveLetter(f.dos_path);
-  if (f.kind == kFailUnmapped) {
-    std::snprintf(advice, sizeof advice, kAdvice[Language()][f.kind], letter, letter);
+  if (given && f.kind == kFailMissing) {
+    std::snprintf(advice, sizeof advice, "%s", kGivenAdvice[Language()]);
+  } else if (f.kind == kFailUnlisted) {
+    std::snprintf(advice, sizeof advice, kAdvice[Language()][f.kind], f.list.c_str());
   } else {
     std::snprintf(advice, sizeof advice, kAdvice[Language()][f.kind], g_program_name);
   }
@@ -127,6 +141,8 @@ void PrintFailureHint(const HostFailure& f) {
 }
 
 void PrintRecordedHint() { PrintFailureHint(TakeFailure()); }
+
+void PrintGivenPathHint() { PrintFailureHint(TakeFailure(), true); }
 
 void PrintUnsetKeyHint(const char* config_path, const char* key) {
   ErrorNewLine();
