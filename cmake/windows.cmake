@@ -1,9 +1,8 @@
 # The Windows builds (presets "windows", x86-64, and "windows-i686", 32-bit
-# x86; toolchains cmake/mingw-w64*.cmake): GoogleTest
-# built for the target from Debian's source package, the test sources that
-# run on the target, and the ZIP package with the executables, the README,
-# the licence, the manual pages as text, the example configurations and the
-# templates.
+# x86; toolchains cmake/mingw-w64*.cmake): GoogleTest built for the target
+# (googletest-source.cmake), the test sources that run on the target, and
+# the ZIP package with the executables, the README, the licence, the manual
+# pages as text, the example configurations and the templates.
 # The executables are linked statically (the preset's -static), so that they
 # need no DLL beyond Windows' own.
 
@@ -12,16 +11,7 @@
 # helpers need POSIX tools.
 set(KARVELO_TARGET_TEST_EXCLUDE "/tests/e2e/|/support/(faults|terminal)\\.cc$")
 
-if(KARVELO_TESTS AND CMAKE_CROSSCOMPILING AND NOT TARGET GTest::gtest)
-  set(KARVELO_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources built for the target")
-  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  add_subdirectory(${KARVELO_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  # GoogleTest's own code is not held to this project's warning flags; it
-  # names its targets GTest::gtest and GTest::gtest_main itself.
-  target_compile_options(gtest PRIVATE -w)
-  target_compile_options(gtest_main PRIVATE -w)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/googletest-source.cmake)
 
 # Manual pages as plain text with CR LF line ends, for Notepad.
 find_program(KARVELO_GROFF groff)

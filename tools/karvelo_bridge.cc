@@ -2,6 +2,7 @@
 // side. It watches a spool directory shared with the DOS side, runs karvelo
 // for each request and writes back its errorlevel and output.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -36,6 +37,12 @@ int main(int argc, char** argv) {
     bridge::PutText(bridge::BothTexts(bridge::kSpoolCannot, argv[argc - 1], "no such drive"), stderr);
     return 1;
   }
+  const char* limit_text = std::getenv("KARVELO_BRIDGE_LIMIT");
+  int limit = bridge::LimitSeconds(limit_text);
+  if (limit < 0) {
+    bridge::PutText(bridge::BothTexts(bridge::kLimitBad, limit_text), stderr);
+    return 1;
+  }
   bridge::InstallStopHandlers();
-  return bridge::Serve(spool, once);
+  return bridge::Serve(spool, once, limit);
 }

@@ -6,6 +6,7 @@
 // usage-log line, in that order.
 #include "areas/move.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -59,18 +60,24 @@ void Progress(int k, Args... args) {
 }
 
 // Checks 1 and 2: the forbidden areas, the two lists walked together over
-// the first n + 1 positions. Returns 0, 12, 13, or -1.
+// the first n + 1 positions and on to the last entry that each list's line
+// named: an area named after the count still stays closed (a list written
+// for a larger area list, a number added at its end). Returns 0, 12, 13, or -1.
 std::int16_t CheckForbidden(int* step) {
   std::int16_t n = CountAreas();
   if (n < 0) return -1;
   *step = kStepForbidden;
-  int last = n < kLastAreaEntry ? n : kLastAreaEntry;
+  int counted = n < kLastAreaEntry ? n : kLastAreaEntry;
+  const frame::ConfigLoaded& named = frame::g_config_loaded;
+  int last = std::max({counted, named.named_ori - 1, named.named_tar - 1});
   for (int i = 0; i <= last; ++i) {
-    if (frame::g_config.NotAreaOri[i] == g_move.origin_area) {
+    bool ori = i <= counted || i < named.named_ori;
+    bool tar = i <= counted || i < named.named_tar;
+    if (ori && frame::g_config.NotAreaOri[i] == g_move.origin_area) {
       frame::LogUser(frame::Msg(kMsgOriginForbidden), g_move.origin_area, g_move.requester);
       return kOriginForbidden;
     }
-    if (frame::g_config.NotAreaTar[i] == g_move.target_area) {
+    if (tar && frame::g_config.NotAreaTar[i] == g_move.target_area) {
       frame::LogUser(frame::Msg(kMsgTargetForbidden), g_move.target_area, g_move.requester);
       return kTargetForbidden;
     }

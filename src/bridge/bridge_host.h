@@ -14,6 +14,10 @@ namespace bridge {
 using Handle = std::intptr_t;
 constexpr Handle kNone = -1;
 
+// Seconds between asking karvelo to stop at its time limit and ending it:
+// enough for it to close its files, short enough that no node waits long.
+constexpr int kStopGraceSeconds = 10;
+
 // --- Stop requests ---------------------------------------------------------
 
 // From now on SIGTERM and SIGINT (Windows: Ctrl-C, Ctrl-Break, the console
@@ -28,27 +32,37 @@ bool StopRequested();
 // The host path of a name in a directory.
 std::string JoinPath(const std::string& dir, const std::string& name);
 
-// A regular file or a directory in a directory, with its modification time
-// (nanoseconds since 1970) and its size.
+// A name in a directory, with its modification time (nanoseconds since 1970)
+// and its size, as the name itself shows them (a link is not followed).
 struct SpoolFile {
   std::string name;
   std::int64_t mtime_ns = 0;
   std::int64_t size = 0;
   bool directory = false;
+  bool special = false;  // neither a regular file nor a directory: a symbolic
+                         // link (Windows: a reparse point), a FIFO, a device
+                         // or a socket, which the service never opens
 };
 
-// The regular files and directories of a directory, without "." and "..".
-// Returns 0, or -1 when it cannot be read.
+// The names of a directory, without "." and "..". Returns 0, or -1 when it
+// cannot be read.
 int ListFiles(const std::string& dir, std::vector<SpoolFile>* files);
 
-// Creates the directory and the missing ones above it. Returns 0 (also when
-// it exists), or -1 with the reason in *why.
-int MakeDirectory(const std::string& dir, std::string* why);
+// Makes the spool ready to serve. From now on the files that this process
+// creates are for its user and group only (POSIX: umask 007; karvelo gets
+// the umask that the service started with). A missing spool is created with
+// the missing directories above it (POSIX: mode 2770, so that every file made
+// in it gets its group). Returns 0; 1 when every user may write the spool
+// (POSIX; its mode in *why, "0777"); -1 with the reason in *why.
+int PrepareSpool(const std::string& dir, std::string* why);
 
-// Reads up to max bytes of a file. Returns 0, or -1 when it cannot be read.
+// Reads up to max bytes of a regular file, opened without following a link
+// and without waiting for a writer. Returns 0, or -1 when it cannot be read
+// or is no regular file (the DOS side cannot make anything else).
 int ReadBytes(const std::string& path, std::size_t max, std::string* bytes);
 
-// Writes a new file (an existing one is emptied first) with the bytes and
+// Writes the bytes into a new regular file of that name (a regular file that
+// had it is deleted first; a link there is deleted, never followed) and
 // flushes it to the disk. Returns 0 or -1.
 int WriteBytes(const std::string& path, const std::string& bytes);
 
@@ -67,7 +81,7 @@ int RemoveFile(const std::string& path);
 // Removes an empty directory; a missing one counts as removed. Returns 0 or -1.
 int RemoveDir(const std::string& path);
 
-// True when the path exists.
+// True when the name exists (a link counts as it is, not followed).
 bool Exists(const std::string& path);
 
 // Nanoseconds since 1970, now.
@@ -99,6 +113,7 @@ struct RunPlan {
   std::string out;                // the .OUT file: standard output
   std::string err;                // the .ERR file: standard error
   std::string status;             // the .STS file: how the run ended
+  int limit_seconds = 0;          // karvelo is stopped after this long; 0: never
 };
 
 // A run in progress.
@@ -106,13 +121,18 @@ struct Run {
   Handle process = kNone;     // POSIX: the keeper's pid; Windows: karvelo's process
   Handle claim_lock = kNone;  // the open claim file whose lock the run holds
   Handle ended = kNone;       // POSIX: a pipe that the keeper's end closes
+  std::int64_t started_ns = 0;  // Windows: when karvelo started, for its limit
+  std::int64_t stop_asked_ns = 0;  // Windows: when it was asked to stop, 0 before
   RunPlan plan;
 };
 
 // Starts karvelo with this process's environment and LC_ALL=C, never through
 // a shell, its standard input empty, standard output and error in the files.
 // Whatever becomes of this process, the end of the run is written to the
-// status file (POSIX: by a keeper process that outlives the service). Returns
+// status file (POSIX: by a keeper process that outlives the service). A run
+// longer than plan.limit_seconds is asked to stop (SIGTERM; Windows: Ctrl-Break)
+// and ended kStopGraceSeconds later (SIGKILL; Windows: terminated); its status
+// is then kEndLimit. Returns
 // 0, or -1 with the reason in *why when nothing could be started.
 int StartRun(const RunPlan& plan, Run* run, std::string* why);
 

@@ -1,6 +1,7 @@
-// karvelo-bridge's host services on a POSIX host: signals, the spool's files,
-// the keeper process that runs karvelo and records how it ended, flock locks
-// on the claim and on the spool, and inotify notifications.
+// karvelo-bridge's host services on a POSIX host: signals, the spool's files
+// (never through a link, never a FIFO or a device), the keeper process that
+// runs karvelo, stops it at its time limit and records how it ended, flock
+// locks on the claim and on the spool, and inotify notifications.
 #include "bridge/bridge_host.h"
 
 #include <dirent.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +32,8 @@ namespace {
 volatile sig_atomic_t g_stop = 0;
 int g_spool_lock = -1;  // held by this process alone: a keeper closes it
 int g_watch = -1;       // inotify descriptor, -1 when polling
+mode_t g_start_umask = 022;  // the umask the service started with, karvelo's
+bool g_umask_set = false;
 
 void OnStop(int) { g_stop = 1; }
 
@@ -42,8 +46,64 @@ void SetHandler(int sig, void (*handler)(int)) {
   sigaction(sig, &sa, nullptr);
 }
 
+// A new regular file for the service's own names (.HST .OUT .ERR .STS): the
+// name that anyone with write access to the spool could have made first is
+// deleted (a link goes, its target stays untouched), and the file is made new
+// without following a link; a directory there makes the open fail.
 int OpenWrite(const std::string& path) {
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  unlink(path.c_str());
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+// Opens an existing regular file without following a link and without
+// waiting on a FIFO's writer; anything but a regular file is refused (EINVAL)
+// before it is opened, and once more after, should it have been swapped.
+int OpenRegular(const std::string& path, int flags) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return -1;
+  }
+  int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+std::int64_t MonotonicNs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// In the keeper, SIGCHLD blocked: waits for karvelo. Past limit_seconds (0:
+// no limit) asks it to stop, and kStopGraceSeconds later ends it. Returns
+// true when the limit was reached.
+bool WaitWithin(pid_t child, int limit_seconds, int* status) {
+  sigset_t chld;
+  sigemptyset(&chld);
+  sigaddset(&chld, SIGCHLD);
+  std::int64_t deadline = limit_seconds > 0 ? MonotonicNs() + limit_seconds * 1000000000LL : -1;
+  bool limited = false;
+  for (;;) {
+    pid_t w = deadline < 0 ? waitpid(child, status, 0) : waitpid(child, status, WNOHANG);
+    if (w == child || (w < 0 && errno != EINTR)) return limited;
+    if (deadline < 0) continue;
+    std::int64_t left = deadline - MonotonicNs();
+    if (left <= 0) {
+      kill(child, limited ? SIGKILL : SIGTERM);
+      deadline = limited ? -1 : MonotonicNs() + kStopGraceSeconds * 1000000000LL;
+      limited = true;
+      continue;
+    }
+    struct timespec wait = {static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+    sigtimedwait(&chld, nullptr, &wait);
+  }
 }
 
 bool WriteAll(int fd, const char* data, std::size_t n) {
@@ -84,6 +144,12 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
   signal(SIGINT, SIG_IGN);
   signal(SIGTERM, SIG_IGN);
   signal(SIGHUP, SIG_IGN);
+  // karvelo's end is waited for with SIGCHLD held pending.
+  signal(SIGCHLD, SIG_DFL);
+  sigset_t chld, unblocked;
+  sigemptyset(&chld);
+  sigaddset(&chld, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &chld, &unblocked);
   setpgid(0, 0);
   int out = OpenWrite(plan.out);
   int err = OpenWrite(plan.err);
@@ -108,6 +174,8 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
   pid_t child = fork();
   if (child == 0) {
     close(report[0]);
+    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+    umask(g_start_umask);
     int in = open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) ChildFails(report[1], kEndNoStart);
     if (chdir(plan.cwd.c_str()) != 0) ChildFails(report[1], kEndNoDirectory);
@@ -127,9 +195,11 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
   do got = read(report[0], message, sizeof message);
   while (got < 0 && errno == EINTR);
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+  bool limited = WaitWithin(child, plan.limit_seconds, &status);
   if (got == static_cast<ssize_t>(sizeof message))
     RecordEnd(plan.status, RunEnd{message[0], message[1]});
+  else if (limited)
+    RecordEnd(plan.status, RunEnd{kEndLimit, plan.limit_seconds});
   else if (WIFSIGNALED(status))
     RecordEnd(plan.status, RunEnd{kEndSignal, WTERMSIG(status)});
   else
@@ -160,10 +230,10 @@ int ListFiles(const std::string& dir, std::vector<SpoolFile>* files) {
     struct stat st;
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
     if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
     SpoolFile f;
     f.name = e->d_name;
     f.directory = S_ISDIR(st.st_mode);
+    f.special = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
     f.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     f.size = st.st_size;
     files->push_back(f);
@@ -172,28 +242,48 @@ int ListFiles(const std::string& dir, std::vector<SpoolFile>* files) {
   return 0;
 }
 
-int MakeDirectory(const std::string& dir, std::string* why) {
-  std::string partial;
-  for (std::size_t i = 0; i <= dir.size(); ++i) {
-    if (i == dir.size() || (dir[i] == '/' && i > 0)) {
-      partial = dir.substr(0, i);
-      if (mkdir(partial.c_str(), 0775) != 0 && errno != EEXIST) {
+int PrepareSpool(const std::string& dir, std::string* why) {
+  if (!g_umask_set) {
+    g_start_umask = umask(007);
+    g_umask_set = true;
+  }
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) {
+    if (errno != ENOENT) {
+      *why = std::strerror(errno);
+      return -1;
+    }
+    for (std::size_t i = 1; i < dir.size(); ++i) {
+      if (dir[i] != '/') continue;
+      if (mkdir(dir.substr(0, i).c_str(), 0777) != 0 && errno != EEXIST) {
         *why = std::strerror(errno);
         return -1;
       }
     }
+    // setgid: the DOS side's files and the service's keep the spool's group,
+    // which both users share (the umask took the other bits already).
+    if ((mkdir(dir.c_str(), 0770) != 0 && errno != EEXIST) || chmod(dir.c_str(), 02770) != 0 ||
+        stat(dir.c_str(), &st) != 0) {
+      *why = std::strerror(errno);
+      return -1;
+    }
   }
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (!S_ISDIR(st.st_mode)) {
     *why = std::strerror(ENOTDIR);
     return -1;
+  }
+  if (st.st_mode & S_IWOTH) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    *why = mode;
+    return 1;
   }
   return 0;
 }
 
 int ReadBytes(const std::string& path, std::size_t max, std::string* bytes) {
   bytes->clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenRegular(path, O_RDONLY);
   if (fd < 0) return -1;
   char buffer[8192];
   while (bytes->size() < max) {
@@ -283,7 +373,7 @@ int RemoveDir(const std::string& path) {
 
 bool Exists(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0;
+  return lstat(path.c_str(), &st) == 0;
 }
 
 std::int64_t NowNs() {
@@ -311,7 +401,9 @@ int StartRun(const RunPlan& plan, Run* run, std::string* why) {
   // The claim's lock is shared by this process, the keeper and karvelo (one
   // open file description): a later service sees it held while any of them
   // lives.
-  int lock = open(plan.claim.c_str(), O_RDONLY);
+  int lock = OpenRegular(plan.claim, O_RDONLY);
+  // Not closed at exec: karvelo keeps the lock too.
+  if (lock >= 0) fcntl(lock, F_SETFD, 0);
   if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0) {
     *why = std::strerror(errno);
     if (lock >= 0) close(lock);
@@ -359,7 +451,7 @@ bool WaitRun(Run& run, int ms) {
 }
 
 bool ClaimHeld(const std::string& claim) {
-  int fd = open(claim.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenRegular(claim, O_RDONLY);
   if (fd < 0) return false;
   bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   close(fd);
@@ -367,8 +459,14 @@ bool ClaimHeld(const std::string& claim) {
 }
 
 int LockSpool(const std::string& path) {
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     return errno == EWOULDBLOCK ? 1 : -1;

@@ -2,6 +2,8 @@
 // handler, the spool's files by UTF-8 host path, karvelo started with
 // CreateProcess (its end recorded by the service, which waits for it), the
 // claim and spool locks as share modes, and directory change notifications.
+// The spool's permissions are its folder's own (its ACL, inherited by the
+// files made in it); a reparse point there (a link) is never followed.
 #include "bridge/bridge_host.h"
 
 #include <windows.h>
@@ -82,6 +84,7 @@ void AppendQuoted(const std::wstring& arg, std::wstring* line) {
 }
 
 HANDLE CreateOutput(const std::string& path) {
+  DeleteFileW(Wide(path).c_str());  // a reparse point goes, never followed
   SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
   return CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, &sa, CREATE_ALWAYS,
                      FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -120,6 +123,7 @@ int ListFiles(const std::string& dir, std::vector<SpoolFile>* files) {
     SpoolFile f;
     f.name = Narrow(data.cFileName);
     f.directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    f.special = (data.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0;
     f.mtime_ns = FileTimeNs(data.ftLastWriteTime);
     f.size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     files->push_back(f);
@@ -128,7 +132,7 @@ int ListFiles(const std::string& dir, std::vector<SpoolFile>* files) {
   return 0;
 }
 
-int MakeDirectory(const std::string& dir, std::string* why) {
+int PrepareSpool(const std::string& dir, std::string* why) {
   for (std::size_t i = 0; i <= dir.size(); ++i) {
     if (i != dir.size() && dir[i] != '\\' && dir[i] != '/') continue;
     std::string partial = dir.substr(0, i);
@@ -149,9 +153,18 @@ int MakeDirectory(const std::string& dir, std::string* why) {
 
 int ReadBytes(const std::string& path, std::size_t max, std::string* bytes) {
   bytes->clear();
+  // The name itself is opened, never what a reparse point leads to; only a
+  // file on a disk is read (no pipe, no device).
   HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return Fail(), -1;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+    CloseHandle(h);
+    g_last_error = ERROR_INVALID_PARAMETER;
+    return -1;
+  }
   char buffer[8192];
   while (bytes->size() < max) {
     DWORD want = static_cast<DWORD>(std::min(sizeof buffer, max - bytes->size()));
@@ -169,6 +182,8 @@ int ReadBytes(const std::string& path, std::size_t max, std::string* bytes) {
 }
 
 int WriteBytes(const std::string& path, const std::string& bytes) {
+  // A reparse point of that name goes, its target stays untouched.
+  DeleteFileW(Wide(path).c_str());
   HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) return Fail(), -1;
@@ -309,6 +324,8 @@ int StartRun(const RunPlan& plan, Run* run, std::string* why) {
     return 0;
   }
   CloseHandle(pi.hThread);
+  run->started_ns = NowNs();
+  run->stop_asked_ns = 0;
   run->process = reinterpret_cast<Handle>(pi.hProcess);
   run->claim_lock = reinterpret_cast<Handle>(claim);
   return 0;
@@ -317,12 +334,26 @@ int StartRun(const RunPlan& plan, Run* run, std::string* why) {
 bool WaitRun(Run& run, int ms) {
   if (run.process == kNone) return true;
   HANDLE process = reinterpret_cast<HANDLE>(run.process);
-  if (WaitForSingleObject(process, static_cast<DWORD>(ms)) == WAIT_TIMEOUT) return false;
+  if (WaitForSingleObject(process, static_cast<DWORD>(ms)) == WAIT_TIMEOUT) {
+    // Past its limit karvelo gets Ctrl-Break (it runs in a process group of
+    // its own), and is terminated when it has not ended kStopGraceSeconds later.
+    std::int64_t now = NowNs();
+    if (run.plan.limit_seconds > 0 && now - run.started_ns >= run.plan.limit_seconds * 1000000000LL) {
+      if (run.stop_asked_ns == 0) {
+        GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, GetProcessId(process));
+        run.stop_asked_ns = now;
+      } else if (now - run.stop_asked_ns >= kStopGraceSeconds * 1000000000LL) {
+        TerminateProcess(process, 0xC000013Au);
+      }
+    }
+    return false;
+  }
   DWORD code = 0;
   GetExitCodeProcess(process, &code);
   // An exception code (0xC0000005 ...) is how Windows ends a program by force.
   RunEnd end = code >= 0xC0000000u ? RunEnd{kEndSignal, static_cast<int>(code & 0xFFFF)}
                                    : RunEnd{kEndExit, static_cast<int>(code & 0xFF)};
+  if (run.stop_asked_ns != 0) end = RunEnd{kEndLimit, run.plan.limit_seconds};
   WriteBytes(run.plan.status, EncodeStatus(end));
   CloseHandle(process);
   CloseHandle(reinterpret_cast<HANDLE>(run.claim_lock));
@@ -343,7 +374,7 @@ bool ClaimHeld(const std::string& claim) {
 
 int LockSpool(const std::string& path) {
   HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION ? 1 : (Fail(), -1);
   g_spool_lock = h;
   return 0;

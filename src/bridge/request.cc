@@ -203,7 +203,7 @@ constexpr struct {
   int kind;
   const char* word;
 } kEndWords[] = {{kEndExit, "EXIT"}, {kEndSignal, "SIGNAL"}, {kEndNoStart, "NOSTART"},
-                 {kEndNoDirectory, "NODIR"}};
+                 {kEndNoDirectory, "NODIR"}, {kEndLimit, "LIMIT"}};
 
 }  // namespace
 

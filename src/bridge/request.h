@@ -100,6 +100,7 @@ enum EndKind : int {
   kEndSignal = 2,      // ended by signal code
   kEndNoStart = 3,     // could not be started: code is the system's error number
   kEndNoDirectory = 4, // the current directory could not be entered: code as above
+  kEndLimit = 5,       // stopped by its keeper after code seconds (KARVELO_BRIDGE_LIMIT)
 };
 
 struct RunEnd {
@@ -107,7 +108,7 @@ struct RunEnd {
   int code = 0;
 };
 
-// The status file's text ("EXIT 3", "SIGNAL 9" ...) and back; ParseStatus
+// The status file's text ("EXIT 3", "SIGNAL 9", "LIMIT 3600" ...) and back; ParseStatus
 // answers kEndUnknown for anything else.
 std::string EncodeStatus(const RunEnd& end);
 RunEnd ParseStatus(const std::string& text);

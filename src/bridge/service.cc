@@ -25,6 +25,8 @@ struct StemFiles {
   std::string answer, tmp, req, run, rsv;  // names, "" when missing
   std::int64_t answer_mtime = 0, answer_size = 0, tmp_mtime = 0, req_mtime = 0, rsv_mtime = 0;
   std::vector<std::string> host_files;  // .OUT .ERR .STS .HST names
+  std::string special;  // a name of the stem that is no plain file (a link, a
+                        // FIFO, a device, a directory): the stem is not served
 };
 
 using SpoolIndex = std::map<std::string, StemFiles>;
@@ -37,6 +39,12 @@ std::string g_spool;
 // Stems this service could not finish with (a claim or request it cannot
 // rename or delete): skipped, so that one bad file never stops the others.
 std::set<std::string> g_skipped;
+// Names that were no plain file, already reported on standard error.
+std::set<std::string> g_reported;
+int g_limit_seconds = kLimitDefault;
+
+// The service's own texts and log lines on standard error (code page 437).
+void Say(const std::string& text) { PutText(text, stderr); }
 
 Paths PathsOf(const std::string& stem, const StemFiles& files) {
   Paths p;
@@ -57,8 +65,18 @@ int ReadSpool(SpoolIndex* index) {
   for (const SpoolFile& f : files) {
     std::string stem;
     int kind = SpoolName(f.name, &stem);
-    // The DOS side's reservation is a directory; every other name a file.
-    if (kind == kNotOurs || f.directory != (kind == kReserved)) continue;
+    if (kind == kNotOurs) continue;
+    // The DOS side's reservation is a directory; every other name a regular
+    // file. Only a host account makes links, FIFOs or devices (DOS cannot):
+    // such a name is never opened, and its stem is not served.
+    if (f.special || (f.directory && kind != kReserved)) {
+      StemFiles& s = (*index)[stem];
+      if (s.special.empty()) s.special = f.name;
+      if (g_reported.insert(f.name).second)
+        Say(BothTexts(kSpoolSpecial, f.name.c_str(), g_spool.c_str(), stem.c_str()));
+      continue;
+    }
+    if (f.directory != (kind == kReserved)) continue;
     StemFiles& s = (*index)[stem];
     switch (kind) {
       case kAnswer: s.answer = f.name; s.answer_mtime = f.mtime_ns; s.answer_size = f.size; break;
@@ -71,9 +89,6 @@ int ReadSpool(SpoolIndex* index) {
   }
   return 0;
 }
-
-// The service's own texts and log lines on standard error (code page 437).
-void Say(const std::string& text) { PutText(text, stderr); }
 
 std::string Stamp() {
   frame::DosDateTime t = frame::DosLocalTime(frame::DosTime());
@@ -152,6 +167,7 @@ Outcome OutcomeOf(const Paths& p, const RunPlan& plan, const std::string& dos_di
   RunEnd end = ReadBytes(p.sts, 64, &status) == 0 ? ParseStatus(status) : RunEnd{};
   switch (end.kind) {
     case kEndExit: o.errorlevel = end.code & 0xFF; return o;
+    case kEndLimit: o.message = BothTexts(kOverLimit, end.code); break;
     case kEndSignal: o.message = BothTexts(kSignalled, end.code); break;
     case kEndNoStart: o.message = BothTexts(kCannotStart, plan.program.c_str(), std::strerror(end.code)); break;
     case kEndNoDirectory:
@@ -217,6 +233,7 @@ void Answer(const std::string& stem, const StemFiles& files) {
   plan.out = p.out;
   plan.err = p.err;
   plan.status = p.sts;
+  plan.limit_seconds = g_limit_seconds;
   Run run;
   std::string why;
   if (StartRun(plan, &run, &why) != 0) {
@@ -293,8 +310,16 @@ void Clean(const SpoolIndex& index) {
     // makes the answer file before the request and deletes it after it, so
     // only a hand or a fault leaves one; left, it would start a path unit
     // again and again.
-    bool stale_request = !s.req.empty() && (s.answer.empty() || (s.req_mtime < old && s.answer_size == 0));
-    if (stale_request) RemoveFile(p.req);
+    // A stem that holds a name that is no plain file is not served: its
+    // request goes at once.
+    const char* why = s.req.empty()                               ? nullptr
+                      : !s.special.empty()                        ? "a name of the call is no plain file"
+                      : s.answer.empty()                          ? "no answer file"
+                      : s.req_mtime < old && s.answer_size == 0 ? "waited over an hour, its caller is gone"
+                                                                  : nullptr;
+    bool stale_request = why != nullptr;
+    if (stale_request && RemoveFile(p.req) == 0)
+      Say(Stamp() + " " + stem + ": request dropped unrun (" + why + ")\n");
     bool waiting = (!s.req.empty() && !stale_request) || !s.run.empty();
     if (!s.answer.empty() && !waiting && s.answer_mtime < old) RemoveFile(p.answer);
     if (!s.rsv.empty() && !waiting && s.rsv_mtime < old) RemoveDir(JoinPath(g_spool, s.rsv));
@@ -305,6 +330,7 @@ void Clean(const SpoolIndex& index) {
 // file. Answers false when there is neither.
 bool NextWork(const SpoolIndex& index, std::string* stem, bool* recover) {
   for (const auto& [name, s] : index) {
+    if (!s.special.empty()) continue;
     if (!s.run.empty() && !g_skipped.count(name)) {
       *stem = name;
       *recover = true;
@@ -314,7 +340,7 @@ bool NextWork(const SpoolIndex& index, std::string* stem, bool* recover) {
   const std::string* best = nullptr;
   std::int64_t best_time = 0;
   for (const auto& [name, s] : index) {
-    if (s.req.empty() || s.answer.empty() || g_skipped.count(name)) continue;
+    if (s.req.empty() || s.answer.empty() || !s.special.empty() || g_skipped.count(name)) continue;
     if (!best || s.req_mtime < best_time) {  // the map's order breaks ties by name
       best = &name;
       best_time = s.req_mtime;
@@ -328,11 +354,24 @@ bool NextWork(const SpoolIndex& index, std::string* stem, bool* recover) {
 
 }  // namespace
 
-int Serve(const std::string& spool, bool once) {
+int LimitSeconds(const char* value) {
+  if (value == nullptr || *value == '\0') return kLimitDefault;
+  long seconds = 0;
+  for (const char* c = value; *c; ++c) {
+    if (*c < '0' || *c > '9' || seconds > kLimitMax) return -1;
+    seconds = seconds * 10 + (*c - '0');
+  }
+  return seconds >= 1 && seconds <= kLimitMax ? static_cast<int>(seconds) : -1;
+}
+
+int Serve(const std::string& spool, bool once, int limit_seconds) {
   g_spool = spool;
+  g_limit_seconds = limit_seconds;
   std::string why;
-  if (MakeDirectory(spool, &why) != 0) {
-    Say(BothTexts(kSpoolCannot, spool.c_str(), why.c_str()));
+  int prepared = PrepareSpool(spool, &why);
+  if (prepared != 0) {
+    Say(prepared > 0 ? BothTexts(kSpoolOpen, spool.c_str(), why.c_str())
+                     : BothTexts(kSpoolCannot, spool.c_str(), why.c_str()));
     return 1;
   }
   int lock = LockSpool(JoinPath(spool, kSpoolLockName));

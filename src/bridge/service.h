@@ -20,9 +20,20 @@ constexpr std::size_t kOutputMax = 64u << 20;  // bytes of karvelo's output kept
 // extension is none of the protocol's, so nothing else takes it for a request.
 constexpr char kSpoolLockName[] = "KVBRIDGE.LCK";
 
+// KARVELO_BRIDGE_LIMIT: the longest run of karvelo, in seconds. The default
+// is the longest KARVELO_WAIT, so that no call waits behind a hung run for
+// longer than a caller could be told to wait; a day at most.
+constexpr int kLimitDefault = 3600;
+constexpr int kLimitMax = 86400;
+
+// The seconds that a KARVELO_BRIDGE_LIMIT value gives: kLimitDefault when
+// value is null or empty, -1 when it is no whole number from 1 to kLimitMax.
+int LimitSeconds(const char* value);
+
 // Serves the spool at the host path until a stop is asked for, or (once)
-// until nothing waits. Returns the exit status: 0, or 1 when the spool
-// cannot be made, read or locked (a message on standard error says why).
-int Serve(const std::string& spool, bool once);
+// until nothing waits; each run of karvelo is stopped after limit_seconds.
+// Returns the exit status: 0, or 1 when the spool cannot be made, read or
+// locked, or every user may write it (a message on standard error says why).
+int Serve(const std::string& spool, bool once, int limit_seconds);
 
 }  // namespace bridge

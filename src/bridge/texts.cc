@@ -110,6 +110,40 @@ constexpr BridgeText kTexts[kBridgeTexts] = {
      "Que faire : n'en lancer qu'un par spool (arr\x88" "ter l'autre d'abord).",
      "karvelo-bridge: another karvelo-bridge already serves the spool %s.\n"
      "What to do: run only one per spool (stop the other first)."},
+    // kOverLimit
+    {"karvelo-bridge : KARVELO a d\x82" "pass\x82" " %d s (KARVELO_BRIDGE_LIMIT) et a \x82" "t\x82" " arr\x88" "t\x82" ".\n"
+     "Que faire : lancer karvelo-check sur le BBS ; un d\x82" "placement interrompu est achev\x82" " par\n"
+     "le journal au prochain lancement de KARVELO. Si une si longue dur\x82" "e est normale,\n"
+     "augmenter KARVELO_BRIDGE_LIMIT du service.",
+     "karvelo-bridge: KARVELO ran for more than %d s (KARVELO_BRIDGE_LIMIT) and was stopped.\n"
+     "What to do: run karvelo-check on the board; an interrupted move is completed from\n"
+     "the journal at the next run of KARVELO. If so long a run is normal, raise the\n"
+     "service's KARVELO_BRIDGE_LIMIT."},
+    // kSpoolOpen
+    {"karvelo-bridge : tout utilisateur peut \x82" "crire dans le spool %s (mode %s) ;\n"
+     "le service refuse de le servir.\n"
+     "Que faire : lui donner le mode 2770 et un groupe commun \x85" " l'utilisateur du service et\n"
+     "\x85" " celui de l'\x82" "mulateur (chgrp GROUPE, chmod 2770), puis relancer le service.",
+     "karvelo-bridge: every user may write the spool %s (mode %s);\n"
+     "the service does not serve it.\n"
+     "What to do: give it mode 2770 and a group that the service's user and the\n"
+     "emulator's user share (chgrp GROUP, chmod 2770), then start the service again."},
+    // kSpoolSpecial
+    {"karvelo-bridge : %s dans le spool %s n'est pas un simple fichier (un lien, un tube,\n"
+     "un p\x82" "riph\x82" "rique ou un r\x82" "pertoire) ; il n'est jamais ouvert et l'appel %s n'est pas servi.\n"
+     "Que faire : le supprimer ; le c\x93" "t\x82" " DOS ne peut pas en cr\x82" "er : v\x82" "rifier qui d'autre \x82" "crit\n"
+     "dans le spool.",
+     "karvelo-bridge: %s in the spool %s is not a plain file (a link, a FIFO, a device\n"
+     "or a directory); it is never opened and the call %s is not served.\n"
+     "What to do: delete it; the DOS side cannot make one: check who else writes to\n"
+     "the spool."},
+    // kLimitBad
+    {"karvelo-bridge : KARVELO_BRIDGE_LIMIT doit \x88" "tre un nombre entier de secondes de 1 \x85" " 86400\n"
+     "(et non \"%.40s\").\n"
+     "Que faire : le corriger, ou le retirer pour 3600 s.",
+     "karvelo-bridge: KARVELO_BRIDGE_LIMIT must be a whole number of seconds from 1 to 86400\n"
+     "(not \"%.40s\").\n"
+     "What to do: correct it, or remove it for 3600 s."},
 };
 
 std::string Format(const char* format, va_list args) {

@@ -22,6 +22,10 @@ enum BridgeTextId : int {
   kNotStarted,       // the service stopped between claim and start
   kSpoolCannot,      // %s %s: spool, reason
   kSpoolBusy,        // %s: another service holds the spool
+  kOverLimit,        // %d: KARVELO_BRIDGE_LIMIT, the seconds after which karvelo was stopped
+  kSpoolOpen,        // %s %s: spool, its mode; every user may write it
+  kSpoolSpecial,     // %s %s %s: name, spool, stem; a name that is no plain file
+  kLimitBad,         // %s: the value of KARVELO_BRIDGE_LIMIT
   kBridgeTexts,
 };
 

@@ -251,11 +251,16 @@ void CheckConfigLines(const frame::ConfigDiagnostic& d) {
               frame::ConfigKeyName(key), raw);
     }
   }
-  // Without a path, a name or the level, a run works on files named after the
-  // keys; without the area lists, the switch or the language, it works, with
-  // nothing forbidden, debugging off, in English.
+  // Without a path or a name, a run works on files named after the keys;
+  // without the level or an area list, karvelo refuses to run; without the
+  // switch or the language, it works, debugging off, in English.
   for (int key = 0; key < frame::kConfigKeys; ++key) {
     if (d.set_line[key] != 0) continue;
+    if (key == kSecurityKey || key == kNotAreaOriKey || key == kNotAreaTarKey) {
+      Problem(kError, Cfg(), kWholeFile, 0, kCfgProtectionMissing, kDoCfgProtectionMissing,
+              frame::ConfigKeyName(key));
+      continue;
+    }
     Problem(key < kNotAreaOriKey ? kError : kWarning, Cfg(), kWholeFile, 0, kCfgMissing, kDoCfgMissing,
             frame::ConfigKeyName(key));
   }

@@ -317,7 +317,13 @@ int PreviewMove(const char* config_path, const char* file, const char* origin, c
     return Finish(-1);
   }
   frame::ConfigDiagnostic diagnostic;
-  if (LoadBoardConfig(config_path, &diagnostic) != 0) {
+  // karvelo also refuses a configuration that leaves a protection unset.
+  bool unset = false;
+  int loaded = LoadBoardConfig(config_path, &diagnostic);
+  for (int key : {frame::kSecurityKey, frame::kNotAreaOriKey, frame::kNotAreaTarKey}) {
+    if (!frame::g_config_loaded.set[key]) unset = true;
+  }
+  if (loaded != 0 || unset) {
     Say(kPvBadConfig, frame::g_config_path, frame::g_config_path);
     return Finish(-1);
   }

@@ -180,6 +180,12 @@ constexpr CheckText kTexts[] = {
     // kDoCfgAreaTooMany
     {"keep at most 100 areas in %s.",
      "gardez au plus 100 areas dans %s."},
+    // kCfgProtectionMissing
+    {"no line sets %s: karvelo refuses to run without this protection.",
+     "aucune ligne ne r\x8Agle %s : karvelo refuse de tourner sans cette protection."},
+    // kDoCfgProtectionMissing
+    {"add a line %s=value (an empty NotAreaOri or NotAreaTar forbids nothing).",
+     "ajoutez une ligne %s=valeur (NotAreaOri ou NotAreaTar vide n'interdit rien)."},
     // kPathUnmapped
     {"drive %c: is not mapped (%s: %s).",
      "le lecteur %c: n'est pas associ\x82 (%s : %s)."},

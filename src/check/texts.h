@@ -16,7 +16,8 @@ enum CheckTextId : int {
   kDoCfgRepeated, kCfgMissing, kDoCfgMissing, kCfgCount, kDoCfgCount, kCfgToFieldCase, kDoCfgToFieldCase, kCfgToFieldEmpty, kDoCfgToFieldEmpty,
   kCfgSecurity, kCfgSecurityHigh, kDoCfgSecurity, kCfgDebugFlag, kDoCfgDebugFlag, kCfgLanguage,
   kDoCfgLanguage, kCfgAreaIgnored, kCfgAreaToken, kDoCfgAreaToken, kCfgAreaUnnamable, kDoCfgAreaUnnamable,
-  kCfgAreaNone, kDoCfgAreaNone, kCfgAreaTooMany, kDoCfgAreaTooMany,
+  kCfgAreaNone, kDoCfgAreaNone, kCfgAreaTooMany, kDoCfgAreaTooMany, kCfgProtectionMissing,
+  kDoCfgProtectionMissing,
   // Paths.
   kPathUnmapped, kDoPathUnmapped, kPathMissing, kDoPathMissing, kPathNoDirectory, kDoPathNoDirectory,
   kPathUnreadable, kDoPathUnreadable, kPathReadOnly, kDoPathReadOnly, kPathSpellings, kDoPathSpellings,

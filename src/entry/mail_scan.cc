@@ -13,6 +13,7 @@
 #include "frame/console.h"
 #include "frame/log.h"
 #include "msgbase/formats.h"
+#include "msgbase/post.h"
 #include "msgbase/scan.h"
 #include "requests/debug_copy.h"
 #include "requests/process.h"
@@ -20,6 +21,21 @@
 namespace entry {
 
 namespace {
+
+// A scan posts at most this many messages: replies that set off requests (a
+// template that holds a request line, a ToField the scan does not recognise
+// as its own) cannot grow the base without end. A message is begun only while
+// its postings (a reply per request line carried out, the reply about the
+// lines left out) still fit; the messages after it stay for the next scan.
+constexpr long kMostPostings = 1000;
+constexpr long kMostPostingsOfAMessage = 21;
+
+// The usage-log line of a scan that stopped at its limit, with how many
+// selected messages it left: [0] French, [1] English (code page 437).
+const char* const kPostingsLimit[2] = {
+    "Limite de 1000 messages post\x82s par scan atteinte : %ld message(s) laiss\x82(s) au scan suivant",
+    "Limit of 1000 messages posted by one scan reached: %ld message(s) left for the next scan",
+};
 
 // Handles the message the walk stopped at. Returns 0, or -1 when its header
 // could not be written back (logged).
@@ -43,11 +59,19 @@ int WalkMessages(msgbase::ScanWalk& walk) {
     return -1;
   }
   if (msgbase::StartWalk(walk) != 0) return -1;
+  long posted_before = msgbase::g_posted;
   for (;;) {
     int next = msgbase::NextSelected(walk);
     if (next <= 0) return next;
+    if (msgbase::g_posted - posted_before > kMostPostings - kMostPostingsOfAMessage) break;
     if (HandleMessage(walk, body.get()) != 0) return -1;
   }
+  // The limit is reached: the selected messages from here on stay active.
+  long left = 0;
+  int next = 1;
+  for (; next > 0; next = msgbase::NextSelected(walk)) ++left;
+  frame::LogUsage(kPostingsLimit[frame::FrenchCurrent() ? 0 : 1], left);
+  return next;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "areas/move.h"
 #include "entry/help.h"
 #include "entry/mail_scan.h"
+#include "entry/refusal.h"
 #include "areas/move_request.h"
 #include "frame/catalogue.h"
 #include "frame/config.h"
@@ -42,13 +43,30 @@ bool ArgumentsFit(int argc, char** argv) {
   return argc != kBatchArguments || std::strlen(argv[2]) < areas::kFileName;
 }
 
-int RunBatch(char** argv) {
+// A file name typed in UTF-8 is turned into the code page 437 bytes that the
+// board's lists and logs hold, before it is upper-cased; a name that is not
+// UTF-8 stays as typed. Returns the Utf8Conversion.
+int DosFileName(char* name) {
+  if (!frame::ArgumentsAreUtf8()) return frame::kUtf8Invalid;
+  return frame::Utf8ToCp437(name);
+}
+
+int RunBatch(char** argv, bool dos_name) {
   frame::CopyText(areas::g_move.file_name, argv[2], areas::kFileName);
   areas::g_move.origin_area = static_cast<std::int16_t>(frame::ReadInteger(argv[3]));
   areas::g_move.target_area = static_cast<std::int16_t>(frame::ReadInteger(argv[4]));
-  if (areas::g_move.origin_area == areas::g_move.target_area) return -1;
+  if (areas::g_move.origin_area == areas::g_move.target_area) {
+    SaySameArea();
+    return -1;
+  }
+  if (!dos_name) {
+    SayNoDosName(argv[2]);
+    return areas::kNotInList;
+  }
   frame::CopyText(areas::g_move.requester, "LOCAL", areas::kUserName);
-  return areas::RunMove();
+  std::int16_t status = areas::RunMove();
+  if (status >= areas::kNotInList && status <= areas::kTargetForbidden) SayRefusal(status);
+  return status;
 }
 
 }  // namespace
@@ -71,8 +89,10 @@ int StartUp(int argc, char** argv, int dos_major) {
     return -1;
   }
   frame::ConsolePrintf(frame::Msg(1), frame::kVersion, frame::FormatLongDate(kBuildTime));
+  bool dos_name = argc != kBatchArguments || DosFileName(argv[2]) != frame::kUtf8NoDosForm;
   if ((argc != kScanArguments && argc != kBatchArguments) || !ArgumentsFit(argc, argv)) {
     frame::ErrorPrintf(frame::Msg(2));
+    SayHelpPointer();
     return -1;
   }
   for (int i = 1; i < argc; ++i) frame::UpperCase(argv[i]);
@@ -92,8 +112,18 @@ int StartUp(int argc, char** argv, int dos_major) {
     }
     return -1;
   }
+  // A protection that no line sets would be off without a word (a misspelt
+  // key sets nothing): the run is refused as for an invalid file.
+  bool refused = false;
+  for (int key : {frame::kSecurityKey, frame::kNotAreaOriKey, frame::kNotAreaTarKey}) {
+    if (frame::g_config_loaded.set[key]) continue;
+    if (!refused) frame::ErrorPrintf(frame::Msg(5), frame::g_config_path);
+    frame::PrintUnsetKeyHint(frame::g_config_path, frame::ConfigKeyName(key));
+    refused = true;
+  }
+  if (refused) return -1;
   if (argc == kScanArguments) return ScanMessages();
-  return RunBatch(argv);
+  return RunBatch(argv, dos_name);
 }
 
 }  // namespace entry

@@ -41,8 +41,6 @@ struct Slot {
 };
 
 constexpr int kSlots = kConfigKeys;
-constexpr int kNotAreaOriSlot = 17;
-constexpr int kNotAreaTarSlot = 18;
 
 void FillSlots(Config& c, Slot* slots) {
   char* paths[] = {c.DirList,           c.MessageBase,       c.UserBase,
@@ -69,7 +67,8 @@ bool Matches(const Slot& slot, const char* key, std::size_t key_length) {
 }
 
 // Numbers separated by spaces; each one's low 8 bits go into the next entry.
-void ParseAreaList(signed char* list, const char* value) {
+// Returns how many entries the value named.
+int ParseAreaList(signed char* list, const char* value) {
   std::memset(list, 0, kAreaListValue);
   std::size_t entry = 0;
   const char* p = value;
@@ -80,9 +79,10 @@ void ParseAreaList(signed char* list, const char* value) {
     }
     list[entry++] = static_cast<signed char>(ReadInteger(p) & 0xFF);
     const char* space = std::strchr(p, ' ');
-    if (space == nullptr) return;
+    if (space == nullptr) break;
     p = space + 1;
   }
+  return static_cast<int>(entry);
 }
 
 void SetSwitch(char* buffer, const char* value) {
@@ -96,7 +96,9 @@ void SetSwitch(char* buffer, const char* value) {
 // the buffer allows.
 int Store(const Slot& slot, const char* value) {
   if (slot.kind == kAreaList) {
-    ParseAreaList(reinterpret_cast<signed char*>(slot.buffer), value);
+    int named = ParseAreaList(reinterpret_cast<signed char*>(slot.buffer), value);
+    if (slot.buffer == reinterpret_cast<char*>(g_config.NotAreaOri)) g_config_loaded.named_ori = named;
+    if (slot.buffer == reinterpret_cast<char*>(g_config.NotAreaTar)) g_config_loaded.named_tar = named;
     return 0;
   }
   if (slot.kind == kSwitch) {
@@ -119,10 +121,14 @@ void ClearUnsetLists(bool ori_set, bool tar_set) {
 
 
 Config g_config = kInitialConfig;
+ConfigLoaded g_config_loaded;
 char g_config_path[kPathValue];
 char g_exe_path[kPathValue];
 
-void ResetConfig() { g_config = kInitialConfig; }
+void ResetConfig() {
+  g_config = kInitialConfig;
+  g_config_loaded = ConfigLoaded{};
+}
 
 const char* ConfigKeyName(int key) {
   // The buffers of the start state hold the names, in the order of the slots.
@@ -169,6 +175,7 @@ void NoteLine(ConfigDiagnostic* diagnostic, int line, const char* key, const cha
 
 int LoadConfig(ConfigDiagnostic* diagnostic) {
   if (diagnostic != nullptr) *diagnostic = ConfigDiagnostic{};
+  g_config_loaded = ConfigLoaded{};
   bool ori_set = false;
   bool tar_set = false;
   DosFile file;
@@ -221,8 +228,9 @@ int LoadConfig(ConfigDiagnostic* diagnostic) {
         return StopLoad(diagnostic, kConfigTooLong, line_number, ori_set, tar_set);
       }
       if (set < 0) set = i;
-      if (i == kNotAreaOriSlot) ori_set = true;
-      if (i == kNotAreaTarSlot) tar_set = true;
+      g_config_loaded.set[i] = true;
+      if (i == kNotAreaOriKey) ori_set = true;
+      if (i == kNotAreaTarKey) tar_set = true;
     }
     NoteLine(diagnostic, line_number, key, value, set);
   }

@@ -48,6 +48,21 @@ struct Config {
 // The program-wide configuration.
 extern Config g_config;
 
+// What the last load set: the keys that some line set, and how many entries
+// the line of each area list named (a protection a run may not go without,
+// and the part of a list that is always consulted).
+struct ConfigLoaded {
+  bool set[kConfigKeys] = {};
+  int named_ori = 0;  // entries that the NotAreaOri line named
+  int named_tar = 0;  // entries that the NotAreaTar line named
+};
+extern ConfigLoaded g_config_loaded;
+
+// Keys of the values that the move checks and the sender tests consult.
+constexpr int kSecurityKey = 16;
+constexpr int kNotAreaOriKey = 17;
+constexpr int kNotAreaTarKey = 18;
+
 // The configuration path (argument 1, upper-cased) and the executable path.
 extern char g_config_path[kPathValue];
 extern char g_exe_path[kPathValue];
@@ -90,7 +105,7 @@ struct ConfigDiagnostic {
 };
 
 // Puts every value back to its key name, as at program start (the area lists
-// too, so that they match their keys; for tests).
+// too, so that they match their keys; for tests), and forgets what was set.
 void ResetConfig();
 
 // Reads the file named by g_config_path. Returns 0 when exactly 21 lines were

@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace frame {
 
@@ -63,6 +64,57 @@ void Cp437ToUtf8(const char* text, std::size_t n, std::string* out) {
     std::size_t len = PutUtf8(Cp437ToUnicode(static_cast<unsigned char>(text[i])), utf8);
     out->append(utf8, len);
   }
+}
+
+namespace {
+
+// The code page 437 byte that shows code point c, or -1.
+int Cp437Of(char32_t c) {
+  if (c < 0x80) return static_cast<int>(c);
+  for (int i = 0; i < 128; ++i) {
+    if (kCp437High[i] == c) return 0x80 + i;
+  }
+  return -1;
+}
+
+// Decodes one UTF-8 sequence at p into *c; returns its length, 0 when it is
+// not a valid shortest form of a code point.
+std::size_t TakeUtf8(const unsigned char* p, char32_t* c) {
+  if (p[0] < 0x80) {
+    *c = p[0];
+    return 1;
+  }
+  std::size_t n = (p[0] & 0xE0) == 0xC0 ? 2 : (p[0] & 0xF0) == 0xE0 ? 3 : (p[0] & 0xF8) == 0xF0 ? 4 : 0;
+  if (n == 0) return 0;
+  char32_t v = p[0] & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (p[i] & 0x3F);
+  }
+  constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (v < kShortest[n] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  *c = v;
+  return n;
+}
+
+}  // namespace
+
+int Utf8ToCp437(char* text) {
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(text);
+  std::string converted;
+  bool dos_form = true;
+  while (*in != 0) {
+    char32_t c = 0;
+    std::size_t n = TakeUtf8(in, &c);
+    if (n == 0) return kUtf8Invalid;
+    int byte = Cp437Of(c);
+    if (byte < 0) dos_form = false;
+    else converted.push_back(static_cast<char>(byte));
+    in += n;
+  }
+  if (!dos_form) return kUtf8NoDosForm;
+  std::memcpy(text, converted.c_str(), converted.size() + 1);
+  return kUtf8Converted;
 }
 
 namespace {

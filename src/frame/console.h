@@ -58,6 +58,22 @@ char32_t Cp437ToUnicode(unsigned char byte);
 // Appends the UTF-8 form of n code page 437 bytes to *out.
 void Cp437ToUtf8(const char* text, std::size_t n, std::string* out);
 
+// Outcomes of Utf8ToCp437.
+enum Utf8Conversion : int {
+  kUtf8Converted = 0,  // the text is code page 437 now (ASCII text stays as it is)
+  kUtf8Invalid = 1,    // not valid UTF-8: left as it is
+  kUtf8NoDosForm = 2,  // valid UTF-8 with a character that code page 437 lacks: left as it is
+};
+
+// Converts zero-terminated UTF-8 text to code page 437 in place (never
+// longer than the UTF-8 form). Returns a Utf8Conversion.
+int Utf8ToCp437(char* text);
+
+// True when the command line comes in UTF-8: on a POSIX host when the
+// locale's character set is UTF-8; never on Windows, whose arguments come in
+// the ANSI code page.
+bool ArgumentsAreUtf8();
+
 // True when text written to the stream is transcoded: on a POSIX host when
 // the locale's character set is UTF-8, on Windows when the stream is a
 // console. Decided at the first call (or the first write) and fixed for the

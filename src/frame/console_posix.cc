@@ -47,6 +47,8 @@ bool ConsoleTranscodes(int /*stream*/) {
 
 void ResetConsoleCharset() { decided = -1; }
 
+bool ArgumentsAreUtf8() { return LocaleIsUtf8(); }
+
 void HostConsoleWrite(int stream, const char* text, std::size_t n) {
   std::FILE* out = StreamFile(stream);
   if (stream == kStderr) std::fflush(stdout);

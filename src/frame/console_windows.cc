@@ -30,10 +30,16 @@ bool IsConsole(HANDLE handle) {
 
 // Redirected standard output and standard error keep their bytes, as on
 // every host: no LF becomes CR LF on the way. Set before main runs, so that
-// the first text of any program already goes out unchanged.
+// the first text of any program already goes out unchanged. Redirected
+// standard error is buffered by this C library, unlike on POSIX hosts: it is
+// made unbuffered, so that a line written there reaches a pipe shared with
+// standard output at once, not after what standard output writes later.
 bool KeepRedirectedBytes() {
   if (!IsConsole(StreamHandle(kStdout))) _setmode(_fileno(stdout), _O_BINARY);
-  if (!IsConsole(StreamHandle(kStderr))) _setmode(_fileno(stderr), _O_BINARY);
+  if (!IsConsole(StreamHandle(kStderr))) {
+    _setmode(_fileno(stderr), _O_BINARY);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+  }
   return true;
 }
 
@@ -69,6 +75,8 @@ bool ConsoleTranscodes(int stream) {
   return decided == 1;
 }
 
+bool ArgumentsAreUtf8() { return false; }
+
 void ResetConsoleCharset() {
   decided_out = -1;
   decided_err = -1;
@@ -78,6 +86,7 @@ void HostConsoleWrite(int stream, const char* text, std::size_t n) {
   if (!ConsoleTranscodes(stream)) {
     if (stream == kStderr) std::fflush(stdout);
     std::fwrite(text, 1, n, StreamFile(stream));
+    if (stream == kStderr) std::fflush(stderr);
     return;
   }
   wchar_t wide[kChunk];

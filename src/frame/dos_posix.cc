@@ -30,6 +30,12 @@
 #define RENAME_NOREPLACE (1 << 0)
 #endif
 
+// A board's files often sit on a CIFS or NFS share whose inode numbers and
+// file sizes pass 32 bits: with a 32-bit off_t, readdir and stat fail there
+// with EOVERFLOW. cmake/large-files.cmake asks for 64-bit offsets on 32-bit
+// builds.
+static_assert(sizeof(off_t) >= 8, "build with -D_FILE_OFFSET_BITS=64");
+
 namespace frame {
 
 namespace {

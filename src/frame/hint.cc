@@ -51,6 +51,14 @@ const char* const kConfigStopped[2] = {
     "%s: %s: reading stopped at line %d, after %d lines counted; run karvelo-check %s to see why.\n",
 };
 
+// A protection that no line sets: [0] French, [1] English.
+const char* const kConfigUnset[2] = {
+    "%s: %s : aucune ligne ne donne %s, et sans elle cette protection serait coup\x82" "e ;"
+    " ajoutez la ligne %s=valeur (NotAreaOri ou NotAreaTar vide n'interdit rien), puis relancez.\n",
+    "%s: %s: no line sets %s, and without it this protection would be off;"
+    " add the line %s=value (an empty NotAreaOri or NotAreaTar forbids nothing), then run again.\n",
+};
+
 int Language() { return FrenchCurrent() ? 0 : 1; }
 
 char DriveLetter(const std::string& dos_path) {
@@ -111,6 +119,11 @@ void PrintFailureHint(const HostFailure& f) {
 }
 
 void PrintRecordedHint() { PrintFailureHint(TakeFailure()); }
+
+void PrintUnsetKeyHint(const char* config_path, const char* key) {
+  ErrorNewLine();
+  ErrorPrintf(kConfigUnset[Language()], g_program_name, config_path, key, key);
+}
 
 void PrintConfigHint(const char* config_path, int counted, int stop_line) {
   ErrorNewLine();

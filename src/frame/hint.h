@@ -55,4 +55,8 @@ void PrintRecordedHint();
 // board check on it.
 void PrintConfigHint(const char* config_path, int counted, int stop_line);
 
+// The hint after a configuration that leaves a protection unset: which key
+// no line sets, and what to add.
+void PrintUnsetKeyHint(const char* config_path, const char* key);
+
 }  // namespace frame

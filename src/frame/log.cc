@@ -27,9 +27,10 @@ constexpr std::size_t kLogLine = 2 + kSharedBuffer + 3 + kEventText + 3;
 // Where a line is echoed: nowhere, or on one of the two streams.
 constexpr int kNoEcho = 0;
 
-// Writes the line; echoes it on the stream echo (kNoEcho: not at all), then,
-// with hint set, the cause of the failure that it reports. The log's own open
-// never stands for that cause.
+// Writes the line; echoes it on the stream echo (kNoEcho: not at all), or on
+// standard error when the log could not take it; then, with hint set, the
+// cause of the failure that it reports, and why the log took nothing. The
+// log's own failure never stands for the cause of the line.
 void WriteLogLine(const char* path, int echo, bool hint, const char* format, va_list args) {
   if (g_logs_silent) return;
   HostFailure cause = TakeFailure();
@@ -40,27 +41,32 @@ void WriteLogLine(const char* path, int echo, bool hint, const char* format, va_
   if (n < 0) return;
   std::size_t length = static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n)
                                                                   : sizeof line - 1;
-  // An error still reaches standard error when its log cannot take it,
-  // followed by why the log could not be written: unattended, the status
-  // alone would say nothing. Other lines are then not shown.
+  // A line that its log cannot take (not opened, not written through: a full
+  // disk, a held file, no right) still reaches standard error, followed by
+  // why: unattended, the status alone would say nothing.
   DosFile file;
-  bool opened = DosOpen(path, kAppend, kText | kCreate, kShareDenyNone, &file) == 0;
-  HostFailure log_cause = opened ? HostFailure{} : TakeFailure();
-  if (opened) DosWrite(file, line, length);
-  if (opened || hint) {
-    if (echo != kNoEcho) ConsoleWriteTo(echo, line, length);
-    if (hint) {
-      PrintFailureHint(cause);
-      PrintFailureHint(log_cause);  // nothing when the log was opened
-    }
+  bool written = DosOpen(path, kAppend, kText | kCreate, kShareDenyNone, &file) == 0 &&
+                 DosWrite(file, line, length) == static_cast<long>(length);
+  HostFailure log_cause = written ? HostFailure{} : TakeFailure();
+  if (file.IsOpen() && DosClose(file) != 0 && written) {
+    written = false;
+    log_cause = TakeFailure();
   }
-  if (opened) DosClose(file);
+  if (!written) {
+    g_log_failed = true;
+    ConsoleWriteTo(kStderr, line, length);
+  } else if (echo != kNoEcho) {
+    ConsoleWriteTo(echo, line, length);
+  }
+  if (hint) PrintFailureHint(cause);
+  PrintFailureHint(log_cause);  // nothing when the line was written
   ForgetFailure();
 }
 
 }  // namespace
 
 bool g_logs_silent = false;
+bool g_log_failed = false;
 
 void LogError(const char* format, ...) {
   va_list args;

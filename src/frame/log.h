@@ -14,13 +14,17 @@ constexpr std::size_t kEventText = 256;
 // check sets it, so that the operations it shares with a move leave no line.
 extern bool g_logs_silent;
 
+// Set once a line could not be written to its log (and was said on standard
+// error instead): a mail scan stops before its next message then.
+extern bool g_log_failed;
+
 // Each formats the event with a catalogue message as format, appends the line
 // to its log and echoes it: LogError always, on standard error, followed there
 // by the hint of the recorded host failure (which it forgets); LogUser only
 // with debugging on, on standard error (a request refused or passed on is no
-// move made); LogUsage only with debugging on, on standard output. Nothing is
-// written or echoed when the log cannot be opened. The hint never reaches the
-// log, and every call forgets the recorded failure.
+// move made); LogUsage only with debugging on, on standard output. A line that
+// its log cannot take is said on standard error, followed by why. The hint
+// never reaches the log, and every call forgets the recorded failure.
 void LogError(const char* format, ...);
 void LogUser(const char* format, ...);
 void LogUsage(const char* format, ...);

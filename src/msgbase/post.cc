@@ -21,6 +21,8 @@
 
 namespace msgbase {
 
+long g_posted = 0;
+
 namespace {
 
 // Day number of 31 December 1899 as a Julian Day Number.
@@ -194,6 +196,7 @@ int PostMessage(unsigned char status, unsigned char status2, const char* sender,
 
   frame::DosClose(index);
   frame::DosClose(base);
+  ++g_posted;
   return 0;
 }
 

@@ -6,6 +6,10 @@
 
 namespace msgbase {
 
+// Messages that PostMessage has written since the program started (the scan
+// counts its postings with it).
+extern long g_posted;
+
 // Appends one message. Returns 0 when written; -1 when abandoned (logged), in
 // which case the base and the index hold exactly what they held before. The
 // sender, recipient and subject are cut to their 25-character fields.

@@ -6,6 +6,7 @@
 #include "requests/process.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "areas/area_list.h"
@@ -35,6 +36,34 @@ constexpr std::size_t kSenderField = msgbase::kNameField;  // 25 characters
 constexpr std::size_t kDateField = 8;
 constexpr std::size_t kTimeField = 5;
 constexpr int kRequestFields = 3;
+
+// Request lines of one message that are carried out; those after them are
+// answered by one reply, so that one message cannot set off a flood of moves
+// and replies.
+constexpr int kMostRequestLines = 20;
+// The part of the first line not carried out that the reply quotes.
+constexpr std::size_t kQuotedLine = 60;
+constexpr std::size_t kLimitReply = 512;
+
+// The reply to a message with more request lines than are carried out:
+// [0] French, [1] English (code page 437). Filled with the count of request
+// lines, the count left out and the first line left out.
+const char* const kTooManyLines[2] = {
+    "Votre message contient %d demandes de d\x82placement : seules les 20 premi\x8Ares"
+    " ont \x82t\x82 trait\x82" "es.\n"
+    "Les %d suivantes, \x85 partir de \"%s\", ne l'ont pas \x82t\x82 :"
+    " envoyez-les dans un autre message.\n",
+    "Your message holds %d move requests: only the first 20 were carried out.\n"
+    "The %d after them, from \"%s\" on, were not: send them in another message.\n",
+};
+
+// The request lines of the message being walked.
+struct LineCount {
+  int requests = 0;  // request lines seen
+  int left_out = 0;  // of them, past the last one carried out
+  char first_left_out[kQuotedLine + 1] = {};
+};
+LineCount g_lines;
 
 // The white space that the "%s %d %d" scan skips and that ends the word.
 bool Blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -159,6 +188,14 @@ void HandleLine(const char* text, std::size_t length) {
                          static_cast<int>(move.origin_area), static_cast<int>(move.target_area));
   }
   if (fields < kRequestFields || move.origin_area == move.target_area) return;
+  if (++g_lines.requests > kMostRequestLines) {
+    if (g_lines.left_out++ == 0) {
+      std::size_t shown = length < kQuotedLine ? length : kQuotedLine;
+      std::memcpy(g_lines.first_left_out, text, shown);
+      g_lines.first_left_out[shown] = '\0';
+    }
+    return;
+  }
   if (g_long_name[0] != '\0') {
     frame::UpperCase(g_long_name);
     RefuseLongName();
@@ -168,8 +205,17 @@ void HandleLine(const char* text, std::size_t length) {
   ActOnOutcome(areas::RunMove());
 }
 
+// Tells the requester which of the message's request lines were left out.
+void ReplyLeftOut() {
+  char text[kLimitReply];
+  std::snprintf(text, sizeof text, kTooManyLines[frame::FrenchCurrent() ? 0 : 1], g_lines.requests,
+                g_lines.left_out, g_lines.first_left_out);
+  ReplyWithText(text);
+}
+
 // Turns the body into zero-terminated lines and handles each one in order.
 void WalkLines(unsigned char* body, std::size_t length) {
+  g_lines = LineCount{};
   for (std::size_t i = 0; i < length; ++i) {
     if (body[i] == msgbase::kLineSeparator) body[i] = '\0';
   }
@@ -185,12 +231,27 @@ void WalkLines(unsigned char* body, std::size_t length) {
     HandleLine(text + pos, end - pos);
     pos = end;
   }
+  if (g_lines.left_out > 0) ReplyLeftOut();
 }
 
 // Drops the trailing spaces of the body; answers the length that is left.
 std::size_t DropTrailingSpaces(unsigned char* body, std::size_t length) {
   while (length > 0 && body[length - 1] == ' ') body[--length] = '\0';
   return length;
+}
+
+// True when the requester is the name that the program's own messages carry:
+// ToField as a posting writes it into the sender field (cut to the field),
+// trimmed and upper-cased as a sender is. A ToField with blanks at its ends
+// or in lower case must still make every reply and forward the program's own.
+bool IsOwnName(const char* requester) {
+  char own[kSenderField + 1];
+  std::size_t n = strnlen(frame::g_config.ToField, kSenderField);
+  std::memcpy(own, frame::g_config.ToField, n);
+  own[n] = '\0';
+  frame::TrimBlanks(own);
+  frame::UpperCase(own);
+  return std::strcmp(requester, own) == 0;
 }
 
 void TakeHeaderFields(const unsigned char* header) {
@@ -238,7 +299,7 @@ void ProcessRequest(const unsigned char* header, unsigned char* body) {
   std::memset(body + length, 0, msgbase::kMessageText - length);
 
   const char* requester = areas::g_move.requester;
-  if (std::strcmp(requester, frame::g_config.ToField) == 0) return;  // one of our own
+  if (IsOwnName(requester)) return;  // one of our own
 
   // Every sender, "SYSOP" included, must be in the user base with the level.
   int level = FindUserSecurity(requester);

@@ -179,11 +179,14 @@ int ReplyFromTemplate(const char* path) {
     return -1;
   }
   if (ExpandTemplate(path, text.get()) != 0) return -1;
+  return ReplyWithText(text.get());
+}
+
+int ReplyWithText(const char* text) {
   char subject[kSubjectSize];
   std::snprintf(subject, sizeof subject, "KARVELO (%s) ERROR", frame::kVersion);
   return msgbase::PostMessage(kReplyStatus, kReplyStatus2, frame::g_config.ToField,
-                              areas::g_move.requester, subject, text.get(),
-                              frame::g_config.MessageBase);
+                              areas::g_move.requester, subject, text, frame::g_config.MessageBase);
 }
 
 }  // namespace requests

@@ -26,4 +26,8 @@ int ExpandTemplate(const char* path, char* out, TemplateDiagnostic* diagnostic =
 // answers, or -1 when no reply could be built.
 int ReplyFromTemplate(const char* path);
 
+// Posts a reply of the program's own text (no template) to the requester, with
+// the subject of every reply. Returns what PostMessage answers.
+int ReplyWithText(const char* text);
+
 }  // namespace requests

@@ -168,7 +168,8 @@ TEST(Answer, HeartbeatAndStatusRoundTrip) {
     EXPECT_EQ(bridge::HeartbeatCounter(bad), -1) << bad;
 
   for (bridge::RunEnd end : {bridge::RunEnd{bridge::kEndExit, 255}, bridge::RunEnd{bridge::kEndSignal, 9},
-                             bridge::RunEnd{bridge::kEndNoStart, 2}, bridge::RunEnd{bridge::kEndNoDirectory, 20}}) {
+                             bridge::RunEnd{bridge::kEndNoStart, 2}, bridge::RunEnd{bridge::kEndNoDirectory, 20},
+                             bridge::RunEnd{bridge::kEndLimit, 3600}}) {
     bridge::RunEnd back = bridge::ParseStatus(bridge::EncodeStatus(end));
     EXPECT_EQ(back.kind, end.kind);
     EXPECT_EQ(back.code, end.code);

@@ -4,7 +4,8 @@
 // and karvelo do the rest. Compared with karvelo run natively; malformed and
 // half-written requests, withdrawn ones, a service killed during a run and
 // restarted, a caller that is gone, two callers at once, stop signals and
-// --once. POSIX only: the cases kill and signal processes.
+// --once; names in the spool that are no plain file, the spool's mode and
+// karvelo's time limit. POSIX only: the cases kill and signal processes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bridge/bridge_host.h"
 #include "bridge/request.h"
 #include "bridge/service.h"
 #include "bridge/texts.h"
@@ -116,6 +118,7 @@ struct BridgedBoard {
   TempDir dir;
   std::string c, spool, log;
   pid_t service = -1;
+  std::vector<std::string> extra_env;  // beside the drive mapping
 
   BridgedBoard() {
     c = karvelo_test::CopyDemoBoard(dir.path, "en");
@@ -125,15 +128,21 @@ struct BridgedBoard {
   ~BridgedBoard() {
     if (service > 0) Stop(SIGKILL);
   }
-  std::vector<std::string> Env() const { return {"KARVELO_DRIVE_C=" + c}; }
+  std::vector<std::string> Env() const {
+    std::vector<std::string> env = {"KARVELO_DRIVE_C=" + c};
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    return env;
+  }
   void Start(bool once = false) {
     std::vector<std::string> argv = {karvelo_test::KarveloBridgeExe()};
     if (once) argv.push_back("--once");
     argv.push_back(spool);
     service = karvelo_test::StartProgram(argv, Env(), dir.path, dir.path + "/bridge.out", log);
-    // Started once the spool and its lock exist.
+    // Started once the spool and its lock exist (or the service ended).
     auto start = std::chrono::steady_clock::now();
-    while (!FileExists(spool + "/" + bridge::kSpoolLockName) && karvelo_test::SecondsSince(start) < 10) Sleep(5);
+    while (!FileExists(spool + "/" + bridge::kSpoolLockName) && karvelo_test::SecondsSince(start) < 10 &&
+           kill(service, 0) == 0)
+      Sleep(5);
   }
   int Stop(int sig) {
     kill(service, sig);
@@ -196,6 +205,7 @@ std::map<std::string, std::string> BoardFiles(const std::string& c) {
 }
 
 TEST(BridgeAnswers, BatchMoveAndScanAsKarveloRunNatively) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   // The scan's replies carry the minute they were posted in: both boards'
   // runs must fall within one minute, else they run again.
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -233,6 +243,7 @@ TEST(BridgeAnswers, BatchMoveAndScanAsKarveloRunNatively) {
 }
 
 TEST(BridgeAnswers, MalformedRequestsGet255AndRunNothing) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   BridgedBoard board;
   auto before = karvelo_test::TreeSnapshot(board.c);
   board.Start();
@@ -280,6 +291,7 @@ TEST(BridgeAnswers, MalformedRequestsGet255AndRunNothing) {
 }
 
 TEST(BridgeAnswers, OnceAnswersWhatWaitsButNeverHalfWrittenOrWithdrawnRequests) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   BridgedBoard board;
   karvelo_test::MakeDirs(board.spool);
   // Half written: the DOS side stopped before its rename.
@@ -342,6 +354,7 @@ TEST(BridgeAnswers, CleansLeftoversByAgeAndNeverRunsAStaleRequest) {
 // The service killed while karvelo runs, then started again: the request
 // never runs twice, and the caller gets karvelo's own answer.
 TEST(BridgeAnswers, ServiceKilledDuringARunAnswersTruthfullyAfterRestart) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   BridgedBoard board;
   board.Start();
   HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
@@ -372,6 +385,7 @@ TEST(BridgeAnswers, ServiceKilledDuringARunAnswersTruthfullyAfterRestart) {
 // must be on the disk before karvelo changes anything of the board, or the
 // request would be found waiting after the cut and run a second time.
 TEST(BridgeAnswers, TheClaimIsOnTheDiskBeforeKarveloStarts) {
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace the service and the karvelo it starts"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is missing or cannot trace here";
   BridgedBoard board;
   karvelo_test::MakeDirs(board.spool);
@@ -446,6 +460,7 @@ TEST(BridgeAnswers, RunKilledWithTheServiceIsAnsweredAsInterrupted) {
 }
 
 TEST(BridgeAnswers, KarveloEndedByASignalGives255AndAMessage) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   BridgedBoard board;
   board.Start();
   HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
@@ -497,6 +512,7 @@ TEST(BridgeAnswers, NoKarveloBesideTheServiceGives255AndAMessage) {
 // The DOS side gone during the run: the run finishes, its answer is dropped,
 // nothing of the service's stays, and it answers the next caller.
 TEST(BridgeAnswers, CallerGoneDuringARunIsNotWaitedFor) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   BridgedBoard board;
   board.Start();
   HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");
@@ -520,6 +536,7 @@ TEST(BridgeAnswers, CallerGoneDuringARunIsNotWaitedFor) {
 // Two nodes at once: answered one after the other, in order of arrival (the
 // second move needs the first one done).
 TEST(BridgeAnswers, TwoCallersAtOnceAreAnsweredInOrderOfArrival) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   BridgedBoard board;
   karvelo_test::MakeDirs(board.spool);
   Caller first = board.NewCaller("ZZZZ0001");
@@ -541,6 +558,7 @@ TEST(BridgeAnswers, TwoCallersAtOnceAreAnsweredInOrderOfArrival) {
 }
 
 TEST(BridgeStops, OnASignalWhenIdleAtOnceAndAfterTheRunInHand) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   for (int sig : {SIGTERM, SIGINT}) {
     BridgedBoard board;
     board.Start();
@@ -590,6 +608,165 @@ TEST(BridgeStarts, RefusesASecondServiceOnTheSameSpool) {
   EXPECT_EQ(second.status, 1);
   EXPECT_EQ(second.err, bridge::BothTexts(bridge::kSpoolBusy, board.spool.c_str()));
   EXPECT_EQ(board.Stop(SIGTERM), 0);
+}
+
+// How often text occurs in log.
+int Occurrences(const std::string& log, const std::string& text) {
+  int n = 0;
+  for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+  return n;
+}
+
+// A host account with write access to the spool plants names that DOS cannot
+// make: links to host files, FIFOs, directories. None is followed or opened,
+// the service never hangs on one, each is reported once, and its call is not
+// served (its request goes unrun); other callers are answered as usual.
+TEST(BridgeSpool, NamesThatAreNoPlainFileAreNeverOpenedAndReportedOnce) {
+  BridgedBoard board;
+  karvelo_test::MakeDirs(board.spool);
+  const std::string victim = board.dir.path + "/victim";
+  WriteFile(victim, "host file\n");
+  const struct {
+    const char* stem;
+    const char* ext;  // of the planted name
+    int how;          // 0 a link to a host file, 1 a FIFO, 2 a directory
+    bool claimed;     // the call was claimed by a service that stopped
+  } kCases[] = {
+      {"LINKHST0", ".HST", 0, false}, {"LINKOUT0", ".OUT", 0, false}, {"LINKERR0", ".ERR", 0, false},
+      {"LINKSTS0", ".STS", 0, false}, {"LINKANS0", "", 0, false},     {"FIFOANS0", "", 1, true},
+      {"FIFOREQ0", ".REQ", 1, false}, {"DIRREQ00", ".REQ", 2, false},
+  };
+  for (const auto& c : kCases) {
+    Caller caller = board.NewCaller(c.stem);
+    const std::string ext = c.ext;
+    ASSERT_EQ(mkdir(caller.Path(".RSV").c_str(), 0755), 0);
+    if (!ext.empty()) WriteFile(caller.Path(), "");
+    if (ext != ".REQ") WriteFile(caller.Path(c.claimed ? ".RUN" : ".REQ"), RequestText("C:\\KARVELO", kMove));
+    const std::string planted = caller.Path(c.ext);
+    if (c.how == 0) ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+    else if (c.how == 1) ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
+    else ASSERT_EQ(mkdir(planted.c_str(), 0700), 0);
+  }
+  board.Start();
+  Caller good = board.NewCaller("GOOD0001");
+  good.Submit(RequestText("C:\\KARVELO", {"KARVELO.CFG", "CATS.GIF", "3", "6"}));
+  Answer a = good.Await(20);
+  ASSERT_TRUE(a.got) << "the service hung; its log:\n" << board.Log();
+  EXPECT_EQ(a.level, 0) << a.err;
+  Sleep(2500);  // more looks at the spool: still reported once
+  EXPECT_EQ(board.Stop(SIGTERM), 0);
+
+  EXPECT_EQ(ReadFile(victim), "host file\n");
+  EXPECT_TRUE(FileExists(board.c + "/FILES/UPLOADS/HB2.GIF")) << "a call with a planted name was served";
+  std::string log = board.Log();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.stem) + c.ext);
+    const std::string name = std::string(c.stem) + c.ext;
+    EXPECT_EQ(Occurrences(log, bridge::BothTexts(bridge::kSpoolSpecial, name.c_str(), board.spool.c_str(), c.stem)),
+              1)
+        << log;
+    EXPECT_FALSE(FileExists(board.spool + "/" + c.stem + ".REQ") && std::string(c.ext) != ".REQ");
+    EXPECT_EQ(log.find(std::string(c.stem) + " [C:"), std::string::npos) << "answered";
+  }
+  EXPECT_NE(log.find("LINKHST0: request dropped unrun"), std::string::npos) << log;
+}
+
+// Who may write the spool decides who may make the service run karvelo.
+TEST(BridgeSpool, RefusesASpoolEveryoneMayWriteAndMakesItsOwnForItsGroup) {
+  for (mode_t mode : {0777, 01777, 0772}) {
+    BridgedBoard board;
+    karvelo_test::MakeDirs(board.spool);
+    ASSERT_EQ(chmod(board.spool.c_str(), mode), 0);
+    Caller caller = board.NewCaller("OPEN0000");
+    caller.Submit(RequestText("C:\\KARVELO", kMove));
+    RunResult r = karvelo_test::RunProgram({karvelo_test::KarveloBridgeExe(), "--once", board.spool}, board.Env(),
+                                           board.dir.path);
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+    EXPECT_EQ(r.status, 1) << text;
+    EXPECT_EQ(r.err, bridge::BothTexts(bridge::kSpoolOpen, board.spool.c_str(), text));
+    EXPECT_EQ(caller.Content(), "") << text;
+    EXPECT_TRUE(FileExists(board.c + "/FILES/UPLOADS/HB2.GIF")) << text;
+  }
+  // A spool that the service makes is its group's, setgid, and the service's
+  // files in it are for the user and the group alone.
+  BridgedBoard board;
+  board.spool = board.dir.path + "/made/spool";
+  board.Start();
+  Caller caller = board.NewCaller("MADE0000");
+  caller.Submit(RequestText("C:\\KARVELO", kMove));
+  ASSERT_TRUE(caller.AwaitRunning());
+  struct stat spool, answer;
+  ASSERT_EQ(stat(board.spool.c_str(), &spool), 0);
+  EXPECT_EQ(spool.st_mode & 07777, 02770u);
+  ASSERT_TRUE(caller.Await().got);
+  EXPECT_EQ(board.Stop(SIGTERM), 0);
+  ASSERT_EQ(stat((board.spool + "/" + bridge::kSpoolLockName).c_str(), &answer), 0);
+  EXPECT_EQ(answer.st_mode & 0777, 0660u);
+}
+
+// A run longer than KARVELO_BRIDGE_LIMIT is stopped by its keeper, and its
+// caller is told why with 255.
+TEST(BridgeLimit, ARunOverTheLimitIsStoppedAndAnswered255) {
+  BridgedBoard board;
+  board.extra_env = {"KARVELO_BRIDGE_LIMIT=1"};
+  board.Start();
+  HeldLock lock(board.c + "/BBS/LISTS/UPLOADS.LST");  // karvelo would wait 10 s for it
+  Caller caller = board.NewCaller("LIMIT000");
+  auto start = std::chrono::steady_clock::now();
+  caller.Submit(RequestText("C:\\KARVELO", kMove));
+  Answer a = caller.Await();
+  ASSERT_TRUE(a.got);
+  EXPECT_LT(karvelo_test::SecondsSince(start), 8.0);
+  EXPECT_EQ(a.level, 255);
+  const std::string message = bridge::DosLineEnds(bridge::BothTexts(bridge::kOverLimit, 1));
+  ASSERT_GE(a.err.size(), message.size());
+  EXPECT_EQ(a.err.substr(a.err.size() - message.size()), message);
+  EXPECT_EQ(board.Stop(SIGTERM), 0);
+  EXPECT_NE(board.Log().find("LIMIT000 [C:\\KARVELO] KARVELO.CFG HB2.GIF 1 3 -> errorlevel 255"), std::string::npos);
+  EXPECT_TRUE(board.Leftovers().empty());
+}
+
+// A program that ignores SIGTERM is killed kStopGraceSeconds later.
+TEST(BridgeLimit, ARunThatIgnoresTheStopIsKilledAfterTheGrace) {
+  BridgedBoard board;
+  const std::string alone = board.dir.path + "/alone";
+  karvelo_test::MakeDirs(alone);
+  WriteFile(alone + "/karvelo-bridge", ReadFile(karvelo_test::KarveloBridgeExe()));
+  WriteFile(alone + "/karvelo", "#!/bin/sh\ntrap '' TERM\necho started\nexec sleep 60\n");
+  chmod((alone + "/karvelo-bridge").c_str(), 0755);
+  chmod((alone + "/karvelo").c_str(), 0755);
+  karvelo_test::MakeDirs(board.spool);
+  Caller caller = board.NewCaller("DEAF0000");
+  caller.Submit(RequestText("C:\\KARVELO", kMove));
+  std::vector<std::string> env = board.Env();
+  env.push_back("KARVELO_BRIDGE_LIMIT=1");
+  auto start = std::chrono::steady_clock::now();
+  RunResult r = karvelo_test::RunProgram({alone + "/karvelo-bridge", "--once", board.spool}, env, board.dir.path);
+  double took = karvelo_test::SecondsSince(start);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_GE(took, 1.0 + bridge::kStopGraceSeconds - 0.5);
+  EXPECT_LT(took, 1.0 + bridge::kStopGraceSeconds + 5);
+  Answer a = caller.Await(1);
+  ASSERT_TRUE(a.got);
+  EXPECT_EQ(a.level, 255);
+  EXPECT_EQ(a.out, "started\r\n");
+  EXPECT_EQ(a.err, bridge::DosLineEnds(bridge::BothTexts(bridge::kOverLimit, 1)));
+}
+
+TEST(BridgeLimit, AValueThatIsNoWholeNumberOfSecondsIsRefused) {
+  BridgedBoard board;
+  for (const char* value : {"0", "-5", "1e3", "60s", "86401", "99999999999999999999"}) {
+    std::vector<std::string> env = board.Env();
+    env.push_back(std::string("KARVELO_BRIDGE_LIMIT=") + value);
+    RunResult r = karvelo_test::RunProgram({karvelo_test::KarveloBridgeExe(), "--once", board.spool}, env,
+                                           board.dir.path);
+    EXPECT_EQ(r.status, 1) << value;
+    EXPECT_EQ(r.err, bridge::BothTexts(bridge::kLimitBad, value)) << value;
+  }
+  EXPECT_EQ(bridge::LimitSeconds(nullptr), bridge::kLimitDefault);
+  EXPECT_EQ(bridge::LimitSeconds(""), bridge::kLimitDefault);
+  EXPECT_EQ(bridge::LimitSeconds("86400"), 86400);
 }
 
 }  // namespace

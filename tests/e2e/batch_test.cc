@@ -247,6 +247,48 @@ TEST(BatchMove, DebuggingShowsEveryStepAndKeepsBackups) {
   EXPECT_EQ(board.Read("C:\\BBS\\LISTS\\UTIL.bak"), second_source);
 }
 
+// Under a UTF-8 locale the typed file name finds the code page 437 name that
+// the board's list holds, and the logs keep code page 437; bytes that are not
+// UTF-8 pass as typed; a name that code page 437 cannot spell is refused with
+// why. With another locale nothing is converted.
+TEST(BatchMove, ANameTypedInUtf8FindsItsCodePage437Name) {
+  const std::string dos_name = "CAF\x90.ZIP";
+  const std::string utf8_name = "CAF\xC3\x89.ZIP";
+  const struct {
+    const char* locale;
+    std::string typed;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"LANG=C.UTF-8", utf8_name, 0, ""},
+      {"LC_ALL=C.UTF-8", "caf\xC3\x89.zip", 0, ""},
+      {"LANG=C.UTF-8", dos_name, 0, ""},
+      {"LANG=C.UTF-8", "CAF\xC3\x89\xE2\x82\xAC.ZIP", 10,
+       "karvelo: CAF\xC3\x89\xE2\x82\xAC.ZIP not moved: the name has characters that code page 437, the DOS"
+       " names' character set, lacks; type the name as the list spells it.\n"},
+      {"LC_ALL=C", utf8_name, 10,
+       "karvelo: " + utf8_name + " not moved: the list C:\\BBS\\LISTS\\UTIL.LST of area 1 does not hold it;"
+       " check the name and the area number (karvelo-view shows the list).\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+    MoveBoard board;
+    board.Write(kAreas[0].list, board.List(1) + Entry(dos_name, {"Coffee cups"}));
+    board.Write(std::string(kAreas[0].dir) + dos_name, "beans");
+    board.WriteConfig();
+    std::vector<std::string> env = board.Env();
+    env.push_back(c.locale);
+    RunResult r = karvelo_test::RunProgram({karvelo_test::KarveloExe(), "C:\\KARVELO.CFG", c.typed, "1", "2"}, env,
+                                           board.work);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    if (c.status != 0) continue;
+    EXPECT_EQ(karvelo_test::ReadFile(board.FileIn(2, dos_name)), "beans");
+    EXPECT_NE(board.List(2).find(Entry(dos_name, {"Coffee cups"})), std::string::npos) << board.List(2);
+    EXPECT_EQ(board.Usage(), std::vector<std::string>{Msg13(dos_name, 1, 2)});
+  }
+}
+
 TEST(BatchMove, RefusalsChangeNothing) {
   struct Case {
     const char* what;
@@ -256,24 +298,50 @@ TEST(BatchMove, RefusalsChangeNothing) {
     std::vector<std::string> args;
     int status;
     std::string event;
+    std::string why;  // the line on standard error after "karvelo: "
   } cases[] = {
-      {"not listed", 4, "", "", {"README.TXT", "1", "2"}, 10,
-       "README.TXT is not in 1 file list  (LOCAL)"},
-      {"a directory part", 4, "", "", {"..\\USERS", "1", "2"}, 10,
-       "..\\USERS is not in 1 file list  (LOCAL)"},
-      {"a drive", 4, "", "", {"A:B", "1", "2"}, 10, "A:B is not in 1 file list  (LOCAL)"},
-      {"parent directory", 4, "", "", {"..", "1", "2"}, 10, ".. is not in 1 file list  (LOCAL)"},
-      {"no such target", 20, "", "", {"HB2.GIF", "1", "99"}, 11, "Area 99 does not exist  (LOCAL)"},
-      {"neither area", 4, "", "", {"HB2.GIF", "50", "60"}, 11, "Area 50 does not exist  (LOCAL)"},
-      {"origin forbidden", 4, "1", "", {"HB2.GIF", "1", "2"}, 12,
-       "Trying to move from 1 area  (LOCAL)"},
-      {"target forbidden", 4, "", "2", {"HB2.GIF", "1", "2"}, 13,
-       "Trying to move to 2 area  (LOCAL)"},
-      {"lower position decides", 4, "5 7", "3", {"HB2.GIF", "7", "3"}, 13,
-       "Trying to move to 3 area  (LOCAL)"},
-      {"forbidden before lookup", 2, "7", "", {"HB2.GIF", "7", "3"}, 12,
-       "Trying to move from 7 area  (LOCAL)"},
-      {"area 0", 4, "", "", {"HB2.GIF", "0", "2"}, 12, "Trying to move from 0 area  (LOCAL)"},
+      {"not listed", 4, "", "", {"README.TXT", "1", "2"}, 10, "README.TXT is not in 1 file list  (LOCAL)",
+       "README.TXT not moved: the list C:\\BBS\\LISTS\\UTIL.LST of area 1 does not hold it; check the name and"
+       " the area number (karvelo-view shows the list)."},
+      {"a directory part", 4, "", "", {"..\\USERS", "1", "2"}, 10, "..\\USERS is not in 1 file list  (LOCAL)",
+       "..\\USERS not moved: the list C:\\BBS\\LISTS\\UTIL.LST of area 1 does not hold it; check the name and"
+       " the area number (karvelo-view shows the list)."},
+      {"a drive", 4, "", "", {"A:B", "1", "2"}, 10, "A:B is not in 1 file list  (LOCAL)",
+       "A:B not moved: the list C:\\BBS\\LISTS\\UTIL.LST of area 1 does not hold it; check the name and"
+       " the area number (karvelo-view shows the list)."},
+      {"parent directory", 4, "", "", {"..", "1", "2"}, 10, ".. is not in 1 file list  (LOCAL)",
+       ".. not moved: the list C:\\BBS\\LISTS\\UTIL.LST of area 1 does not hold it; check the name and"
+       " the area number (karvelo-view shows the list)."},
+      {"no such target", 20, "", "", {"HB2.GIF", "1", "99"}, 11, "Area 99 does not exist  (LOCAL)",
+       "HB2.GIF not moved: area 99 does not exist, the area list C:\\BBS\\AREAS.DAT has 20 areas;"
+       " give an area from 1 to 20."},
+      {"neither area", 4, "", "", {"HB2.GIF", "50", "60"}, 11, "Area 50 does not exist  (LOCAL)",
+       "HB2.GIF not moved: area 50 does not exist, the area list C:\\BBS\\AREAS.DAT has 4 areas;"
+       " give an area from 1 to 4."},
+      {"origin forbidden", 4, "1", "", {"HB2.GIF", "1", "2"}, 12, "Trying to move from 1 area  (LOCAL)",
+       "HB2.GIF not moved: NotAreaOri in C:\\KARVELO.CFG forbids moves out of area 1; move it out of another"
+       " area, or take 1 out of NotAreaOri."},
+      {"target forbidden", 4, "", "2", {"HB2.GIF", "1", "2"}, 13, "Trying to move to 2 area  (LOCAL)",
+       "HB2.GIF not moved: NotAreaTar in C:\\KARVELO.CFG forbids moves into area 2; choose another area, or"
+       " take 2 out of NotAreaTar."},
+      {"lower position decides", 4, "5 7", "3", {"HB2.GIF", "7", "3"}, 13, "Trying to move to 3 area  (LOCAL)",
+       "HB2.GIF not moved: NotAreaTar in C:\\KARVELO.CFG forbids moves into area 3; choose another area, or"
+       " take 3 out of NotAreaTar."},
+      {"forbidden before lookup", 2, "7", "", {"HB2.GIF", "7", "3"}, 12, "Trying to move from 7 area  (LOCAL)",
+       "HB2.GIF not moved: area 7 does not exist, the area list C:\\BBS\\AREAS.DAT has 2 areas;"
+       " give an area from 1 to 2."},
+      {"area 0", 4, "", "", {"HB2.GIF", "0", "2"}, 12, "Trying to move from 0 area  (LOCAL)",
+       "HB2.GIF not moved: area 0 does not exist, the area list C:\\BBS\\AREAS.DAT has 4 areas;"
+       " give an area from 1 to 4."},
+      // Positions past the area count still count up to each line's last number.
+      {"origin named past the count", 4, "9 9 9 9 9 9 1", "", {"HB2.GIF", "1", "2"}, 12,
+       "Trying to move from 1 area  (LOCAL)",
+       "HB2.GIF not moved: NotAreaOri in C:\\KARVELO.CFG forbids moves out of area 1; move it out of another"
+       " area, or take 1 out of NotAreaOri."},
+      {"target named past the count", 4, "", "9 9 9 9 9 9 2", {"HB2.GIF", "1", "2"}, 13,
+       "Trying to move to 2 area  (LOCAL)",
+       "HB2.GIF not moved: NotAreaTar in C:\\KARVELO.CFG forbids moves into area 2; choose another area, or"
+       " take 2 out of NotAreaTar."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -285,6 +353,7 @@ TEST(BatchMove, RefusalsChangeNothing) {
     RunResult r = board.Run(c.args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(AfterBanner(r.out), "");
+    EXPECT_EQ(r.err, "karvelo: " + c.why + "\n");
     EXPECT_EQ(board.UserLog(), std::vector<std::string>{c.event});
     EXPECT_TRUE(board.Errors().empty());
     EXPECT_TRUE(board.Usage().empty());
@@ -298,9 +367,11 @@ TEST(BatchMove, ARefusalWithDebuggingOnGoesToStandardError) {
   const struct {
     const char* language;
     std::string event;
+    std::string why;  // the refusal's own line follows the echo
   } cases[] = {
-      {"ENGLISH", "Trying to move to 2 area  (LOCAL)"},
-      {"FRENCH", "Tentative de move vers 2  (LOCAL)"},
+      {"ENGLISH", "Trying to move to 2 area  (LOCAL)", "\nkarvelo: HB2.GIF not moved: NotAreaTar in"},
+      {"FRENCH", "Tentative de move vers 2  (LOCAL)",
+       "\nkarvelo: HB2.GIF non d\x82plac\x82 : NotAreaTar de C:\\KARVELO.CFG interdit les moves vers l'area 2 ;"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
@@ -311,7 +382,8 @@ TEST(BatchMove, ARefusalWithDebuggingOnGoesToStandardError) {
     RunResult r = board.Run({"HB2.GIF", "1", "2"});
     EXPECT_EQ(r.status, 13);
     EXPECT_EQ(board.UserLog(), std::vector<std::string>{c.event});
-    EXPECT_EQ(MaskStamps(r.err), EchoLine(c.event));
+    EXPECT_EQ(MaskStamps(r.err).substr(0, EchoLine(c.event).size()), EchoLine(c.event));
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find(c.event), std::string::npos) << r.out;
   }
 }
@@ -449,6 +521,7 @@ RunResult RunInjected(const MoveBoard& board, const std::string& inject,
 // it was started for, finishes that move first.
 TEST(BatchMoveFaults, AFailedCommitStepIsFinishedByTheNextRun) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   const std::string unfinished = "MOVE of HB2.GIF unfinished: fix the cause above, the next run will complete it";
   struct Case {
@@ -513,6 +586,7 @@ TEST(BatchMoveFaults, AFailedCommitStepIsFinishedByTheNextRun) {
 // own advice, no hint of a failed call pointing at the configuration.
 TEST(BatchMoveFaults, AJournalNotAsRecordedStopsEveryRunWithItsOwnLine) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   MoveBoard board;
   ASSERT_EQ(RunInjected(board, "rename,renameat,renameat2:error=EIO:when=2", {"HB2.GIF", "1", "2"}).status, 255);
@@ -531,6 +605,7 @@ TEST(BatchMoveFaults, AJournalNotAsRecordedStopsEveryRunWithItsOwnLine) {
 
 TEST(BatchMoveFaults, AFailedCopyAcrossDrivesChangesNothing) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is not usable here";
   const std::vector<std::string> args = {"HB2.GIF", "1", "3"};
   MoveBoard clean;
@@ -561,6 +636,7 @@ TEST(BatchMoveFaults, AFailedCopyAcrossDrivesChangesNothing) {
 
 TEST(BatchMoveFaults, ARenameRefusedAsAnotherFileSystemFallsBackToACopy) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   MoveBoard board;
   RunResult r = RunInjected(board, "renameat2:error=EXDEV:when=1", {"HB2.GIF", "1", "2"});
@@ -599,6 +675,7 @@ std::map<std::string, int> CountCalls(const MoveBoard& board, const std::string&
 
 TEST(BatchMoveFaults, EveryFailedOrKilledCallLeavesAConsistentBoard) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   const std::vector<std::string> args = {"HB2.GIF", "1", "3"};  // C: to D:, copies
   const std::string calls = "openat,write,fsync,rename,renameat2,unlink,unlinkat,linkat";
@@ -657,11 +734,12 @@ TEST(BatchMoveFaults, EveryFailedOrKilledCallLeavesAConsistentBoard) {
 }
 
 TEST(BatchMoveFaults, AnUnwritableListDirectoryKeepsTheOldList) {
-  if (geteuid() == 0) GTEST_SKIP() << "directory permissions do not bind root";
+  if (auto why = karvelo_test::NativeOnly("another user than root's"); !why.empty()) GTEST_SKIP() << why;
   MoveBoard board;
   board.Write("D:\\TEMP\\README", "");
   board.Set("TempFile1", "D:\\TEMP\\TEMP1.$$$");
   std::string old_source = board.List(1);
+  karvelo_test::ScopedUnprivileged as_nobody(board.root.path);
   chmod(board.Host("C:\\BBS\\LISTS").c_str(), 0555);
   RunResult r = board.Run({"HB2.GIF", "1", "2"});
   chmod(board.Host("C:\\BBS\\LISTS").c_str(), 0755);

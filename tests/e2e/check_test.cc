@@ -188,6 +188,9 @@ const Fault kFaults[] = {
        b.Replace("KARVELO/KARVELO.CFG", "ToField=FILE MOVER", std::string("ToField=FILE\0MOVER", 18));
      },
      1, "C:\\KARVELO\\KARVELO.CFG, line 19", "NUL byte"},
+    {"MisspeltProtection",
+     [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "NotAreaTar=1 7", "NotareaTar=1 7"); }, 2,
+     "C:\\KARVELO\\KARVELO.CFG: no line sets NotAreaTar", "karvelo refuses to run without this protection"},
     {"ForbiddenAreaThatDoesNotExist",
      [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "NotAreaTar=1 7", "NotAreaTar=1 7 99"); }, 1,
      "C:\\KARVELO\\KARVELO.CFG, line 23", "names area 99"},
@@ -564,9 +567,10 @@ INSTANTIATE_TEST_SUITE_P(DemoBoard, Preview, testing::ValuesIn(kMoves),
                          [](const testing::TestParamInfo<Move>& info) { return info.param.name; });
 
 TEST(Preview, ADirectoryThatTakesNoFileFailsLikeTheRealMove) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
+  if (auto why = karvelo_test::NativeOnly("another user than root's"); !why.empty()) GTEST_SKIP() << why;
   for (const char* dir : {"FILES/GRAPHICS", "BBS/LISTS", "FILES/UPLOADS"}) {
     DemoCopy board;
+    karvelo_test::ScopedUnprivileged as_nobody(board.dir.path);
     ASSERT_EQ(chmod(board.Path(dir).c_str(), 0555), 0);
     RunResult preview = CheckUnchanged(board, {"HB2.GIF", "1", "3"});
     RunResult real = board.Run(karvelo_test::KarveloExe(), {"HB2.GIF", "1", "3"});

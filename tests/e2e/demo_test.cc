@@ -41,6 +41,7 @@ RunResult RunDemo(const TempDir& tmp, std::vector<std::string> env) {
 }
 
 TEST(DemoRun, PrintedCommandsRunAgainAsPrinted) {
+  if (auto why = karvelo_test::NotUnderEmulator("the demo script, a program of the build machine, to start the programs of the target"); !why.empty()) GTEST_SKIP() << why;
   if (auto why = karvelo_test::NativeOnly("the demo script and the programs of this build"); !why.empty()) {
     GTEST_SKIP() << why;
   }
@@ -71,6 +72,7 @@ TEST(DemoRun, PrintedCommandsRunAgainAsPrinted) {
 // Under a UTF-8 locale the programs print UTF-8 themselves: the demo shows
 // their output as it is, and only the board's code page 437 files converted.
 TEST(DemoRun, ProgramOutputIsConvertedOnceUnderAUtf8Locale) {
+  if (auto why = karvelo_test::NotUnderEmulator("the demo script, a program of the build machine, to start the programs of the target"); !why.empty()) GTEST_SKIP() << why;
   if (auto why = karvelo_test::NativeOnly("the demo script and the programs of this build"); !why.empty()) {
     GTEST_SKIP() << why;
   }

@@ -661,6 +661,7 @@ void RunOnePoint(const Scenario& s, const Expectations& e, const std::vector<Fau
 // fault. KARVELO_FAULTS_POINTS set in the environment lists the calls.
 void RunFaultLoop(const Scenario& s, Fault fault) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is missing or cannot trace here";
   FaultBoard clean(s);
   Expectations e = Expect(s, clean);
@@ -912,6 +913,7 @@ NextRun RunNextOn(const Scenario& s, const Expectations& e, const Tree& tree) {
 
 void RunPowerCuts(const Scenario& s) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is missing or cannot trace here";
   FaultBoard clean(s);
   Expectations e = Expect(s, clean);
@@ -995,6 +997,7 @@ void RunPowerCuts(const Scenario& s) {
 // also changed the temporary files' directory) may still be lost.
 void CheckJournalOrder(const Scenario& s) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is missing or cannot trace here";
   FaultBoard clean(s);
   Expectations e = Expect(s, clean);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -440,6 +441,104 @@ TEST(ScanRequests, DebuggingEchoesEveryLineAndCopiesEveryMessage) {
   board.ExpectLists();
 }
 
+// ---------------------------------------------------------- runaway scans
+// A request line in a template and a ToField that is not written as a sender
+// reads would make the scan answer its own replies without end; one message
+// of many request lines, a flood of moves and replies.
+
+// A scan natively bounded in time, so that a scan that never ends fails.
+RunResult BoundedScan(const ScanBoard& board) {
+  if (!karvelo_test::TestRunner().empty()) return board.Scan();
+  return karvelo_test::RunBoardUnder(board, {"/usr/bin/timeout", "60"}, {});
+}
+
+TEST(ScanRunaway, TheProgramsOwnRepliesAreNeverCarriedOut) {
+  // A sender is trimmed and upper-cased, and so is ToField to recognise it.
+  for (const char* to_field : {"MOVER ", "Mover"}) {
+    SCOPED_TRACE(std::string("ToField \"") + to_field + "\"");
+    ScanBoard board;
+    board.Set("ToField", to_field);
+    board.Users({{"JOHN DOE", 60}, {"MOVER", 60}});
+    // The reply to a request holds a request line addressed to ToField.
+    board.Write("C:\\KARVELO\\NOFILE.TPL", "NOWHERE.ZIP 1 2\r\n");
+    FixtureMessage own = From("MOVER", "NOWHERE.ZIP 1 2");
+    own.to = to_field;
+    board.Messages({own});
+    RunResult r = BoundedScan(board);
+    EXPECT_EQ(r.status, 0);
+    auto messages = board.Parsed();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(static_cast<unsigned char>(messages[0].header[120]), 226);
+    EXPECT_EQ(board.Log("UserLogFile"), std::vector<std::string>{});
+  }
+}
+
+TEST(ScanRunaway, RequestLinesPastTheTwentiethGetOneReply) {
+  struct Case {
+    const char* language;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"ENGLISH",
+       "Your message holds 23 move requests: only the first 20 were carried out.\n"
+       "The 3 after them, from \"NO21.ZIP 1 2 please\" on, were not: send them in another message.\n"},
+      {"FRENCH",
+       "Votre message contient 23 demandes de d\x82placement : seules les 20 premi\x8Ares ont \x82t\x82 "
+       "trait\x82" "es.\nLes 3 suivantes, \x85 partir de \"NO21.ZIP 1 2 please\", ne l'ont pas \x82t\x82 :"
+       " envoyez-les dans un autre message.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ScanBoard board;
+    board.Set("Language", c.language);
+    // Lines that are no request are not counted.
+    std::string body = "Hello\nHB2.GIF 1 1\n";
+    for (int i = 1; i <= 20; ++i) body += "NO" + std::to_string(i) + ".ZIP 1 2\n";
+    body += "NO21.ZIP 1 2 please\nONE.ZIP 1 3\nNO23.ZIP 1 2";
+    board.Messages({From("JOHN DOE", body)});
+    RunResult r = board.Scan();
+    EXPECT_EQ(r.status, 0);
+    board.ExpectLists();  // ONE.ZIP, the 22nd request, stays where it is
+    auto messages = board.Parsed();
+    ASSERT_EQ(messages.size(), 22u);
+    EXPECT_EQ(messages[20].text, "NOFILE NO20.ZIP 01 02\n");
+    EXPECT_EQ(messages[21].to, "JOHN DOE");
+    EXPECT_EQ(messages[21].subject, kSubject);
+    EXPECT_EQ(messages[21].text, c.reply);
+  }
+}
+
+// The postings' flushes would take seconds on a disk: the board lies in
+// memory where the host has such a place.
+TEST(ScanRunaway, AScanPostsAtMostAThousandMessagesAndLeavesTheRest) {
+  std::unique_ptr<karvelo_test::ScopedEnv> in_memory;
+  if (karvelo_test::FileExists("/dev/shm")) in_memory = std::make_unique<karvelo_test::ScopedEnv>("TMPDIR", "/dev/shm");
+  ScanBoard board;
+  // 21 request lines of files in no list: 20 refusals and the reply about the
+  // last line, 21 postings per message.
+  std::string body;
+  for (int i = 1; i <= 21; ++i) body += "NO" + std::to_string(i) + ".ZIP 1 2\n";
+  std::vector<FixtureMessage> requests(50, From("JOHN DOE", body));
+  board.Messages(requests);
+  RunResult r = board.Scan();
+  EXPECT_EQ(r.status, 0);
+  // 47 messages make 987 postings; the 48th could pass 1,000.
+  auto messages = board.Parsed();
+  ASSERT_EQ(messages.size(), 50u + 47 * 21);
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(static_cast<unsigned char>(messages[i].header[120]), i < 47 ? 226 : 225) << i;
+  }
+  auto usage = board.Log("UseLogFile");
+  ASSERT_FALSE(usage.empty());
+  EXPECT_EQ(usage.back(), "Limit of 1000 messages posted by one scan reached: 3 message(s) left for the next scan");
+  // The next scan takes the messages left.
+  EXPECT_EQ(board.Scan().status, 0);
+  messages = board.Parsed();
+  ASSERT_EQ(messages.size(), 50u + 50 * 21);
+  EXPECT_EQ(static_cast<unsigned char>(messages[49].header[120]), 226);
+  EXPECT_EQ(board.Log("UseLogFile").back(), ScanEvent());
+}
+
 // ----------------------------------------------------------------- rescans
 
 TEST(ScanAgain, SecondScanProcessesNothingAndOwnForwardsAreIgnored) {
@@ -491,6 +590,7 @@ std::string Unfinished(const std::string& name) {
 
 TEST(ScanPending, AMoveWhoseCommitFailedIsFinishedByTheNextScan) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is not usable here";
   ScanBoard board;
   board.Messages({From("JOHN DOE", "HB2.GIF 1 2")});
@@ -521,6 +621,7 @@ TEST(ScanPending, AMoveWhoseCommitFailedIsFinishedByTheNextScan) {
 
 TEST(ScanPending, AScanWhoseRecoveryFailsEndsBeforeItsWalk) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is not usable here";
   ScanBoard board;
   board.Messages({From("JOHN DOE", "HB2.GIF 1 2")});

@@ -44,7 +44,8 @@ const std::string kUsage =
     "ou bien:\n"
     "  . KARVELO config_file                             (scan mail)\n\n"
     "------------\n"
-    "Tapez:   KARVELO ?   pour obtenir les \"errorlevels\"\n";
+    "Tapez:   KARVELO ?   pour obtenir les \"errorlevels\"\n"
+    "karvelo: tapez karvelo --help pour l'aide compl\x8Ate.\n";
 
 // The banner is French: its build time is unknown here, its shape is not.
 void ExpectBanner(const std::string& line) {
@@ -123,6 +124,15 @@ TEST(StartUpRun, ConfigurationMissingOrNotValid) {
   const std::string host = board.Host("C:\\KARVELO.CFG");
   std::string extra_line = board.ConfigText() + "Security=10\r\n";
   std::string no_equals = "Language=ENGLISH\r\nabc\r\n" + board.ConfigText();
+  // Misspelt keys set nothing: 21 lines still count.
+  auto misspelt = [&](std::vector<std::pair<std::string, std::string>> changes) {
+    std::string text = board.ConfigText();
+    for (const auto& [from, to] : changes) text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::string unset_hint =
+      "karvelo: C:\\KARVELO.CFG: no line sets %s, and without it this protection would be off;"
+      " add the line %s=value (an empty NotAreaOri or NotAreaTar forbids nothing), then run again.\n";
   const Case cases[] = {
       {"missing", "",
        "D\x82sol\x82! Je ne trouve pas le fichier de configuration\nsuivant : C:\\KARVELO.CFG !\n" +
@@ -138,15 +148,26 @@ TEST(StartUpRun, ConfigurationMissingOrNotValid) {
        "V\x82rifiez le contenu.\n"
        "karvelo: C:\\KARVELO.CFG : lecture arr\x88t\x82" "e \x85 la ligne 2, apr\x8As 2 lignes compt\x82" "es ;"
        " lancez karvelo-check C:\\KARVELO.CFG pour voir pourquoi.\n"},
+      {"a protection unset", misspelt({{"NotAreaTar=", "NotareaTar="}}),
+       "Sorry ! the configuration file: C:\\KARVELO.CFG\nis not valid. Please look it over.\n" +
+           karvelo_test::FormatMessage(unset_hint.c_str(), "NotAreaTar", "NotAreaTar")},
+      {"two protections unset", misspelt({{"Security=", "security="}, {"NotAreaOri=", "NotAreaOri ="}}),
+       "Sorry ! the configuration file: C:\\KARVELO.CFG\nis not valid. Please look it over.\n" +
+           karvelo_test::FormatMessage(unset_hint.c_str(), "Security", "Security") +
+           karvelo_test::FormatMessage(unset_hint.c_str(), "NotAreaOri", "NotAreaOri")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.config.empty()) unlink(board.Host("C:\\KARVELO.CFG").c_str());
     else board.Write("C:\\KARVELO.CFG", c.config);
-    RunResult r = board.RunArgs({"c:\\karvelo.cfg"});
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(AfterBanner(r), "");
-    EXPECT_EQ(karvelo_test::MaskReasons(r.err), c.expected);
+    // Both modes are refused alike.
+    for (std::vector<std::string> args : {std::vector<std::string>{"c:\\karvelo.cfg"},
+                                          std::vector<std::string>{"c:\\karvelo.cfg", "A.ZIP", "1", "2"}}) {
+      RunResult r = board.RunArgs(args);
+      EXPECT_EQ(r.status, 255);
+      EXPECT_EQ(AfterBanner(r), "");
+      EXPECT_EQ(karvelo_test::MaskReasons(r.err), c.expected);
+    }
   }
 }
 
@@ -154,21 +175,27 @@ TEST(StartUpRun, SameAreasEndAfterTheBannerWithALowerCaseConfigurationPath) {
   Board board;
   board.Set("DebugFlag", "ON");
   karvelo_test::WriteFile(board.drive_c + "/karvelo.cfg", board.ConfigText());
-  const std::vector<std::vector<std::string>> calls = {
-      {"c:\\karvelo.cfg", "hb2.gif", "5", "5"},
-      {"c:/Karvelo.Cfg", "x", "abc", "0"},  // no digits: area 0
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } calls[] = {
+      {{"c:\\karvelo.cfg", "hb2.gif", "5", "5"},
+       "karvelo: HB2.GIF not moved: the origin and the target are both area 5; give two different areas.\n"},
+      {{"c:/Karvelo.Cfg", "x", "abc", "0"},  // no digits: area 0
+       "karvelo: X not moved: the origin and the target are both area 0; give two different areas.\n"},
   };
-  for (const auto& args : calls) {
-    SCOPED_TRACE(args[2]);
-    RunResult r = board.RunArgs(args);
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.args[2]);
+    RunResult r = board.RunArgs(c.args);
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(AfterBanner(r), "");
-    EXPECT_EQ(r.err, "");
+    // Said on standard error only: nothing is logged.
+    EXPECT_EQ(r.err, c.err);
   }
   EXPECT_TRUE(karvelo_test::ListDir(board.drive_c + "/KARVELO").empty()) << "no log written";
 }
 
-// A little-endian field of an ELF64 file.
+// A little-endian field of an ELF (or PE) file.
 long ElfField(const std::string& elf, long at, int size) {
   std::uint64_t v = 0;
   for (int i = size - 1; i >= 0; --i) {
@@ -177,28 +204,51 @@ long ElfField(const std::string& elf, long at, int size) {
   return static_cast<long>(v);
 }
 
-// The file offset of the named section's header in an ELF64 file, or -1.
+// Where the fields this test reads sit in a little-endian ELF file of either
+// class: offsets and sizes of the header's section table fields, of a
+// section header's, of a symbol's.
+struct ElfLayout {
+  int word;                          // 4 or 8: an address or offset
+  long shoff, shnum, shstrndx;       // in the file header
+  long sh_size, sh_addr, sh_offset;  // a section header: its size, fields
+  long sym_size, st_value;           // a symbol: its size, its value
+  long section_size;                 // a section header's sh_size field
+};
+
+ElfLayout LayoutOf(const std::string& elf) {
+  constexpr char kClass64 = 2;
+  if (elf[4] == kClass64) return {8, 0x28, 0x3C, 0x3E, 64, 16, 24, 24, 8, 32};
+  return {4, 0x20, 0x30, 0x32, 40, 12, 16, 16, 4, 20};
+}
+
+// The file offset of the named section's header in an ELF file, or -1.
 long SectionHeader(const std::string& elf, const char* name) {
-  long shoff = ElfField(elf, 0x28, 8);
-  long names = ElfField(elf, shoff + ElfField(elf, 0x3E, 2) * 64 + 24, 8);
-  for (long i = 0; i < ElfField(elf, 0x3C, 2); ++i) {
-    long sh = shoff + i * 64;
+  const ElfLayout l = LayoutOf(elf);
+  long shoff = ElfField(elf, l.shoff, l.word);
+  long names = ElfField(elf, shoff + ElfField(elf, l.shstrndx, 2) * l.sh_size + l.sh_offset, l.word);
+  for (long i = 0; i < ElfField(elf, l.shnum, 2); ++i) {
+    long sh = shoff + i * l.sh_size;
     if (std::strcmp(elf.c_str() + names + ElfField(elf, sh, 4), name) == 0) return sh;
   }
   return -1;
 }
 
-// The file offset of a function's first byte in an unstripped ELF64 file, or -1.
+// The file offset of a function's first byte in an unstripped ELF file, or
+// -1. An ARM symbol's lowest bit only says that the function is Thumb code.
 long FunctionOffset(const std::string& elf, const char* mangled) {
+  constexpr long kMachineArm = 40;
+  const ElfLayout l = LayoutOf(elf);
   long symtab = SectionHeader(elf, ".symtab");
   long strtab = SectionHeader(elf, ".strtab");
   long text = SectionHeader(elf, ".text");
   if (symtab < 0 || strtab < 0 || text < 0) return -1;
-  long first = ElfField(elf, symtab + 24, 8);
-  long names = ElfField(elf, strtab + 24, 8);
-  for (long at = first; at < first + ElfField(elf, symtab + 32, 8); at += 24) {
+  long first = ElfField(elf, symtab + l.sh_offset, l.word);
+  long names = ElfField(elf, strtab + l.sh_offset, l.word);
+  const long thumb_bit = ElfField(elf, 18, 2) == kMachineArm ? 1 : 0;
+  for (long at = first; at < first + ElfField(elf, symtab + l.section_size, l.word); at += l.sym_size) {
     if (std::strcmp(elf.c_str() + names + ElfField(elf, at, 4), mangled) == 0) {
-      return ElfField(elf, at + 8, 8) - ElfField(elf, text + 16, 8) + ElfField(elf, text + 24, 8);
+      long value = ElfField(elf, at + l.st_value, l.word) & ~thumb_bit;
+      return value - ElfField(elf, text + l.sh_addr, l.word) + ElfField(elf, text + l.sh_offset, l.word);
     }
   }
   return -1;
@@ -251,12 +301,13 @@ TEST(StartUpRun, StrippedCopiesRunAndADamagedLoadedByteIsRefused) {
                     "(StartUpRun.StrippedWindowsCopiesRunAndADamagedCodeByteIsRefused)";
   }
   const std::string built = ReadFile(karvelo_test::KarveloExe());
+  const std::string strip = karvelo_test::TargetTool("strip"), objcopy = karvelo_test::TargetTool("objcopy");
   ExpectCopiesRunAndDamageRefused(built, "karvelo",
-                                  {"true", "strip karvelo", "strip --strip-debug karvelo",
-                                   "strip --strip-unneeded karvelo",
-                                   "objcopy --only-keep-debug karvelo karvelo.debug && "
-                                   "strip --remove-section=.comment --remove-section=.note karvelo && "
-                                   "objcopy --add-gnu-debuglink=karvelo.debug karvelo"},
+                                  {"true", strip + " karvelo", strip + " --strip-debug karvelo",
+                                   strip + " --strip-unneeded karvelo",
+                                   objcopy + " --only-keep-debug karvelo karvelo.debug && " + strip +
+                                       " --remove-section=.comment --remove-section=.note karvelo && " +
+                                       objcopy + " --add-gnu-debuglink=karvelo.debug karvelo"},
                                   FunctionOffset(built, "_ZN5areas12RewriteListsEv") + 5);
 }
 

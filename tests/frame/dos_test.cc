@@ -253,23 +253,29 @@ TEST(DosRenameTest, RenameRefusesAnExistingTargetAndReplaceReplaces) {
 
 // ---------------------------------------------------------------- time
 
+// Times past January 2038 need a 64-bit time_t on a 32-bit host too.
 TEST(DosTimeTest, LocalTimeFollowsTz) {
-  // 1994-08-09 23:30:05 UTC, a Tuesday
-  constexpr std::uint32_t kWhen = 776475005;
+  constexpr std::uint32_t k1994 = 776475005;    // 1994-08-09 23:30:05 UTC, a Tuesday
+  constexpr std::uint32_t k2040 = 2214129600u;  // 2040-02-29 12:00:00 UTC, a Wednesday
+  constexpr std::uint32_t kLast = 0xFFFFFFFFu;  // 2106-02-07 06:28:15 UTC, a Sunday
   struct Case {
+    std::uint32_t when;
     const char* tz;
     frame::DosDateTime want;
   } cases[] = {
-      {"UTC0", {9, 7, 1994, 2, 23, 30, 5}},
-      {"CET-1CEST,M3.5.0,M10.5.0/3", {10, 7, 1994, 3, 1, 30, 5}},  // summer time, next day
+      {k1994, "UTC0", {9, 7, 1994, 2, 23, 30, 5}},
+      {k1994, "CET-1CEST,M3.5.0,M10.5.0/3", {10, 7, 1994, 3, 1, 30, 5}},  // summer time, next day
+      {k2040, "UTC0", {29, 1, 2040, 3, 12, 0, 0}},
+      {k2040, "CET-1CEST,M3.5.0,M10.5.0/3", {29, 1, 2040, 3, 13, 0, 0}},
+      {kLast, "UTC0", {7, 1, 2106, 0, 6, 28, 15}},
   };
   for (const Case& k : cases) {
     ScopedEnv tz("TZ", k.tz);
-    frame::DosDateTime got = frame::DosLocalTime(kWhen);
+    frame::DosDateTime got = frame::DosLocalTime(k.when);
     EXPECT_EQ((std::vector<int>{got.day, got.month, got.year, got.weekday, got.hour, got.minute, got.second}),
               (std::vector<int>{k.want.day, k.want.month, k.want.year, k.want.weekday, k.want.hour,
                                 k.want.minute, k.want.second}))
-        << k.tz;
+        << k.when << " " << k.tz;
   }
   std::uint32_t now = frame::DosTime();
   EXPECT_LE(static_cast<std::int64_t>(now) - static_cast<std::int64_t>(std::time(nullptr)), 1);

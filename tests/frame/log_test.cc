@@ -4,11 +4,13 @@
 // line, and the month and day names of both languages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "frame/catalogue.h"
 #include "frame/config.h"
@@ -221,23 +223,44 @@ TEST_F(LogTest, AnErrorLineIsFollowedByTheCauseOfTheFailedCall) {
                                   LogLine(stamp, "no cause", "\r\n") + LogLine(stamp, "unrelated", "\r\n"));
 }
 
-// A log that cannot be opened gets nothing. An error line still goes to
-// standard error, followed by why its log could not be written; a usage line
-// (debugging on) is not echoed.
-TEST_F(LogTest, ALogThatCannotBeOpenedGetsNothingAndOnlyAnErrorIsSaid) {
-  const std::string log = dir_.path + "/NO/SUCH/ERROR.LOG";
-  frame::CopyText(frame::g_config.ErrorLogFile, log.c_str(), frame::kPathValue);
-  frame::CopyText(frame::g_config.UseLogFile, dir_.path.c_str(), frame::kPathValue);
-  frame::g_config.DebugFlag[0] = 1;
-  CaptureConsole capture;
-  frame::LogError("%s", "lost");
-  frame::LogUsage("%s", "lost");
-  capture.Stop();
-  EXPECT_EQ(capture.out, "");
-  EXPECT_EQ(karvelo_test::MaskReasons(karvelo_test::MaskStamps(capture.err)),
-            LogLine("<stamp>", "lost", "\n") + "karvelo: " + log + " (" + karvelo_test::HostSpelling(log) +
-                ") : <reason> ; v\x82rifiez le chemin dans la configuration ou dans la liste des areas.\n");
+// A line that its log cannot take, whichever the log, goes to standard error
+// once (never to standard output), followed by why the log took nothing:
+// a log that cannot be opened, and one on a full disk.
+TEST_F(LogTest, ALineItsLogCannotTakeIsSaidOnStandardErrorWithWhy) {
+  const std::string missing = dir_.path + "/NO/SUCH/ERROR.LOG";
+  struct Case {
+    const char* what;
+    char* key;
+    void (*log)(const char*, ...);
+    std::string path;
+  };
+  frame::Config& c = frame::g_config;
+  std::vector<Case> cases = {
+      {"error log", c.ErrorLogFile, frame::LogError, missing},
+      {"user log", c.UserLogFile, frame::LogUser, missing},
+      {"usage log", c.UseLogFile, frame::LogUsage, missing},
+  };
+  // A write that the disk refuses (POSIX hosts have a device for it).
+  if (karvelo_test::FileExists("/dev/full")) cases.push_back({"full disk", c.UseLogFile, frame::LogUsage, "/dev/full"});
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    frame::ResetConfig();
+    frame::CopyText(k.key, k.path.c_str(), frame::kPathValue);
+    frame::g_config.DebugFlag[0] = 1;
+    frame::g_log_failed = false;
+    CaptureConsole capture;
+    k.log("%s", "lost");
+    capture.Stop();
+    EXPECT_TRUE(frame::g_log_failed);
+    EXPECT_EQ(capture.out, "");
+    std::string err = karvelo_test::MaskReasons(karvelo_test::MaskStamps(capture.err));
+    std::string head = LogLine("<stamp>", "lost", "\n") + "karvelo: " + k.path + " (" +
+                       karvelo_test::HostSpelling(k.path) + ") : <reason> ; ";
+    EXPECT_EQ(err.substr(0, head.size()), head) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+  }
   EXPECT_FALSE(karvelo_test::FileExists(dir_.path + "/NO"));
+  frame::g_log_failed = false;
 }
 
 TEST_F(LogTest, SilencedLogsWriteAndEchoNothing) {

@@ -38,6 +38,9 @@ std::string OnPath(const char* name) {
 }  // namespace
 
 std::string DosboxMissing() {
+  // DOSBox here is the build machine's own program, whatever the target:
+  // under the emulator these tests would only repeat the native run.
+  if (std::string why = NotUnderEmulator("DOSBox of the target"); !why.empty()) return why;
   if (OnPath("dosbox").empty()) return "dosbox is not installed (apt-get install dosbox)";
   if (std::string(KARVELO_COM).empty()) return "KARVELO.COM was not built: nasm was not found";
   return "";

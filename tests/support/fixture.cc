@@ -56,6 +56,28 @@ std::string NativeOnly(const char* what) {
          TestRunner() + ")";
 }
 
+std::string TestEmulator() {
+#ifdef KARVELO_TEST_EMULATOR
+  return KARVELO_TEST_EMULATOR;
+#else
+  return "";
+#endif
+}
+
+std::string NotUnderEmulator(const char* what) {
+  if (TestEmulator().empty()) return "";
+  return std::string("needs ") + what + ", which a program run under " + TestEmulator() +
+         " cannot do; covered by the build machine's native run";
+}
+
+std::string TargetTool(const std::string& tool) {
+#ifdef KARVELO_TARGET_TOOL_PREFIX
+  return KARVELO_TARGET_TOOL_PREFIX + tool;
+#else
+  return tool;
+#endif
+}
+
 std::string HostOf(const std::string& dos_path) {
   std::string host;
   if (!frame::HostPath(dos_path.c_str(), &host)) return "<unmapped>";

@@ -48,6 +48,32 @@ struct RunResult {
 RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                      const std::string& cwd);
 
+// Runs a program as RunProgram does, with standard output and standard error
+// on one pipe, as `2>&1` gives them: out holds both in the order they
+// arrived, err stays empty.
+RunResult RunProgramOnePipe(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                            const std::string& cwd);
+
+// While it lives, the programs that RunProgram and RunProgramOnePipe start
+// natively run as the user nobody when the tests run as root (through
+// setpriv), once the tree at host_dir has been given to that user: root
+// writes into any directory and opens any file, so a test of permissions and
+// owners needs another user. Does nothing when the tests do not run as root.
+// The tree goes back to root at the end, so that the test can clean it.
+struct ScopedUnprivileged {
+  explicit ScopedUnprivileged(const std::string& host_dir);
+  ~ScopedUnprivileged();
+  ScopedUnprivileged(const ScopedUnprivileged&) = delete;
+  ScopedUnprivileged& operator=(const ScopedUnprivileged&) = delete;
+  std::string dir;
+  bool active = false;
+};
+
+// The user and group ids that ScopedUnprivileged runs programs as (nobody,
+// nogroup), and the name of that user.
+constexpr unsigned kUnprivilegedId = 65534;
+std::string UnprivilegedName();
+
 // The path of the karvelo executable under test (see ProgramUnderTest).
 std::string KarveloExe();
 
@@ -92,6 +118,21 @@ std::string ProgramPath(const std::string& host_path);
 // system calls, a pseudo-terminal) cannot run: "" when it can. For
 // GTEST_SKIP() << reason.
 std::string NativeOnly(const char* what);
+
+// A cross build's tests run under an emulator (qemu-user): CTest starts the
+// test programs through it, and the harness starts through it every program
+// of the target that a test runs, since no binfmt handler is counted on. The
+// emulator's command, "" for a native build.
+std::string TestEmulator();
+
+// Why a test cannot run under the emulator, "" when it can: what it needs (a
+// program of the target that starts another one, a trace of the system
+// calls) only the build machine's native run offers. For GTEST_SKIP() << reason.
+std::string NotUnderEmulator(const char* what);
+
+// A binutils tool for the programs under test: the target's own in a cross
+// build ("strip" gives "aarch64-linux-gnu-strip"), else the tool itself.
+std::string TargetTool(const std::string& tool);
 
 // The identity of a file (its inode or file index; 0 when it is missing): a
 // renamed file keeps it, a copy gets another.

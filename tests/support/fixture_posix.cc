@@ -1,10 +1,13 @@
 // Shared test fixtures on a POSIX host: temporary directories and the file
 // helpers that walk directories, and the runs of programs (fork and exec,
-// through the runner of a Windows program under test).
+// through the runner of a Windows program under test or the emulator of a
+// cross build's).
 #include "support/fixture.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -98,6 +101,29 @@ bool ThroughRunner(const std::string& program) {
   return !TestRunner().empty() && program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
 }
 
+// The bytes of an ELF header that tell its machine: class, byte order and
+// e_machine. Empty for a file that is not an ELF executable.
+constexpr std::size_t kElfHeadBytes = 20;
+std::string ElfMachine(const char* path) {
+  char head[kElfHeadBytes];
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  ssize_t n = read(fd, head, sizeof head);
+  close(fd);
+  if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, "\x7f" "ELF", 4) != 0) return "";
+  return std::string(head + 4, 2) + std::string(head + 18, 2);
+}
+
+// True when the program is one of the target's (the machine of the test
+// program itself, which /proc/self/exe names even under the emulator) and an
+// emulator is set: it is started through the emulator. The build machine's
+// own programs (sh, strip, dosbox) start as they are.
+bool ThroughEmulator(const std::string& program) {
+  if (TestEmulator().empty()) return false;
+  static const std::string own = ElfMachine("/proc/self/exe");
+  return !own.empty() && ElfMachine(program.c_str()) == own;
+}
+
 // The environment of a program started through the runner (wine): the drive
 // roots in the form the Windows program reads, wine's own notes off standard
 // error, and the prefix that the harness set up.
@@ -128,6 +154,9 @@ void PrepareExec(const std::vector<std::string>& argv, const std::vector<std::st
   if (ThroughRunner(argv[0])) {
     plan->command.push_back(TestRunner());
     plan->env = RunnerEnvironment(env);
+  } else if (ThroughEmulator(argv[0])) {
+    std::istringstream words(TestEmulator());
+    for (std::string word; words >> word;) plan->command.push_back(word);
   }
   plan->command.insert(plan->command.end(), argv.begin(), argv.end());
   plan->cwd = cwd;
@@ -181,8 +210,34 @@ bool RunnerLaunchFailed(const std::vector<std::string>& argv, const RunResult& r
          (r.out.rfind(kRunnerLaunchFailure, 0) == 0 || r.err.rfind(kRunnerLaunchFailure, 0) == 0);
 }
 
-RunResult RunProgramOnce(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                         const std::string& cwd) {
+// The tree that programs are given to while a ScopedUnprivileged lives.
+bool unprivileged = false;
+
+// argv as it starts: through setpriv while a ScopedUnprivileged is active,
+// for a native program.
+std::vector<std::string> AsStarted(const std::vector<std::string>& argv) {
+  bool windows = argv[0].size() > 4 && argv[0].compare(argv[0].size() - 4, 4, ".exe") == 0;
+  if (!unprivileged || windows) return argv;
+  std::string id = std::to_string(kUnprivilegedId);
+  std::vector<std::string> wrapped = {FileExists("/usr/bin/setpriv") ? "/usr/bin/setpriv" : "/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"};
+  wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+  return wrapped;
+}
+
+unsigned chown_to = 0;
+
+int ChownEntry(const char* path, const struct stat*, int, struct FTW*) {
+  return lchown(path, chown_to, chown_to);
+}
+
+void ChownTree(const std::string& dir, unsigned id) {
+  chown_to = id;
+  if (nftw(dir.c_str(), ChownEntry, 16, FTW_PHYS) != 0) throw std::runtime_error("cannot give away " + dir);
+}
+
+RunResult RunProgramOnce(const std::vector<std::string>& started, const std::vector<std::string>& env,
+                         const std::string& cwd, bool one_pipe = false) {
+  std::vector<std::string> argv = AsStarted(started);
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
   ExecPlan plan;
@@ -191,7 +246,7 @@ RunResult RunProgramOnce(const std::vector<std::string>& argv, const std::vector
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     dup2(out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
+    dup2(one_pipe ? out_pipe[1] : err_pipe[1], 2);
     close(out_pipe[0]);
     close(err_pipe[0]);
     ExecChild(plan);
@@ -218,6 +273,34 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std
     result = RunProgramOnce(argv, env, cwd);
   }
   return result;
+}
+
+RunResult RunProgramOnePipe(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                            const std::string& cwd) {
+  RunResult result = RunProgramOnce(argv, env, cwd, true);
+  for (int tries = 1; tries < kRunnerLaunchTries && RunnerLaunchFailed(argv, result); ++tries) {
+    usleep(200 * 1000);
+    result = RunProgramOnce(argv, env, cwd, true);
+  }
+  return result;
+}
+
+ScopedUnprivileged::ScopedUnprivileged(const std::string& host_dir) : dir(host_dir) {
+  if (geteuid() != 0 || !TestRunner().empty()) return;
+  ChownTree(dir, kUnprivilegedId);
+  active = true;
+  unprivileged = true;
+}
+
+ScopedUnprivileged::~ScopedUnprivileged() {
+  if (!active) return;
+  unprivileged = false;
+  ChownTree(dir, 0);
+}
+
+std::string UnprivilegedName() {
+  struct passwd* pw = getpwuid(kUnprivilegedId);
+  return pw != nullptr ? pw->pw_name : std::to_string(kUnprivilegedId);
 }
 
 pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,

@@ -1,0 +1,7 @@
+# Toolchain for 32-bit ARM Linux executables with hardware floating point
+# (armhf, ARMv7: a Raspberry Pi 2 or later on a 32-bit system) cross-built on
+# Debian with g++-arm-linux-gnueabihf, run under qemu-arm for the tests.
+set(CMAKE_SYSTEM_PROCESSOR armv7l)
+set(KARVELO_TRIPLET arm-linux-gnueabihf)
+set(KARVELO_QEMU_NAMES qemu-arm qemu-arm-static)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross-common.cmake)
