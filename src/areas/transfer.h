@@ -10,7 +10,9 @@
 
 namespace areas {
 
-constexpr int kCopyChunk = 65000;  // bytes per read and write of a copy
+// Bytes per read and write of a copy: whole pages, so that each write fills
+// pages of the copy instead of ending inside one that the next write reopens.
+constexpr int kCopyChunk = 65536;
 
 // Names of the helper files that a copy across drives writes beside its
 // destination before renaming them into place. The '+' is not allowed in a
