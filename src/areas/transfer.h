@@ -10,7 +10,9 @@
 
 namespace areas {
 
-constexpr int kCopyChunk = 65000;  // bytes per read and write of a copy
+// Bytes per read and write of a copy: whole pages, so that each write fills
+// pages of the copy instead of ending inside one that the next write reopens.
+constexpr int kCopyChunk = 65536;
 
 // Names of the helper files that a copy across drives writes beside its
 // destination before renaming them into place. The '+' is not allowed in a
@@ -23,6 +25,11 @@ inline constexpr char kTargetListHelper[] = "KARVELO+.LS2";   // beside the targ
 
 // Room for a directory of a DOS path and a helper name, or a path and ".LCK".
 constexpr std::size_t kHelperPath = 96;
+
+// Writes the path of a helper file in the directory of beside (kHelperPath
+// bytes). Returns false, with out empty, when it does not fit: a path cut
+// short could name another file.
+bool HelperPath(const char* beside, const char* name, char* out);
 
 // Moves the file: a rename when both paths begin with the same character (or a
 // copy when the host says they lie on different file systems), else a copy to

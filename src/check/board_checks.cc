@@ -219,6 +219,7 @@ bool SpoolFileName(const std::string& name) {
 void CheckSpool() {
   const char* spool = std::getenv("KARVELO_SPOOL");
   if (spool == nullptr || *spool == '\0') return;
+  frame::OwnPaths own;  // a host path that the environment names
   std::vector<std::string> names;
   if (frame::DosListDir(spool, &names) != 0) {
     Problem(kWarning, spool, kWholeFile, 0, kSpoolUnreadable, kDoSpoolUnreadable);

@@ -165,12 +165,20 @@ bool SameIgnoringCase(const char* a, const char* b) {
 }
 
 bool DriveMapped(const char* what, const char* path, int area_record) {
+  const char* naming = area_record != 0 ? frame::g_config.DirList : Cfg();
+  // A file that the board's DOS side can write names only paths on the mapped drives.
+  if (frame::LiesInsideDrives(naming) && frame::ConfinePath(path) != 0) {
+    frame::ForgetFailure();
+    Problem(kError, naming, area_record != 0 ? kAtRecord : kWholeFile, area_record, kPathLeaves, kDoPathLeaves, what,
+            path);
+    return false;
+  }
   char drive = DriveOf(path);
   if (drive == 0) return true;
-  if (frame::DriveAvailable(drive)) return true;
+  if (!frame::DriveRoot(drive).empty()) return true;
   if (!g_unmapped[drive - 'A']) {
     g_unmapped[drive - 'A'] = true;
-    const char* file = area_record != 0 ? frame::g_config.DirList : Cfg();
+    const char* file = naming;
     Problem(kError, file, area_record != 0 ? kAtRecord : kWholeFile, area_record, kPathUnmapped, kDoPathUnmapped,
             static_cast<int>(drive), what, path);
   }

@@ -106,9 +106,9 @@ bool TakesFiles(const char* path, const char* helper) {
 
 void CheckArea(int area, std::vector<AreaPaths>* all, std::vector<std::string>* hosts) {
   AreaPaths a;
-  if (areas::ReadAreaRecord(static_cast<std::int16_t>(area), areas::kListPath) == 0)
+  if (areas::ReadAreaRecordAsWritten(static_cast<std::int16_t>(area), areas::kListPath) == 0)
     frame::CopyText(a.list, frame::g_shared, sizeof a.list);
-  if (areas::ReadAreaRecord(static_cast<std::int16_t>(area), areas::kDirectory) == 0)
+  if (areas::ReadAreaRecordAsWritten(static_cast<std::int16_t>(area), areas::kDirectory) == 0)
     frame::CopyText(a.directory, frame::g_shared, sizeof a.directory);
   std::string host;
   if (a.list[0] == '\0') {

@@ -222,6 +222,12 @@ constexpr CheckText kTexts[] = {
     // kDoPathSpellings
     {"keep only one of them, so that %s names one file.",
      "n'en gardez qu'un, pour que %s d\x82signe un seul fichier."},
+    // kPathLeaves
+    {"%s names %s, which leaves the mapped drives: the board's DOS side can write this file, so its paths must stay on them.",
+     "%s d\x82signe %s, qui sort des lecteurs associ\x82s : le c\x93t\x82 DOS du BBS peut \x82" "crire ce fichier, ses chemins doivent y rester."},
+    // kDoPathLeaves
+    {"name a path on a mapped drive (with its drive letter), with no link leading out of it; karvelo refuses this one.",
+     "donnez un chemin sur un lecteur associ\x82 (avec sa lettre), sans lien qui en sorte ; karvelo refuse celui-ci."},
     // kAreaNone
     {"the area list holds no area.",
      "la liste des areas ne contient aucune area."},

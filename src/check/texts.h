@@ -21,6 +21,7 @@ enum CheckTextId : int {
   // Paths.
   kPathUnmapped, kDoPathUnmapped, kPathMissing, kDoPathMissing, kPathNoDirectory, kDoPathNoDirectory,
   kPathUnreadable, kDoPathUnreadable, kPathReadOnly, kDoPathReadOnly, kPathSpellings, kDoPathSpellings,
+  kPathLeaves, kDoPathLeaves,
   // Area list.
   kAreaNone, kDoAreaNone, kAreaCtrlZ, kAreaCtrlZEnd, kDoAreaCtrlZ, kAreaLineEnd, kAreaShort, kDoAreaRecord,
   kAreaNoListPath, kDoAreaNoListPath, kAreaNoList, kDoAreaNoList, kAreaListReadOnly, kDoAreaListReadOnly,

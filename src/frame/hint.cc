@@ -19,7 +19,7 @@ constexpr std::size_t kHintText = 512;
 // The advice of each failure kind: [0] French, [1] English. An unmapped
 // drive's is not printed after an error line: the layer over the host names
 // the drive once per run, when it first meets it.
-const char* const kAdvice[2][7] = {
+const char* const kAdvice[2][9] = {
     {
         "v\x82rifiez le disque et le fichier, puis relancez.",
         "v\x82rifiez le chemin dans la configuration ou dans la liste des areas.",
@@ -29,6 +29,10 @@ const char* const kAdvice[2][7] = {
         "ce fichier existe d\x82j\x85 dans la cible et n'est jamais \x82" "cras\x82 ;"
         " d\x82placez ou renommez l'un des deux, puis relancez.",
         "le lecteur %c: n'est pas associ\x82 ; donnez \x85 KARVELO_DRIVE_%c le r\x82pertoire qui le contient.",
+        "sort des lecteurs associ\x82s ; un fichier que le c\x93t\x82 DOS peut \x82" "crire le nomme :"
+        " donnez un chemin sur un lecteur associ\x82, sans lien qui en sorte.",
+        "est un lien symbolique ; un fichier du BBS n'est jamais d\x82plac\x82, copi\x82 ni remplac\x82"
+        " \x85 travers un lien : mettez le fichier lui-m\x88me \x85 sa place.",
         "la liste %s nomme ce fichier, mais son r\x82pertoire ne le contient pas ;"
         " remettez le fichier en place, ou retirez sa description de la liste.",
     },
@@ -41,6 +45,10 @@ const char* const kAdvice[2][7] = {
         "this file already exists in the target and is never written over;"
         " move or rename one of the two, then run again.",
         "drive %c: is not mapped; set KARVELO_DRIVE_%c to the directory that holds it.",
+        "leaves the mapped drives; a file that the DOS side can write names it:"
+        " give a path on a mapped drive, with no link leading out of it.",
+        "is a symbolic link; a file of the board is never moved, copied or replaced through a link:"
+        " put the file itself in its place.",
         "the list %s names this file, but its directory does not hold it;"
         " put the file back, or take its description out of the list.",
     },

@@ -16,7 +16,9 @@ enum FailureKind : int {
   kFailHeld = 3,      // another process holds the file (sharing mode or lock)
   kFailExists = 4,    // a move's target file exists already
   kFailUnmapped = 5,  // the path's drive has no mapping
-  kFailUnlisted = 6,  // a file that a list names is missing from its directory
+  kFailOutside = 6,   // a path that a board file names leads out of the mapped drives
+  kFailLink = 7,      // a board file to move, copy or replace is a symbolic link
+  kFailUnlisted = 8,  // a file that a list names is missing from its directory
 };
 
 // The last failure of a host call that names a file. Each such call forgets

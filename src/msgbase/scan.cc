@@ -16,6 +16,7 @@
 #include "frame/dos.h"
 #include "frame/log.h"
 #include "msgbase/formats.h"
+#include "msgbase/listing.h"
 #include "msgbase/mbf.h"
 
 namespace msgbase {
@@ -24,23 +25,60 @@ long g_lowest;
 
 namespace {
 
+// A file that is no message base: [0] French, [1] English (code page 437).
+const char* const kNoBase[2] = {
+    "%s n'est pas une base de messages (son en-t\x88te ou sa longueur n'en font pas une) :"
+    " v\x82rifiez MessageBase ; le scan n'a rien chang\x82",
+    "%s is not a message base (its header or its length do not make one): check MessageBase;"
+    " the scan changed nothing",
+};
+
 // Makes sure that n bytes from the logical position lie in the read-ahead,
 // reading afresh from the file at that position when they do not. Returns
-// false when the file holds fewer bytes there (or the read failed).
+// false when the file holds fewer bytes there (or the read failed). While
+// the walk goes on from its own last read, it reads on from where the file
+// stands, as a plain read of the base does: the bytes not walked past yet
+// move to the front, or the rest of a message that ran past the read-ahead
+// is read and passed over; only a longer jump needs a seek.
 bool Ensure(ScanWalk& w, std::size_t n) {
   if (w.length - w.used >= n) return true;
-  w.start = w.Position();
-  w.used = 0;
-  w.length = 0;
+  long at = w.Position();
+  bool in_step = w.file_at >= 0;
+  std::size_t kept = 0;  // bytes from `at` on already in the read-ahead
+  std::size_t passed = 0;  // bytes before `at` that the read takes in
+  if (in_step && at <= w.file_at && w.file_at == w.start + static_cast<long>(w.length) && at >= w.start) {
+    kept = static_cast<std::size_t>(w.file_at - at);
+    std::memmove(w.ahead.get(), w.ahead.get() + w.used, kept);
+  } else if (in_step && at - w.file_at < static_cast<long>(kReadAhead - n)) {
+    passed = static_cast<std::size_t>(at - w.file_at);
+  } else {
+    in_step = false;
+  }
+  w.start = at - static_cast<long>(passed);
+  w.used = passed;
+  w.length = kept;
   w.failed = false;
   long got = -1;
-  if (frame::DosSeek(w.base, w.start, SEEK_SET) == w.start) got = frame::DosRead(w.base, w.ahead.get(), kReadAhead);
+  if (in_step || frame::DosSeek(w.base, w.start, SEEK_SET) == w.start) {
+    got = frame::DosRead(w.base, w.ahead.get() + kept, kReadAhead - kept);
+  }
   if (got < 0) {
     w.failed = true;
+    w.start = at;
+    w.used = 0;
+    w.length = 0;
+    w.file_at = -1;
     return false;
   }
-  w.length = static_cast<std::size_t>(got);
-  return w.length >= n;
+  w.length = kept + static_cast<std::size_t>(got);
+  w.file_at = w.start + static_cast<long>(w.length);
+  if (w.length < w.used) {  // the file ends before `at`
+    w.start = at;
+    w.used = 0;
+    w.length = 0;
+    return false;
+  }
+  return w.length - w.used >= n;
 }
 
 // Moves the logical position n bytes on, past the read-ahead if need be.
@@ -62,6 +100,19 @@ int OpenScan(ScanWalk& walk) {
     frame::LogError(frame::Msg(28), path);
     return -1;
   }
+  // A file that is no message base (another file named, random bytes) would
+  // be walked as one and written into: refused before anything is written.
+  long length = 0;
+  long count = 0;
+  int shape = ExamineBase(path, &length, &count);
+  if (shape == kListingUnreadable) {
+    frame::LogError(frame::Msg(28), path);
+    return -1;
+  }
+  if (shape != kShapeBase) {
+    frame::LogError(kNoBase[frame::FrenchCurrent() ? 0 : 1], path);
+    return -1;
+  }
   unsigned char lowest[4] = {};
   if (frame::DosSeek(walk.base, kBaseLowest, SEEK_SET) == kBaseLowest) frame::DosRead(walk.base, lowest, sizeof lowest);
   g_lowest = MbfToInt(lowest);
@@ -78,6 +129,7 @@ int StartWalk(ScanWalk& walk) {
   walk.used = 0;
   walk.length = 0;
   walk.selected = false;
+  walk.file_at = -1;
   // The end of the base when the walk starts. Postings append behind it; a
   // base cut short there (a partial header or body) would put what they
   // append out of step with the walk, so the walk goes past that end only
@@ -94,8 +146,10 @@ int NextSelected(ScanWalk& w) {
     w.start = w.at + static_cast<long>(kBlock + w.stored_body);
     w.used = 0;
     w.length = 0;
+    w.file_at = -1;
   }
-  std::size_t n = std::strlen(frame::g_config.ToField);
+  const char* to = frame::g_config.ToField;
+  std::size_t n = std::strlen(to);
   for (;;) {
     // A trailing piece shorter than a header ends the walk like the file's end.
     if (!Ensure(w, kBlock)) return w.failed ? -1 : 0;
@@ -104,8 +158,9 @@ int NextSelected(ScanWalk& w) {
     if (p < w.initial_end && p + static_cast<long>(kBlock) > w.initial_end) return 0;
     std::size_t stored_body = StoredBodyLength(stored);
     bool overruns = p < w.initial_end && p + static_cast<long>(kBlock + stored_body) > w.initial_end;
-    bool selected = std::memcmp(stored + kHdrTo, frame::g_config.ToField, n) == 0 &&
-                    stored[kHdrActive] != kRetired;
+    // The first byte alone turns most messages away, without a call.
+    bool selected = (n == 0 || stored[kHdrTo] == static_cast<unsigned char>(to[0])) &&
+                    std::memcmp(stored + kHdrTo, to, n) == 0 && stored[kHdrActive] != kRetired;
     if (!selected) {
       if (overruns) return 0;
       Skip(w, kBlock + stored_body);

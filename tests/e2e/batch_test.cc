@@ -537,11 +537,11 @@ TEST(BatchMoveFaults, AFailedCommitStepIsFinishedByTheNextRun) {
     std::string event;
   } cases[] = {
       // Whichever call the host layer renames a list with, the when-th fails.
-      {"source list", "C:\\KARVELO\\TEMP1.$$$", "2", "rename,renameat,renameat2:error=EIO:when=1", false,
+      {"source list", "C:\\KARVELO\\TEMP1.$$$", "2", "?rename,renameat,renameat2:error=EIO:when=1", false,
        false, "Problem moving C:\\KARVELO\\TEMP1.$$$"},
-      {"target list", "C:\\KARVELO\\TEMP1.$$$", "2", "rename,renameat,renameat2:error=EIO:when=2", true,
+      {"target list", "C:\\KARVELO\\TEMP1.$$$", "2", "?rename,renameat,renameat2:error=EIO:when=2", true,
        false, "Problem moving C:\\KARVELO\\TEMP2.$$$"},
-      {"source list from D:", "D:\\TEMP\\TEMP1.$$$", "2", "rename,renameat,renameat2:error=EIO:when=1",
+      {"source list from D:", "D:\\TEMP\\TEMP1.$$$", "2", "?rename,renameat,renameat2:error=EIO:when=1",
        false, false, "Problem moving D:\\TEMP\\TEMP1.$$$"},
       // The rename of the complete copy into place, which never replaces.
       {"the copy across drives", "C:\\KARVELO\\TEMP1.$$$", "3", "renameat2:error=EIO:when=1", true, true,
@@ -593,7 +593,7 @@ TEST(BatchMoveFaults, AJournalNotAsRecordedStopsEveryRunWithItsOwnLine) {
   if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   MoveBoard board;
-  ASSERT_EQ(RunInjected(board, "rename,renameat,renameat2:error=EIO:when=2", {"HB2.GIF", "1", "2"}).status, 255);
+  ASSERT_EQ(RunInjected(board, "?rename,renameat,renameat2:error=EIO:when=2", {"HB2.GIF", "1", "2"}).status, 255);
   ASSERT_EQ(std::remove(board.Host("C:\\KARVELO\\TEMP2.$$$").c_str()), 0);
   const std::string line = "C:\\KARVELO\\TEMP2.$$$ is not as journal C:\\KARVELO\\TEMP1.$$$.JNL records it:"
                            " complete that move by hand, then delete the journal";
@@ -684,7 +684,7 @@ TEST(BatchMoveFaults, EveryFailedOrKilledCallLeavesAConsistentBoard) {
   if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   const std::vector<std::string> args = {"HB2.GIF", "1", "3"};  // C: to D:, copies
-  const std::string calls = "openat,write,fsync,rename,renameat2,unlink,unlinkat,linkat";
+  const std::string calls = "openat,write,fsync,?rename,renameat2,?unlink,unlinkat,linkat";
   MoveBoard reference;
   const std::string old_source = reference.List(1), old_target = reference.List(3);
   reference.ModelMove("HB2.GIF", 1, 3);

@@ -123,6 +123,24 @@ TEST_F(ScanTest, EmptyToFieldSelectsEveryActiveMessage) {
   ExpectFiles(Retired(before, {0, 2}, {0, 2}));
 }
 
+TEST_F(ScanTest, AWalkOverManyReadAheadsStopsAtEverySelectedMessage) {
+  // Messages of 1 to 20 blocks, the selected ones more than a read-ahead
+  // apart: each refill goes on from the bytes not walked past yet, after a
+  // selection as well as after a long run of others.
+  std::vector<FixtureMessage> messages;
+  std::vector<int> selected;
+  for (int i = 0; i < 400; ++i) {
+    bool own = i % 53 == 7 || i == 399;
+    messages.push_back(Own(own ? "MOVER" : "SOMEONE ELSE", std::string(static_cast<std::size_t>(i * 97 % 2500), 'b')));
+    if (own) selected.push_back(i);
+  }
+  FixtureBase before = karvelo_test::BuildBase(messages, 1);
+  ASSERT_GT(before.base.size(), 6 * msgbase::kReadAhead);
+  base_.Write(before);
+  EXPECT_EQ(Scan(), 0);
+  ExpectFiles(Retired(before, selected, selected));
+}
+
 TEST_F(ScanTest, BaseWithOnlyItsHeader) {
   FixtureBase before = karvelo_test::BuildBase({}, 1);
   base_.Write(before);
@@ -340,9 +358,10 @@ TEST_F(ScanTest, FailedReadEndsTheWalk) {
   std::vector<std::string> argv = {karvelo_test::SelfExe(), "--gtest_filter=ScanDriver.ScanOnce"};
   std::vector<std::string> env = {std::string(kDriverVariable) + "=" + dir_.path,
                                   "KARVELO_DRIVE_C=" + dir_.path};
-  // Read 1 takes the lowest message number, read 2 the first piece of messages.
+  // Read 1 takes the lowest message number, read 2 the base header that tells
+  // a base, read 3 the first piece of messages.
   karvelo_test::RunResult r =
-      karvelo_test::RunWithFailedCall(argv, env, dir_.path, {base_.BasePath()}, "read", 2);
+      karvelo_test::RunWithFailedCall(argv, env, dir_.path, {base_.BasePath()}, "read", 3);
   EXPECT_EQ(r.status, 3) << r.out << r.err;
   ExpectFiles(before);
   EXPECT_NE(r.out.find(karvelo_test::Formatted(frame::Msg(29), kBase)), std::string::npos) << r.out;
