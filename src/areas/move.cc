@@ -185,10 +185,11 @@ void RemoveHelpers(const Journal& j) {
   }
 }
 
-// Proves, by doing it, what the commit's renames need of each directory that
-// no helper of the preparation proves already: each list's directory takes
-// the renamed replacement; on a move by rename the target directory takes the
-// file and the origin directory lets it go. (A copy to another drive proves
+// Proves, by doing it, what the commit's renames need that no helper of the
+// preparation proves already: each list's directory takes the renamed
+// replacement; on a move by rename the target directory takes the file and
+// the origin directory lets it go; no process holds a list, or the file to be
+// renamed, in a way that stops the rename (a Windows host). (A copy to another drive proves
 // the target directory with the copy itself; after it, a source that cannot
 // be deleted is only logged.) So a directory that refuses the running user
 // stops the move before anything changed. Returns 0, or -1 (logged).
@@ -200,10 +201,19 @@ std::int16_t ProveCommit(const Journal& j) {
   } lists[] = {{j.new_source_list, j.source_list, kSourceListHelper},
                {j.new_target_list, j.target_list, kTargetListHelper}};
   for (const auto& l : lists) {
+    // A list that a node holds open where that stops its replacement.
+    if (frame::DosProveMovable(l.list) != 0) {
+      frame::LogError(frame::Msg(kMsgCopyFailed), l.list);
+      return -1;
+    }
     if (SameDirectory(l.replacement, l.list)) continue;  // its helper is there
     if (ProveDirectory(l.list, l.helper) != 0) return -1;
   }
   if (!RenameReaches(j.source_file, j.target_file)) return 0;
+  if (frame::DosProveMovable(j.source_file) != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), j.source_file);
+    return -1;
+  }
   if (ProveDirectory(j.target_file, kMoveHelper) != 0) return -1;
   return SameDirectory(j.source_file, j.target_file) ? 0 : ProveDirectory(j.source_file, kMoveHelper);
 }

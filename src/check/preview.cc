@@ -113,14 +113,16 @@ long ListLength(const char* list) {
   return frame::DosLength(file);
 }
 
-// True when the directory of the file at path takes new files and renames:
-// probed with the name of a helper file that a move would write there.
+// True when the directory of the file at path takes new files and renames,
+// proved as the move proves it, but without ever naming a file there.
 bool DirectoryTakesFiles(const char* path) {
   char dir[frame::kPathSize];
   DirectoryOf(path, dir, sizeof dir);
   char probe[frame::kPathSize + sizeof areas::kSourceListHelper + 1];
   std::snprintf(probe, sizeof probe, "%s\\%s", dir, areas::kSourceListHelper);
-  return frame::DosAccess(probe, frame::kMayOpenToWrite) == 0;
+  bool takes = frame::DosProveDirectory(probe, false) == 0;
+  frame::ForgetFailure();
+  return takes;
 }
 
 void Reason(char* out, int text, ...) {

@@ -295,6 +295,13 @@ void NoteTargetExists(const char* dos_path);
 // the directory changes. Returns 0, or -1 with the cause recorded.
 int DosProveDirectory(const char* dos_path, bool may_name = true);
 
+// Proves that the file at dos_path can be renamed or replaced now: on a
+// Windows host no other process holds it open without sharing its deletion
+// (a node reading it), tried again by the rule of g_held_retry while it is
+// held; on a POSIX host a holder never stops a rename, and this answers 0.
+// Returns 0, or -1 with the cause recorded.
+int DosProveMovable(const char* dos_path);
+
 // The name of the user that owns the file at dos_path when that is not the
 // user that runs the program (a POSIX host); false otherwise, on Windows
 // too, and when the file is missing.

@@ -745,6 +745,8 @@ int DosProveDirectory(const char* dos_path, bool may_name) {
   return -1;
 }
 
+int DosProveMovable(const char*) { return 0; }
+
 bool DosOtherOwner(const char* dos_path, std::string* owner) {
   std::string host;
   struct stat st;

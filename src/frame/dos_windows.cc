@@ -643,6 +643,31 @@ int DosProveDirectory(const char* dos_path, bool may_name) {
 
 bool DosOtherOwner(const char*, std::string*) { return false; }
 
+int DosProveMovable(const char* dos_path) {
+  ForgetFailure();
+  std::wstring wide;
+  WidePath(dos_path, &wide);
+  // An open for deletion that shares everything fails exactly while another
+  // handle does not share deletion, which is what stops a rename.
+  for (int tries = 0;; ++tries) {
+    HANDLE h = CreateFileW(wide.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+      return 0;
+    }
+    DWORD error = GetLastError();
+    bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    if (!held || tries >= g_held_retry.retries) {
+      SetErrnoFromWindows();
+      NoteError(dos_path, error);
+      return -1;
+    }
+    if (tries == 0) ReportHeldFile(dos_path);
+    Sleep(static_cast<DWORD>(g_held_retry.pause_ms));
+  }
+}
+
 int DosDelete(const char* dos_path) {
   ForgetFailure();
   if (Refused(dos_path)) {

@@ -252,6 +252,8 @@ TEST(BatchMove, DebuggingShowsEveryStepAndKeepsBackups) {
 // UTF-8 pass as typed; a name that code page 437 cannot spell is refused with
 // why. With another locale nothing is converted.
 TEST(BatchMove, ANameTypedInUtf8FindsItsCodePage437Name) {
+  // A Windows program gets its arguments in the ANSI code page, not in the locale's UTF-8.
+  if (auto why = karvelo_test::NativeOnly("arguments in the locale's character set"); !why.empty()) GTEST_SKIP() << why;
   const std::string dos_name = "CAF\x90.ZIP";
   const std::string utf8_name = "CAF\xC3\x89.ZIP";
   const struct {
