@@ -73,7 +73,7 @@ bool ParseNumber(const char* text, std::int32_t* number) {
 
 void CannotRead(const char* base) {
   frame::ErrorPrintf("karvelo-view: cannot read the message base %s\n", base);
-  frame::PrintRecordedHint();
+  frame::PrintGivenPathHint();
 }
 
 // True when the file at base can be a message base; else says why on

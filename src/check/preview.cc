@@ -18,6 +18,7 @@
 #include "check/report.h"
 #include "frame/config.h"
 #include "frame/dos.h"
+#include "frame/hint.h"
 #include "frame/log.h"
 #include "frame/text.h"
 
@@ -257,8 +258,8 @@ int ShowMove() {
       return -1;
     }
   }
-  // What the replacement of the lists and the file move need; these fail
-  // only once the first list has been replaced.
+  // What the replacement of the lists and the file move need; the move
+  // proves them in its preparation, before the first list is replaced.
   for (const char* list : {m.source_list, m.target_list}) {
     if (!DirectoryTakesFiles(list)) {
       Say(kPvNoListDirectory, list);
@@ -312,8 +313,12 @@ int PreviewMove(const char* config_path, const char* file, const char* origin, c
   frame::CopyText(upper, config_path, sizeof upper);
   frame::UpperCase(upper);
   if (frame::DosAccess(upper, frame::kMayRead) != 0) {
+    frame::HostFailure cause = frame::TakeFailure();
     frame::CopyText(frame::g_config_path, upper, frame::kPathValue);
-    if (DriveMapped("CONFIG", upper)) Say(kPvNoConfig, upper);
+    if (DriveMapped("CONFIG", upper)) {
+      Say(kPvNoConfig, upper, cause.host_path.empty() ? upper : cause.host_path.c_str(),
+          cause.reason.empty() ? "?" : cause.reason.c_str());
+    }
     return Finish(-1);
   }
   frame::ConfigDiagnostic diagnostic;

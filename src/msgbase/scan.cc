@@ -16,6 +16,7 @@
 #include "frame/dos.h"
 #include "frame/log.h"
 #include "msgbase/formats.h"
+#include "msgbase/listing.h"
 #include "msgbase/mbf.h"
 
 namespace msgbase {
@@ -23,6 +24,14 @@ namespace msgbase {
 long g_lowest;
 
 namespace {
+
+// A file that is no message base: [0] French, [1] English (code page 437).
+const char* const kNoBase[2] = {
+    "%s n'est pas une base de messages (son en-t\x88te ou sa longueur n'en font pas une) :"
+    " v\x82rifiez MessageBase ; le scan n'a rien chang\x82",
+    "%s is not a message base (its header or its length do not make one): check MessageBase;"
+    " the scan changed nothing",
+};
 
 // Makes sure that n bytes from the logical position lie in the read-ahead,
 // reading afresh from the file at that position when they do not. Returns
@@ -89,6 +98,19 @@ int OpenScan(ScanWalk& walk) {
   const char* path = frame::g_config.MessageBase;
   if (frame::DosOpen(path, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &walk.base) != 0) {
     frame::LogError(frame::Msg(28), path);
+    return -1;
+  }
+  // A file that is no message base (another file named, random bytes) would
+  // be walked as one and written into: refused before anything is written.
+  long length = 0;
+  long count = 0;
+  int shape = ExamineBase(path, &length, &count);
+  if (shape == kListingUnreadable) {
+    frame::LogError(frame::Msg(28), path);
+    return -1;
+  }
+  if (shape != kShapeBase) {
+    frame::LogError(kNoBase[frame::FrenchCurrent() ? 0 : 1], path);
     return -1;
   }
   unsigned char lowest[4] = {};

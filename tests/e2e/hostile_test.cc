@@ -489,16 +489,36 @@ TEST(HostileBases, ATruncatedLastHeaderIsLeftAloneAlsoWhenRepliesFollowIt) {
   EXPECT_EQ(index.substr(64, 64), files.index.substr(64, 64));
 }
 
-TEST(HostileBases, TruncatedBaseHeaderOrEmptyBase) {
-  for (std::size_t length : {std::size_t{0}, std::size_t{60}, std::size_t{128}}) {
-    SCOPED_TRACE(length);
+// A file that is no message base is refused with one line, nothing written;
+// a base of its header alone is a base without messages.
+TEST(HostileBases, TruncatedBaseHeaderEmptyBaseOrRandomBytes) {
+  std::string random(4096, '\0');
+  unsigned state = 12345;
+  for (char& c : random) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+  struct Case {
+    const char* what;
+    std::string base;
+    int status;
+  };
+  const Case cases[] = {
+      {"empty", "", 255},
+      {"a piece of a header", BuildBase({}).base.substr(0, 60), 255},
+      {"random bytes", random, 255},
+      {"its header alone", BuildBase({}).base, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     HostileBoard board;
-    std::string base = BuildBase({}).base.substr(0, length);
-    board.Write(kBase, base);
+    board.Write(kBase, c.base);
     auto before = board.Snapshot();
     RunResult r = board.Run({});
-    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.status, c.status) << r.out;
     EXPECT_EQ(Changed(before, board.Snapshot()), kNothing);
+    bool refused = r.err.find("C:\\BBS\\MAIN.MSG is not a message base") != std::string::npos;
+    EXPECT_EQ(refused, c.status == 255) << r.err;
+    if (refused) {
+      EXPECT_EQ(r.out.find("Scanning"), std::string::npos) << r.out;
+    }
   }
 }
 

@@ -358,9 +358,10 @@ TEST_F(ScanTest, FailedReadEndsTheWalk) {
   std::vector<std::string> argv = {karvelo_test::SelfExe(), "--gtest_filter=ScanDriver.ScanOnce"};
   std::vector<std::string> env = {std::string(kDriverVariable) + "=" + dir_.path,
                                   "KARVELO_DRIVE_C=" + dir_.path};
-  // Read 1 takes the lowest message number, read 2 the first piece of messages.
+  // Read 1 takes the lowest message number, read 2 the base header that tells
+  // a base, read 3 the first piece of messages.
   karvelo_test::RunResult r =
-      karvelo_test::RunWithFailedCall(argv, env, dir_.path, {base_.BasePath()}, "read", 2);
+      karvelo_test::RunWithFailedCall(argv, env, dir_.path, {base_.BasePath()}, "read", 3);
   EXPECT_EQ(r.status, 3) << r.out << r.err;
   ExpectFiles(before);
   EXPECT_NE(r.out.find(karvelo_test::Formatted(frame::Msg(29), kBase)), std::string::npos) << r.out;
