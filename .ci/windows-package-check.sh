@@ -42,7 +42,7 @@ expected="$(printf '%s\n' "${programs[@]}" | sort)"
 
 for file in README.md LICENSE.txt karvelo.txt karvelo-view.txt karvelo-check.txt \
   examples/karvelo-en.cfg examples/karvelo-fr.cfg examples/templates/en/NOFILE.TPL \
-  examples/templates/fr/NOFILE.TPL doc/bridge.md doc/journal.md doc/unattended.md; do
+  examples/templates/fr/NOFILE.TPL doc/bridge.md doc/journal.md doc/unattended.md doc/security.md; do
   [ -f "$top/$file" ] || fail "the package lacks $file"
 done
 # The DOS program, when the build made one, in dos\ and nowhere else.

@@ -153,14 +153,19 @@ std::string Head(const std::string& path, std::size_t max_bytes) {
 
 // ---------------------------------------------------------------- the durable floor
 
-// Bytes per read and write of the durable floor's copy: KARVELO's own copy chunk.
+// Bytes per read and write of the durable floor's copy: the chunk KARVELO
+// copied in when the floor was set, and the targets are judged against it.
+// KARVELO now writes whole pages; the same floor in pieces of 64 KiB
+// (kPageFloorChunk) is measured beside it, and costs less CPU: a write that
+// ends inside a page leaves it for the next write to take up again.
 constexpr std::size_t kFloorChunk = 65000;
+constexpr std::size_t kPageFloorChunk = 65536;
 
 // Replaces one file durably by itself: copies it beside itself through a
 // user-space buffer (a program limited to POSIX has no in-kernel copy),
 // flushes the copy, renames it over the file and flushes the directory.
 // Returns false on any failure.
-bool ReplaceDurably(const std::string& path) {
+bool ReplaceDurably(const std::string& path, std::size_t chunk) {
   std::string copy = path + ".floor";
   int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
@@ -170,7 +175,7 @@ bool ReplaceDurably(const std::string& path) {
     return false;
   }
   bool ok = true;
-  std::vector<char> buffer(kFloorChunk);
+  std::vector<char> buffer(chunk);
   for (;;) {
     ssize_t n = ::read(in, buffer.data(), buffer.size());
     if (n == 0) break;
@@ -189,9 +194,17 @@ bool ReplaceDurably(const std::string& path) {
   return ok;
 }
 
+// --durable-floor [--chunk N] FILE...
 int DurableFloor(int argc, char** argv) {
-  for (int i = 2; i < argc; ++i) {
-    if (!ReplaceDurably(argv[i])) {
+  std::size_t chunk = kFloorChunk;
+  int first = 2;
+  if (argc > 3 && std::strcmp(argv[2], "--chunk") == 0) {
+    chunk = static_cast<std::size_t>(std::atol(argv[3]));
+    first = 4;
+  }
+  if (chunk == 0) return 2;
+  for (int i = first; i < argc; ++i) {
+    if (!ReplaceDurably(argv[i], chunk)) {
       std::fprintf(stderr, "bench_runner: cannot replace %s durably: %s\n", argv[i], std::strerror(errno));
       return 1;
     }
@@ -208,6 +221,7 @@ struct Result {
   int reps = 0;
   std::vector<double> karvelo, floor, floor_sync, durable;
   std::vector<double> karvelo_cpu, floor_cpu;  // user + system: the durable floor's for a move
+  std::vector<double> page_durable, page_durable_cpu;  // the durable floor in 64 KiB pieces
   long maxrss_kb = 0;
   double target = 0;                // 0: no target
   int per = 0;                      // requests of a mail case
@@ -359,6 +373,15 @@ Result RunBoard(const std::string& exe, const std::string& self, const Board& b,
       }
       r.durable.push_back(d.seconds);
       r.floor_cpu.push_back(d.cpu);
+      ::sync();
+      Run p = Spawn({self, "--durable-floor", "--chunk", std::to_string(kPageFloorChunk), src, tgt}, PlainEnv(),
+                    b.dir, "/dev/null", b.dir + "/floor.err");
+      if (p.status != 0) {
+        r.failure = "the durable floor in 64 KiB pieces failed: " + Head(b.dir + "/floor.err", 300);
+        return r;
+      }
+      r.page_durable.push_back(p.seconds);
+      r.page_durable_cpu.push_back(p.cpu);
     } else if (r.kind == "scan") {
       Run f = Spawn({"cat", b.Host(b.Key("base"))}, PlainEnv(), b.dir, "/dev/null",
                     b.dir + "/floor.err");
@@ -453,6 +476,15 @@ void PrintTable(const std::vector<Result>& results, bool sync_floor) {
     std::printf("  %-46s karvelo %9s  %s %9s  ratio %.3f\n", r.label.c_str(), Ms(Median(r.karvelo_cpu)).c_str(),
                 r.kind == "move" ? "durable" : "floor  ", Ms(Median(r.floor_cpu)).c_str(),
                 Median(Ratios(r.karvelo_cpu, r.floor_cpu)));
+  }
+  bool page_header = false;
+  for (const Result& r : results) {
+    if (!r.failure.empty() || r.page_durable.empty()) continue;
+    if (!page_header) std::printf("\nThe durable floor in pieces of 64 KiB (wall clock; CPU), medians and ratios:\n");
+    page_header = true;
+    std::printf("  %-46s floor %9s  ratio %.3f;  CPU %9s  ratio %.3f\n", r.label.c_str(),
+                Ms(Median(r.page_durable)).c_str(), Median(Ratios(r.karvelo, r.page_durable)),
+                Ms(Median(r.page_durable_cpu)).c_str(), Median(Ratios(r.karvelo_cpu, r.page_durable_cpu)));
   }
   for (const Result& r : results) {
     if (r.kind == "mail" && r.failure.empty() && r.per > 0) {

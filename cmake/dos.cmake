@@ -41,6 +41,10 @@ if(KARVELO_NASM)
     endforeach()
     add_custom_target(karvelo_test_dos ALL DEPENDS ${KARVELO_TEST_DOS_PROGRAMS})
   endif()
+else()
+  message(WARNING "KARVELO.COM, the DOS side of karvelo-bridge, will not be built: nasm was not "
+    "found. The build, its installation and its package come without it, and the DOSBox tests "
+    "skip. Install nasm (apt-get install nasm, or scripts/setup.sh --all), then configure again.")
 endif()
 
 # The test targets are made after this file is read: tell the tests where

@@ -69,6 +69,7 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME karvelo)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/doc/unattended.md
               ${CMAKE_CURRENT_SOURCE_DIR}/doc/journal.md ${CMAKE_CURRENT_SOURCE_DIR}/doc/bridge.md
+              ${CMAKE_CURRENT_SOURCE_DIR}/doc/security.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
 
 # The Debian package. KARVELO_MAINTAINER names who answers for it.
@@ -90,12 +91,39 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KARVELO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The package's architecture is the target's: Debian's name (arm64, armhf,
+# amd64) of the GNU system type the compiler builds for, so that a cross
+# build is not named after the build machine. Without dpkg-architecture
+# (dpkg-dev) a native build takes dpkg's own architecture, and a cross build
+# cannot be packaged (cmake/cpack-options.cmake says so).
+set(KARVELO_DEB_ARCH "")
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+  OUTPUT_VARIABLE KARVELO_TARGET_TRIPLET OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+find_program(KARVELO_DPKG_ARCHITECTURE dpkg-architecture)
+if(KARVELO_DPKG_ARCHITECTURE AND KARVELO_TARGET_TRIPLET)
+  # ERROR_QUIET: a triplet spelt otherwise than Debian's (x86_64-pc-linux-gnu
+  # from clang) still maps, with a warning.
+  execute_process(COMMAND ${KARVELO_DPKG_ARCHITECTURE} -t ${KARVELO_TARGET_TRIPLET} -qDEB_HOST_ARCH
+    OUTPUT_VARIABLE KARVELO_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+    RESULT_VARIABLE KARVELO_DEB_ARCH_STATUS)
+  if(NOT KARVELO_DEB_ARCH_STATUS EQUAL 0)
+    set(KARVELO_DEB_ARCH "")
+  endif()
+endif()
 find_program(KARVELO_DPKG dpkg)
-if(KARVELO_DPKG)
+if(NOT KARVELO_DEB_ARCH AND KARVELO_DPKG AND NOT CMAKE_CROSSCOMPILING)
   execute_process(COMMAND ${KARVELO_DPKG} --print-architecture
     OUTPUT_VARIABLE KARVELO_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+if(KARVELO_DEB_ARCH)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KARVELO_DEB_ARCH})
 endif()
+# Read by cpack itself: a cross build's dependencies are looked up for the
+# target's architecture.
+set(KARVELO_CROSS_PACKAGE ${CMAKE_CROSSCOMPILING})
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack-options.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/cpack-options.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack-options.cmake)
 find_program(KARVELO_SHLIBDEPS dpkg-shlibdeps)
 if(KARVELO_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -40,7 +40,8 @@ add_custom_target(karvelo_man_text ALL DEPENDS ${KARVELO_MAN_TEXTS})
 # examples below.
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${KARVELO_MAN_TEXTS} DESTINATION .)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/bridge.md ${CMAKE_CURRENT_SOURCE_DIR}/doc/journal.md
-              ${CMAKE_CURRENT_SOURCE_DIR}/doc/unattended.md DESTINATION doc)
+              ${CMAKE_CURRENT_SOURCE_DIR}/doc/unattended.md ${CMAKE_CURRENT_SOURCE_DIR}/doc/security.md
+              DESTINATION doc)
 # The licence with CR LF line ends, for every Notepad.
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE KARVELO_LICENSE_TEXT)
 string(REPLACE "\n" "\r\n" KARVELO_LICENSE_TEXT "${KARVELO_LICENSE_TEXT}")

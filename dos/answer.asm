@@ -1,11 +1,17 @@
 ; Relaying the final answer: its head gives the errorlevel and the sizes of
 ; KARVELO's standard output and standard error, which follow the head; they
-; go to handles 1 and 2 as they are. Then the answer file is deleted and
-; the stem's directory removed: nothing of the call is left in the spool.
+; go to handles 1 and 2 as they are; a trailer may follow that names the
+; drives to read again (rescan.asm). Then the answer file is deleted, the
+; drives are read again, and the stem's directory is removed last: nothing of
+; the call is left in the spool.
 
 COPY_BUF        equ     1024            ; bytes moved per read
+TRAILER_MAX     equ     40              ; "KVD1 ", up to 25 drive letters, CR LF
 
 relay_answer:
+        mov     si, magic_lost
+        call    head_starts
+        je      relay_lost
         mov     si, head + 5
         mov     cx, 2
         call    parse_hex
@@ -57,11 +63,21 @@ relay_answer:
         call    copy_part
         jc      .damaged
         mov     bx, [handle]
+        mov     cx, TRAILER_MAX
+        mov     dx, trailer
+        mov     ah, 3Fh                 ; DOS 3Fh: read CX bytes from handle BX into DS:DX
+        int     21h
+        jc      .closing
+        mov     cx, ax
+        call    mark_answer_drives
+.closing:
+        mov     bx, [handle]
         mov     ah, 3Eh                 ; DOS 3Eh: close the handle BX
         int     21h
         mov     dx, answer_name
         mov     ah, 41h                 ; DOS 41h: delete the file DS:DX
         int     21h
+        call    rescan_drives
         call    release_stem
         mov     al, [exit_code]
         mov     ah, 4Ch                 ; DOS 4Ch: end the program with errorlevel AL
@@ -80,6 +96,28 @@ relay_answer:
         int     21h
 .failed:
         jmp     fail
+
+; The answer found no room on the spool's disk: the service wrote the
+; errorlevel alone. It is the errorlevel of this call, and a message says
+; that KARVELO's output is lost.
+relay_lost:
+        mov     si, head + 5
+        mov     cx, 2
+        call    parse_hex
+        jc      relay_answer.damaged
+        mov     [exit_code], al
+        xor     ah, ah
+        mov     [dos_error], ax         ; shown in the message
+        mov     si, msg_answer_lost
+        call    put_text
+        mov     dx, answer_name
+        mov     ah, 41h                 ; DOS 41h: delete the file DS:DX
+        int     21h
+        call    rescan_drives
+        call    release_stem
+        mov     al, [exit_code]
+        mov     ah, 4Ch                 ; DOS 4Ch: end the program with errorlevel AL
+        int     21h
 
 ; Copies the 32-bit count of bytes at SI from the answer to the handle in
 ; target. CF set when the answer ends early.

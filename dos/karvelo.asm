@@ -5,7 +5,8 @@
 ;     nasm -f bin -o KARVELO.COM karvelo.asm
 ; Files: env.asm (spool and wait time from the environment), request.asm
 ; (the request file), wait.asm (polling for the answer), answer.asm (relaying
-; it), output.asm (messages and exit on failure), texts.asm (the messages).
+; it), rescan.asm (DOSBox reads the touched drives again), output.asm
+; (messages and exit on failure), texts.asm (the messages).
 
         cpu     8086
         org     100h
@@ -40,6 +41,7 @@ start:
         int     21h
         call    read_wait
         call    find_spool
+        call    mark_call_drives
         call    make_request
         call    wait_answer
         jmp     relay_answer            ; exits with the answer's errorlevel
@@ -55,5 +57,6 @@ on_critical:
 %include "request.asm"
 %include "wait.asm"
 %include "answer.asm"
+%include "rescan.asm"
 %include "output.asm"
 %include "texts.asm"

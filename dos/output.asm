@@ -6,6 +6,8 @@ STDERR          equ     2
 INSERT_SPOOL    equ     1               ; in a message: the spool directory
 INSERT_ERROR    equ     2               ; the DOS error code, in decimal
 INSERT_WAIT     equ     3               ; the KARVELO_WAIT seconds
+INSERT_MEANING_FR equ   4               ; what the DOS error code means, in French
+INSERT_MEANING_EN equ   5               ; the same in English
 
 ; In: DX = the message. Never returns.
 fail:
@@ -49,7 +51,7 @@ put_text:
         mov     dx, si
 .scan:
         lodsb
-        cmp     al, INSERT_WAIT
+        cmp     al, INSERT_MEANING_EN
         ja      .scan
         ; A run of text ends before SI - 1.
         push    ax
@@ -67,6 +69,8 @@ put_text:
         call    put_text
         jmp     .next
 .error:
+        cmp     al, INSERT_MEANING_FR
+        jae     .meaning
         mov     bx, [dos_error]
         cmp     al, INSERT_ERROR
         je      .number
@@ -81,7 +85,34 @@ put_text:
 .next:
         pop     si
         jmp     put_text
+.meaning:
+        mov     ah, al
+        mov     si, error_meanings
+.entry:
+        mov     bl, [si]
+        inc     si
+        or      bl, bl
+        jz      .next                   ; a code not in the table: nothing said
+        cmp     bl, [dos_error]
+        je      .found
+        call    skip_text
+        call    skip_text
+        jmp     .entry
+.found:
+        cmp     ah, INSERT_MEANING_FR
+        je      .say
+        call    skip_text
+.say:
+        call    put_text
+        jmp     .next
 .done:
+        ret
+
+; Moves SI past the next NUL.
+skip_text:
+        lodsb
+        or      al, al
+        jnz     skip_text
         ret
 
 ; Writes CX bytes at DX to standard error.

@@ -1,9 +1,13 @@
 ; The request. The call first reserves a stem, 8 characters A-Z 0-9, by
 ; making the directory STEM.RSV in the spool: making a directory fails when
 ; it exists, at once for every node on the spool, where DOSBox's unique names
-; (5Ah) are the same in two DOSBox processes. Then it makes its empty answer
+; (5Ah) are the same in two DOSBox processes. Then it makes its answer
 ; file STEM, writes the request as STEM.TMP and renames it to STEM.REQ once
-; complete, so that the service never reads a request half written.
+; complete, so that the service never reads a request half written. The
+; answer file starts with HEAD_LEN bytes of room, into which the service can
+; still write where the disk has no room left. DOSBox keeps a write in a
+; buffer and reports it done even when the host disk is full: each file is
+; therefore checked by its size once closed.
 
 TAIL_LEN        equ     80h             ; PSP: length of the command tail
 TAIL            equ     81h             ; PSP: the command tail, ended by CR
@@ -46,10 +50,18 @@ make_request:
         mov     ah, 3Ch                 ; DOS 3Ch: create or truncate the file DS:DX (the stem is ours)
         int     21h
         jc      .failed
+        or      byte [made], MADE_ANSWER
         mov     bx, ax
+        mov     cx, HEAD_LEN
+        mov     dx, answer_room
+        mov     ah, 40h                 ; DOS 40h: write CX bytes from DS:DX to handle BX
+        int     21h
         mov     ah, 3Eh                 ; DOS 3Eh: close the handle BX
         int     21h
-        or      byte [made], MADE_ANSWER
+        mov     dx, answer_name
+        mov     cx, HEAD_LEN
+        call    check_size
+        jc      .full
         mov     si, ext_tmp
         mov     bx, tmp_name
         call    name_with
@@ -84,6 +96,10 @@ make_request:
         int     21h
         jc      .failed
         mov     dx, tmp_name
+        mov     cx, [request_len]
+        call    check_size
+        jc      .full
+        mov     dx, tmp_name
         mov     di, req_name
         mov     ah, 56h                 ; DOS 56h: rename DS:DX to ES:DI
         int     21h
@@ -95,6 +111,36 @@ make_request:
         mov     [dos_error], ax
         mov     dx, msg_spool
         jmp     fail
+.full:
+        mov     dx, msg_disk_full
+        jmp     fail
+
+; CF set when the file DS:DX cannot be opened or does not hold CX bytes.
+check_size:
+        mov     [expected], cx
+        mov     ax, 3D40h               ; DOS 3Dh: open DS:DX, AL=40h read-only, deny none
+        int     21h
+        jc      .done
+        mov     bx, ax
+        xor     cx, cx
+        xor     dx, dx
+        mov     ax, 4202h               ; DOS 42h: move the position of BX to CX:DX from the end
+        int     21h                     ; DX:AX = the file's size
+        jc      .wrong
+        or      dx, dx
+        jnz     .wrong
+        cmp     ax, [expected]
+        jne     .wrong
+        mov     ah, 3Eh                 ; DOS 3Eh: close the handle BX
+        int     21h
+        clc
+        ret
+.wrong:
+        mov     ah, 3Eh                 ; DOS 3Eh: close the handle BX
+        int     21h
+        stc
+.done:
+        ret
 
 ; Writes the spool path and the next stem drawn from seed to answer_name;
 ; answer_end at its end.

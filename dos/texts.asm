@@ -2,7 +2,8 @@
 ; configuration has been read to choose), the fixed strings of the spool
 ; names and the request, and the program's variables.
 ; In a message, byte 1 stands for the spool directory, 2 for the DOS error
-; code and 3 for the KARVELO_WAIT seconds.
+; code, 3 for the KARVELO_WAIT seconds, 4 and 5 for what the DOS error code
+; means, in French and in English (nothing for a code not in the table).
 
 section .data
 
@@ -20,6 +21,25 @@ line_magic:     db      "KVR1", 13, 10, 0
 line_end:       db      "END", 13, 10, 0
 magic_answer:   db      "KVA1 "
 magic_running:  db      "KVB1 "
+magic_queued:   db      "KVQ1 "
+magic_drives:   db      "KVD1 "
+magic_lost:     db      "KVF1 "
+answer_room:    db      "KVW1                     ", 13, 10  ; HEAD_LEN bytes
+name_dosbox:    db      "DOSBox"
+name_dosbox_len equ     $ - name_dosbox
+rescan_program: db      "Z:\RESCAN.COM", 0
+nul_name:       db      "NUL", 0
+empty_tail:     db      0, 13
+
+; The DOS error codes that the messages explain: the code, then its meaning
+; in French and in English; a code 0 ends the table.
+error_meanings:
+        db      2, " : fichier introuvable", 0, ": file not found", 0
+        db      3, " : chemin introuvable", 0, ": path not found", 0
+        db      4, " : trop de fichiers ouverts", 0, ": too many open files", 0
+        db      5, " : acc", 8Ah, "s refus", 82h, 0, ": access denied", 0
+        db      27h, " : disque plein", 0, ": disk full", 0
+        db      0
 
 msg_no_service:
         db      "KARVELO : le service karvelo-bridge ne r", 82h, "pond pas (rien en ", 3, " s) ;", 13, 10
@@ -28,6 +48,13 @@ msg_no_service:
         db      "KARVELO: the karvelo-bridge service does not answer (nothing in ", 3, " s);", 13, 10
         db      "the request is withdrawn. Start karvelo-bridge on the host for the", 13, 10
         db      "directory that is ", 1, " here, then repeat the command.", 13, 10, 0
+msg_queue_stopped:
+        db      "KARVELO : le service karvelo-bridge s'est arr", 88h, "t", 82h, " pendant que la demande", 13, 10
+        db      "attendait son tour derri", 8Ah, "re d'autres (aucun signe depuis ", 3, " s) ; elle est retir", 82h, "e.", 13, 10
+        db      "Red", 82h, "marrez-le et lisez son journal, puis relancez la commande.", 13, 10
+        db      "KARVELO: the karvelo-bridge service stopped while the request waited behind", 13, 10
+        db      "others (no sign for ", 3, " s); it is withdrawn. Restart the service and read", 13, 10
+        db      "its log, then repeat the command.", 13, 10, 0
 msg_stopped:
         db      "KARVELO : le service karvelo-bridge s'est arr", 88h, "t", 82h, " pendant la demande", 13, 10
         db      "(aucun signe depuis ", 3, " s). Red", 82h, "marrez-le et lisez son journal ;", 13, 10
@@ -37,16 +64,30 @@ msg_stopped:
         db      "with karvelo-check before you repeat the command.", 13, 10, 0
 msg_spool:
         db      "KARVELO : impossible d'", 82h, "crire dans le spool ", 1
-        db      " (erreur DOS ", 2, ").", 13, 10
+        db      " (erreur DOS ", 2, 4, ").", 13, 10
         db      "Cr", 82h, "ez ce r", 82h, "pertoire, ou donnez dans KARVELO_SPOOL"
         db      " le spool de karvelo-bridge.", 13, 10
-        db      "KARVELO: cannot write in the spool ", 1, " (DOS error ", 2, ").", 13, 10
+        db      "KARVELO: cannot write in the spool ", 1, " (DOS error ", 2, 5, ").", 13, 10
         db      "Create that directory, or set KARVELO_SPOOL to the spool of"
         db      " karvelo-bridge.", 13, 10, 0
+msg_disk_full:
+        db      "KARVELO : le disque du spool ", 1, " est plein : la demande n'a pas pu", 13, 10
+        db      82h, "tre ", 82h, "crite ; rien n'a ", 82h, "t", 82h, " fait. Lib", 82h, "rez de la place sur ce disque, puis", 13, 10
+        db      "relancez la commande.", 13, 10
+        db      "KARVELO: the disk of the spool ", 1, " is full: the request could not be", 13, 10
+        db      "written; nothing was done. Free some room on that disk, then repeat the", 13, 10
+        db      "command.", 13, 10, 0
+msg_answer_lost:
+        db      "KARVELO : le disque du spool ", 1, " est plein : KARVELO a fini avec le code", 13, 10
+        db      2, ", mais ce qu'il a affich", 82h, " est perdu. Lib", 82h, "rez de la place sur ce disque ;", 13, 10
+        db      "le journal de karvelo-bridge en dit plus.", 13, 10
+        db      "KARVELO: the disk of the spool ", 1, " is full: KARVELO ended with errorlevel", 13, 10
+        db      2, ", but what it printed is lost. Free some room on that disk; the log of", 13, 10
+        db      "karvelo-bridge says more.", 13, 10, 0
 msg_dos_error:
-        db      "KARVELO : erreur DOS ", 2, " en lisant la r", 82h, "ponse dans le spool", 13, 10
+        db      "KARVELO : erreur DOS ", 2, 4, " en lisant la r", 82h, "ponse dans le spool", 13, 10
         db      1, ". V", 82h, "rifiez ce r", 82h, "pertoire et relancez la commande.", 13, 10
-        db      "KARVELO: DOS error ", 2, " while reading the answer in the spool", 13, 10
+        db      "KARVELO: DOS error ", 2, 5, " while reading the answer in the spool", 13, 10
         db      1, ". Check that directory and repeat the command.", 13, 10, 0
 msg_damaged:
         db      "KARVELO : la r", 82h, "ponse de karvelo-bridge dans le spool ", 1, 13, 10
@@ -89,6 +130,8 @@ exit_code:      resb    1               ; errorlevel of the answer
 wait_secs:      resw    1               ; KARVELO_WAIT
 wait_ticks:     resw    1               ; the same in clock ticks
 dos_error:      resw    1               ; the code of the failed DOS call
+gone_msg:       resw    1               ; what a withdrawn call says
+expected:       resw    1               ; the size that check_size expects
 spool_end:      resw    1               ; the NUL after spool_path
 answer_end:     resw    1               ; the NUL after answer_name
 request_len:    resw    1
@@ -103,6 +146,15 @@ target:         resw    1               ; handle 1 or 2
 out_left:       resd    1               ; bytes of standard output still to copy
 err_left:       resd    1               ; bytes of standard error still to copy
 words:          resb    1               ; arguments written to the request
+rescan:         resb    26              ; 1 for each drive (A: first) to read again
+home_drive:     resb    1               ; the current drive before the rescans
+nul_handle:     resw    1
+out_handle:     resw    1               ; a copy of standard output while it goes to NUL
+saved_sp:       resw    1               ; over EXEC
+exec_block:     resw    7               ; EXEC's parameters: environment, tail, two FCBs
+default_fcb:    resb    20              ; empty, for EXEC
+dta:            resb    43              ; the find-first result
+trailer:        resb    TRAILER_MAX
 number:         resb    8
 spool_path:     resb    SPOOL_MAX + 2
 answer_name:    resb    SPOOL_MAX + 14  ; the spool, the stem, NUL

@@ -1,6 +1,7 @@
 ; Waiting for the answer: the answer file's first bytes are read about once a
 ; clock tick, and the CPU is given back between two reads. Every change of
-; those bytes (the service's heartbeat, then its answer) restarts the wait.
+; those bytes (the service's heartbeat while the call waits behind others or
+; runs, then its answer) restarts the wait.
 
 HEAD_LEN        equ     27              ; "KVA1 EE OOOOOOOO RRRRRRRR" CR LF
 BIOS_TICKS      equ     46Ch            ; 0040:006C, the BIOS tick count, as 0000:046C
@@ -18,6 +19,9 @@ wait_answer:
 .poll:
         call    read_head
         call    note_change
+        mov     si, magic_lost          ; the errorlevel alone, on a full disk
+        call    head_starts
+        je      .done
         cmp     word [head_len], HEAD_LEN
         jne     .idle
         mov     si, magic_answer
@@ -45,6 +49,20 @@ wait_answer:
         mov     si, magic_running
         call    head_starts
         je      .stopped
+        mov     word [gone_msg], msg_no_service
+        mov     si, magic_queued
+        call    head_starts
+        jne     .withdraw
+        ; The service saw the call wait behind others, and beats every 2
+        ; seconds for it too: it is gone only after three missed beats.
+        cmp     word [elapsed], STOP_TICKS
+        jb      .poll
+        cmp     word [wait_secs], STOP_SECS
+        jae     .queued
+        mov     word [wait_secs], STOP_SECS  ; the message says how long it waited
+.queued:
+        mov     word [gone_msg], msg_queue_stopped
+.withdraw:
         ; Withdraw the request; if the service claimed it in between (it
         ; renamed it), it is running: wait for its heartbeat.
         mov     dx, req_name
@@ -59,7 +77,7 @@ wait_answer:
         jmp     .poll
 .withdrawn:
         and     byte [made], ~MADE_REQ
-        mov     dx, msg_no_service
+        mov     dx, [gone_msg]
         jmp     fail
 .stopped:
         ; A running request beats every 2 seconds: a shorter KARVELO_WAIT

@@ -34,6 +34,18 @@ constexpr char kUsage[] =
     "or a file that is not a message base.\n"
     "Manual page: man karvelo-view (karvelo-view.txt on Windows).\n";
 
+// The same for a French locale; the program's other lines stay English.
+constexpr char kUsageFrench[] =
+    "usage : karvelo-view BASE          liste les messages d'une base de messages\n"
+    "        karvelo-view BASE NUM\x90RO   affiche le texte du message NUM\x90RO\n"
+    "        karvelo-view --help, -h    affiche cette aide\n"
+    "        karvelo-view --version     version et date de compilation\n"
+    "BASE est un chemin de l'h\x93te ou un chemin DOS comme C:\\BBS\\MAIN.MSG, dont le\n"
+    "lecteur X: est le r\x82pertoire nomm\x82 par KARVELO_DRIVE_X. La base est seulement lue.\n"
+    "Code de sortie : 0 fait, 1 message absent, 2 arguments faux, base illisible\n"
+    "ou fichier qui n'est pas une base de messages.\n"
+    "Page de manuel : man karvelo-view (karvelo-view.txt sous Windows).\n";
+
 // Message texts come from the board's users: control bytes other than line
 // ends and tabs are shown as '.', so that a message cannot drive the terminal.
 std::string Printable(const std::string& text) {
@@ -73,7 +85,7 @@ bool ParseNumber(const char* text, std::int32_t* number) {
 
 void CannotRead(const char* base) {
   frame::ErrorPrintf("karvelo-view: cannot read the message base %s\n", base);
-  frame::PrintRecordedHint();
+  frame::PrintGivenPathHint();
 }
 
 // True when the file at base can be a message base; else says why on
@@ -146,7 +158,10 @@ int main(int argc, char** argv) {
   // Its own lines are English: the hints that follow them too.
   frame::MakeEnglishCurrent();
   if (frame::InfoFlag flag = frame::ReadInfoFlag(argc, argv); flag != frame::kNoInfoFlag) {
-    frame::ConsolePuts(flag == frame::kHelpFlag ? kUsage : frame::VersionLine("karvelo-view", false).c_str());
+    // Before any base is read, the answers follow the locale, as karvelo's do.
+    bool french = frame::LocaleIsFrench();
+    if (flag == frame::kHelpFlag) frame::ConsolePuts(french ? kUsageFrench : kUsage);
+    else frame::ConsolePuts(frame::VersionLine("karvelo-view", french).c_str());
     frame::ConsoleFlush();
     return kExitOk;
   }

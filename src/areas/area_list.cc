@@ -75,6 +75,21 @@ std::int16_t CountAreas() {
 }
 
 std::int16_t ReadAreaRecord(std::int16_t area, AreaField field) {
+  std::int16_t status = ReadAreaRecordAsWritten(area, field);
+  if (status != 0) return status;
+  // The DOS side can write an area list on a mapped drive: its paths must
+  // stay on the mapped drives.
+  if (field != kDescription && frame::LiesInsideDrives(frame::g_config.DirList) &&
+      frame::ConfinePath(frame::g_shared) != 0) {
+    char path[frame::kSharedBuffer];
+    frame::CopyText(path, frame::g_shared, sizeof path);
+    frame::LogError(frame::Msg(kMsgCannotRead), path);
+    return -1;
+  }
+  return 0;
+}
+
+std::int16_t ReadAreaRecordAsWritten(std::int16_t area, AreaField field) {
   frame::DosFile file;
   int flags = field == kListPath ? frame::kText : frame::kBinary;
   if (OpenAreaList(flags, &file) != 0) return -1;

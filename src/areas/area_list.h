@@ -24,6 +24,13 @@ std::int16_t CountAreas();
 // the area does not exist (directory field only; user log, message 22). Past
 // the last record the other fields are those of the last record, and empty
 // texts for a list without records.
+// When the area list lies on a mapped drive, a list path or directory that
+// leads out of the mapped drives (frame::ConfinePath) gives -1 (logged,
+// message 21 with the path; its cause is said after the line).
 std::int16_t ReadAreaRecord(std::int16_t area, AreaField field);
+
+// ReadAreaRecord with the paths as the record writes them, for the board
+// check, which reports a path that leaves the mapped drives itself.
+std::int16_t ReadAreaRecordAsWritten(std::int16_t area, AreaField field);
 
 }  // namespace areas

@@ -2,7 +2,10 @@
 // TempFile1 and the target list with the block at the insertion point to
 // TempFile2, copying through the work buffer. The real lists are only read;
 // every temporary file is flushed to disk and its close checked, and the size
-// and checksum of what was written are kept for the journal.
+// and checksum of what was written are kept for the journal, taken from the
+// work buffer as each piece is written. The unchanged ranges go in pieces of
+// the whole buffer that end on its size in the temporary file: after the
+// block, one shorter piece brings the writes back onto whole pages.
 #include "areas/file_list_rewrite.h"
 
 #include <cstring>
@@ -20,7 +23,8 @@ namespace areas {
 
 namespace {
 
-constexpr long kWindow = static_cast<long>(kWorkBuffer);
+constexpr long kWindow = static_cast<long>(kWorkBuffer);  // the bytes held to cut the block
+constexpr long kPiece = static_cast<long>(kWorkBytes);    // the longest piece of a copy
 constexpr int kMsgCannotRead = 21;
 constexpr int kMsgCannotCreate = 23;
 constexpr int kMsgNoBlockBuffer = 24;
@@ -35,6 +39,7 @@ struct Copy {
   long length = 0;  // of the list, taken at open
   int which = 0;    // 0 for TempFile1, 1 for TempFile2
   Sum sum;          // of every byte written, for the journal
+  int last = -1;    // the list byte read last, -1 before the first
 };
 
 long Smaller(long a, long b) { return a < b ? a : b; }
@@ -42,7 +47,10 @@ long Smaller(long a, long b) { return a < b ? a : b; }
 // Reads exactly n list bytes into the work buffer at pos. Logs a failure.
 bool ReadList(Copy& c, std::size_t pos, long n) {
   if (n == 0) return true;
-  if (frame::DosRead(c.list, g_move.work + pos, static_cast<std::size_t>(n)) == n) return true;
+  if (frame::DosRead(c.list, g_move.work + pos, static_cast<std::size_t>(n)) == n) {
+    c.last = g_move.work[pos + static_cast<std::size_t>(n) - 1];
+    return true;
+  }
   frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
   return false;
 }
@@ -58,11 +66,12 @@ bool WriteTemp(Copy& c, long n) {
   return false;
 }
 
-// Copies the next n list bytes into the temporary file, in pieces of at most
-// the work buffer's size.
+// Copies the next n list bytes into the temporary file, in pieces that end
+// where the temporary file reaches a multiple of the piece size.
 bool CopyThrough(Copy& c, long n) {
   while (n > 0) {
-    long piece = Smaller(n, kWindow);
+    long room = kPiece - static_cast<long>(c.sum.total % static_cast<std::uint64_t>(kPiece));
+    long piece = Smaller(n, room);
     if (!ReadList(c, 0, piece) || !WriteTemp(c, piece)) return false;
     n -= piece;
   }
@@ -129,7 +138,7 @@ bool RewriteSource(std::unique_ptr<unsigned char[]>& block) {
   }
   if (!CopyThrough(c, start)) return false;
   unsigned char* work = g_move.work;
-  bool line_start = start == 0 || work[(start - 1) % kWindow] == '\n';
+  bool line_start = start == 0 || c.last == '\n';
 
   long held = Smaller(kWindow, c.length - start);
   if (!ReadList(c, 0, held)) return false;
@@ -166,7 +175,7 @@ bool RewriteTarget(const unsigned char* block) {
   }
   if (!CopyThrough(c, insert)) return false;
   // Likewise the block goes only at a line start (or at the very end).
-  if (insert > 0 && insert < c.length && g_move.work[(insert - 1) % kWindow] != '\n') {
+  if (insert > 0 && insert < c.length && c.last != '\n') {
     frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
     return false;
   }
@@ -175,7 +184,7 @@ bool RewriteTarget(const unsigned char* block) {
   // a line end, and before the rest of the list when the block itself was the
   // unended last line of its list, a CR LF is put between them (else the
   // neighbour's entry would no longer start a line, and drop out of the list).
-  bool end_unended = insert > 0 && insert == c.length && g_move.work[(insert - 1) % kWindow] != '\n';
+  bool end_unended = insert > 0 && insert == c.length && c.last != '\n';
   long length = g_move.block_length;
   bool block_unended = length > 0 && block[length - 1] != '\n' && rest > 0;
   long block_length = 0;
@@ -186,15 +195,13 @@ bool RewriteTarget(const unsigned char* block) {
   if (end_unended) put("\r\n", 2);
   put(block, length);
   if (block_unended) put("\r\n", 2);
-  if (rest < kWindow - block_length) {
-    if (!ReadList(c, static_cast<std::size_t>(block_length), rest)) return false;
-    if (!WriteTemp(c, block_length + rest)) return false;
-  } else {
-    long first = kWindow - block_length;
-    if (!ReadList(c, static_cast<std::size_t>(block_length), first)) return false;
-    if (!WriteTemp(c, kWindow)) return false;
-    if (!CopyThrough(c, rest - first)) return false;
-  }
+  // The block and the start of the rest, up to where the pieces are whole again.
+  long room = kPiece - static_cast<long>((c.sum.total + static_cast<std::uint64_t>(block_length)) %
+                                         static_cast<std::uint64_t>(kPiece));
+  long first = room <= kPiece - block_length ? Smaller(rest, room) : 0;
+  if (!ReadList(c, static_cast<std::size_t>(block_length), first)) return false;
+  if (!WriteTemp(c, block_length + first)) return false;
+  if (!CopyThrough(c, rest - first)) return false;
   return FinishCopy(c);
 }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <new>
 
+#include "areas/area_list.h"
+#include "areas/file_list_search.h"
 #include "frame/catalogue.h"
 #include "frame/config.h"
 #include "frame/dos.h"
@@ -335,6 +337,57 @@ std::int16_t StepsBySum(const Journal& j, bool act, const char** shown) {
   return act ? FinishFile(j) : CheckRename(j, shown);
 }
 
+// ---------------------------------------------------------------- the journal's paths
+
+// The board's DOS side may have planted the journal: it names only the files
+// that the move it records would have used, as the area list and the
+// configuration name them now. Returns 0, -1 when the area list cannot be
+// read (logged), or kNeedsHand with the first path that is not one of them.
+std::int16_t ProvePaths(const Journal& j, const char** shown) {
+  std::int16_t areas = CountAreas();
+  if (areas < 0) return -1;
+  // An area past the list is no area of a move (and asking for its
+  // directory would write to the user log).
+  for (std::int16_t area : {j.origin_area, j.target_area}) {
+    if (area < 1 || area >= areas) return NotAsRecorded(area == j.origin_area ? j.source_list : j.target_list, shown);
+  }
+  if (!SafeFileName(j.file_name)) return NotAsRecorded(j.source_file, shown);
+  char list[frame::kPathSize];
+  char dir[frame::kPathSize];
+  char want[kHelperPath];
+  struct Side {
+    std::int16_t area;
+    const char* list;          // as recorded
+    const char* replacement;
+    const char* temp;          // its temporary file
+    const char* helper;        // its helper's name beside the list
+    const char* file;          // the file in the area's directory
+  } sides[] = {
+      {j.origin_area, j.source_list, j.new_source_list, frame::g_config.TempFile1, kSourceListHelper, j.source_file},
+      {j.target_area, j.target_list, j.new_target_list, frame::g_config.TempFile2, kTargetListHelper, j.target_file},
+  };
+  for (const Side& side : sides) {
+    std::int16_t status = ReadAreaRecord(side.area, kListPath);
+    if (status != 0) return -1;
+    frame::CopyText(list, frame::g_shared, sizeof list);
+    if (std::strcmp(list, side.list) != 0) return NotAsRecorded(side.list, shown);
+    bool is_temp = std::strcmp(side.replacement, side.temp) == 0;
+    if (!is_temp && (!HelperPath(list, side.helper, want) || std::strcmp(want, side.replacement) != 0)) {
+      return NotAsRecorded(side.replacement, shown);
+    }
+    status = ReadAreaRecord(side.area, kDirectory);
+    if (status != 0) return -1;
+    frame::CopyText(dir, frame::g_shared, sizeof dir);
+    std::snprintf(want, sizeof want, "%s%s", dir, j.file_name);
+    if (std::strcmp(want, side.file) != 0) return NotAsRecorded(side.file, shown);
+  }
+  if (j.file_copy[0] != '\0' &&
+      (!HelperPath(j.target_file, kMoveHelper, want) || std::strcmp(want, j.file_copy) != 0)) {
+    return NotAsRecorded(j.file_copy, shown);
+  }
+  return 0;
+}
+
 // Reads the whole journal into text. Returns its length, or -1 when it cannot
 // be read (or is longer than any journal).
 long ReadJournal(const char* path, char* text) {
@@ -349,9 +402,11 @@ long ReadJournal(const char* path, char* text) {
 
 std::int16_t LookAtPendingMove(const Journal& journal, char* shown) {
   shown[0] = '\0';
-  if (!journal.has_sums) return 0;
   const char* bad = nullptr;
-  if (StepsBySum(journal, false, &bad) == 0) return 0;
+  std::int16_t proof = ProvePaths(journal, &bad);
+  if (proof == 0 && !journal.has_sums) return 0;
+  if (proof == 0 && StepsBySum(journal, false, &bad) == 0) return 0;
+  if (bad == nullptr) return -1;
   frame::CopyText(shown, bad, kHelperPath);
   return -1;
 }
@@ -476,27 +531,28 @@ std::int16_t FinishPendingMove() {
   }
   // A step that fails blocks every run until its cause is fixed: the sysop
   // must learn which move waits, not only the cause.
-  std::int16_t status = 0;
-  if (!j.has_sums) {
+  const char* shown = nullptr;
+  // Nothing is done from a journal that names other files than its move's.
+  std::int16_t status = ProvePaths(j, &shown);
+  if (status == 0 && !j.has_sums) {
     if (FinishList(j.new_source_list, j.source_list) != 0 || FinishList(j.new_target_list, j.target_list) != 0 ||
         FinishFile(j) != 0) {
       status = -1;
     }
-  } else {
+  } else if (status == 0) {
     // Every step is looked at before any is taken: a file that is not as
     // recorded leaves the board as the sysop found it.
-    const char* shown = nullptr;
     for (bool act : {false, true}) {
       if (status == 0) status = StepsBySum(j, act, &shown);
     }
-    if (status == kNeedsHand) {
-      // The sysop must finish by hand: the next run could not either. The
-      // line says what to do; the failed look at a missing file is no cause
-      // to show with advice about the configuration.
-      frame::ForgetFailure();
-      frame::LogError(frame::Msg(kMsgNotAsRecorded), shown, path);
-      return -1;
-    }
+  }
+  if (status == kNeedsHand) {
+    // The sysop must finish by hand: the next run could not either. The
+    // line says what to do; the failed look at a missing file is no cause
+    // to show with advice about the configuration.
+    frame::ForgetFailure();
+    frame::LogError(frame::Msg(kMsgNotAsRecorded), shown, path);
+    return -1;
   }
   if (status != 0) {
     frame::LogError(frame::Msg(kMsgUnfinished), j.file_name);

@@ -21,6 +21,7 @@
 #include "frame/config.h"
 #include "frame/console.h"
 #include "frame/dos.h"
+#include "frame/hint.h"
 #include "frame/log.h"
 #include "frame/text.h"
 
@@ -136,6 +137,22 @@ std::int16_t CheckListWritable(const char* list) {
   return -1;
 }
 
+// The line on standard error that names this run's own move as not made
+// when the pending move of an earlier run could not be finished: the error
+// log names only that one. [0] French, [1] English; never logged.
+const char* const kNotMadeForPending[2] = {
+    "%s: %s non d\x82plac\x82 de l'area %d vers l'area %d : le move inachev\x82 ci-dessus doit d'abord"
+    " \x88tre termin\x82 ; rien de ce move n'a \x82t\x82 fait.\n",
+    "%s: %s not moved from area %d to area %d: the unfinished move above must be completed first;"
+    " nothing of this move was done.\n",
+};
+
+void SayNotMadeForPending() {
+  frame::ErrorNewLine();
+  frame::ErrorPrintf(kNotMadeForPending[frame::FrenchCurrent() ? 0 : 1], frame::g_program_name, g_move.file_name,
+                     static_cast<int>(g_move.origin_area), static_cast<int>(g_move.target_area));
+}
+
 // Holds the transaction lock: an exclusive lock on TempFile1 + ".LCK", so that
 // two processes never use the temporary files at the same time.
 struct TransactionLock {
@@ -166,6 +183,39 @@ void RemoveHelpers(const Journal& j) {
   for (const char* helper : {j.new_source_list, j.new_target_list, j.file_copy}) {
     if (helper[0] != '\0' && !IsTemporary(helper)) frame::DosDelete(helper);
   }
+}
+
+// Proves, by doing it, what the commit's renames need that no helper of the
+// preparation proves already: each list's directory takes the renamed
+// replacement; on a move by rename the target directory takes the file and
+// the origin directory lets it go; no process holds a list, or the file to be
+// renamed, in a way that stops the rename (a Windows host). (A copy to another drive proves
+// the target directory with the copy itself; after it, a source that cannot
+// be deleted is only logged.) So a directory that refuses the running user
+// stops the move before anything changed. Returns 0, or -1 (logged).
+std::int16_t ProveCommit(const Journal& j) {
+  const struct {
+    const char* replacement;
+    const char* list;
+    const char* helper;
+  } lists[] = {{j.new_source_list, j.source_list, kSourceListHelper},
+               {j.new_target_list, j.target_list, kTargetListHelper}};
+  for (const auto& l : lists) {
+    // A list that a node holds open where that stops its replacement.
+    if (frame::DosProveMovable(l.list) != 0) {
+      frame::LogError(frame::Msg(kMsgCopyFailed), l.list);
+      return -1;
+    }
+    if (SameDirectory(l.replacement, l.list)) continue;  // its helper is there
+    if (ProveDirectory(l.list, l.helper) != 0) return -1;
+  }
+  if (!RenameReaches(j.source_file, j.target_file)) return 0;
+  if (frame::DosProveMovable(j.source_file) != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), j.source_file);
+    return -1;
+  }
+  if (ProveDirectory(j.target_file, kMoveHelper) != 0) return -1;
+  return SameDirectory(j.source_file, j.target_file) ? 0 : ProveDirectory(j.source_file, kMoveHelper);
 }
 
 // Makes everything that copies data or needs room before the board changes:
@@ -205,9 +255,21 @@ std::int16_t Prepare(Journal* j) {
   j->new_source_sum = g_move.new_list_sum[0];
   j->new_target_size = g_move.new_list_size[1];
   j->new_target_sum = g_move.new_list_sum[1];
+  if (ProveCommit(*j) != 0) {
+    RemoveHelpers(*j);
+    return -1;
+  }
   if (!RenameReaches(j->source_file, j->target_file) &&
       PrepareFileCopy(j->source_file, j->target_file, j->file_copy, &j->copy_size, &j->copy_sum) != 0) {
     j->file_copy[0] = '\0';  // nothing of it is left
+    RemoveHelpers(*j);
+    return -1;
+  }
+  // A file put in the target's place since the checks would stop the commit
+  // after both lists were replaced.
+  if (frame::DosAccess(j->target_file, frame::kExists) == 0) {
+    frame::NoteTargetExists(j->target_file);
+    frame::LogError(frame::Msg(kMsgCopyFailed), j->target_file);
     RemoveHelpers(*j);
     return -1;
   }
@@ -326,6 +388,7 @@ std::int16_t RunChecks(int* step) {
   if (status != 1) return -1;
   *step = kStepOnDisk;
   if (frame::DosAccess(g_move.source_file, frame::kMayReadWrite) != 0) {
+    frame::NoteListedButMissing(g_move.source_list);
     frame::LogError(frame::Msg(kMsgNotOnDisk), g_move.source_file);
     return -1;
   }
@@ -358,7 +421,10 @@ std::int16_t RunMove() {
   TransactionLock lock;
   TakeTransactionLock(&lock);
   if (!lock.held) return -1;
-  if (FinishPendingMove() != 0) return -1;
+  if (FinishPendingMove() != 0) {
+    SayNotMadeForPending();
+    return -1;
+  }
   Progress(kMsgChecking);
   std::int16_t status = CheckMove();
   if (status != 0) return status;

@@ -11,7 +11,7 @@ MoveRequest g_move;
 
 void ResetMoveRequest() { std::memset(&g_move, 0, sizeof g_move); }
 
-WorkBuffer::WorkBuffer() { g_move.work = new (std::nothrow) unsigned char[kWorkBuffer]; }
+WorkBuffer::WorkBuffer() { g_move.work = new (std::nothrow) unsigned char[kWorkBytes]; }
 
 WorkBuffer::~WorkBuffer() {
   delete[] g_move.work;

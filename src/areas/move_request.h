@@ -12,8 +12,12 @@ namespace areas {
 constexpr std::size_t kFileName = 13;   // a DOS 8.3 name and the terminator
 constexpr std::size_t kUserName = 26;   // 25 characters and the terminator
 
-// The work buffer of a transaction and of the other-area search.
+// The work buffer of a transaction and of the other-area search: the
+// searches' windows take kWorkBuffer bytes of it, the rewrite's copies all
+// kWorkBytes, sixteen whole pages, so that every write but the few around
+// the moved block fills whole pages of the file.
 constexpr std::size_t kWorkBuffer = 65000;
+constexpr std::size_t kWorkBytes = 65536;
 
 struct MoveRequest {
   char file_name[kFileName];               // upper case, set by the caller
@@ -30,7 +34,7 @@ struct MoveRequest {
   std::int16_t good_area;                  // other-area search: area holding the file
   std::int64_t new_list_size[2];           // RewriteLists: bytes of TempFile1 and TempFile2
   std::uint64_t new_list_sum[2];           // RewriteLists: their checksums (areas/checksum.h)
-  unsigned char* work;                     // kWorkBuffer bytes while held, else null
+  unsigned char* work;                     // kWorkBytes bytes while held, else null
 };
 
 // The program-wide move request.

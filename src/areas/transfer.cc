@@ -43,16 +43,6 @@ std::size_t DirectoryLength(const char* path) {
   return cut;
 }
 
-// Writes the path of a helper file in the directory of beside. Returns false,
-// with out empty, when it does not fit: a path cut short could name another file.
-bool HelperPath(const char* beside, const char* name, char* out) {
-  std::size_t dir = DirectoryLength(beside);
-  int n = std::snprintf(out, kHelperPath, "%.*s%s", static_cast<int>(dir), beside, name);
-  if (n > 0 && static_cast<std::size_t>(n) < kHelperPath) return true;
-  out[0] = '\0';
-  return false;
-}
-
 // Ends a preparation that failed: logs message msg with shown (none when msg
 // is 0, the failing step has logged), removes the helper and returns -1.
 std::int16_t DropHelper(const char* helper, int msg, const char* shown) {
@@ -96,6 +86,7 @@ int CopyInto(frame::DosFile& source, const char* source_path, const char* dest_p
     if (sum != nullptr) SumUpdate(sum, buffer.get(), size);
     copied += n;
   }
+  frame::DosKeepAttributes(source, dest);  // a copy stands for its source: its mode, and its owner for root
   if (frame::DosSync(dest) != 0 || frame::DosClose(dest) != 0) {
     frame::LogError(frame::Msg(kMsgCopyFailed), source_path);
     return -1;
@@ -173,6 +164,17 @@ std::int16_t PrepareListReplacement(const char* temp_path, const char* list_path
   // The temporary file goes now, so that a finished move leaves none behind.
   if (frame::DosDelete(temp_path) != 0) return DropHelper(out, kMsgCopyFailed, temp_path);
   return 0;
+}
+
+std::int16_t ProveDirectory(const char* beside, const char* helper_name) {
+  char probe[kHelperPath];
+  if (!HelperPath(beside, helper_name, probe)) {
+    frame::LogError(frame::Msg(kMsgNoTemp), beside);
+    return -1;
+  }
+  if (frame::DosProveDirectory(probe) == 0) return 0;
+  frame::LogError(frame::Msg(kMsgNoTemp), probe);
+  return -1;
 }
 
 std::int16_t PutListInPlace(const char* replacement, const char* list_path, const char* shown) {
@@ -255,6 +257,14 @@ std::int16_t PutFileInPlace(const char* source, const char* target) {
   frame::DosSyncDir(target);
   frame::DosSyncDir(source);
   return 0;
+}
+
+bool HelperPath(const char* beside, const char* name, char* out) {
+  std::size_t dir = DirectoryLength(beside);
+  int n = std::snprintf(out, kHelperPath, "%.*s%s", static_cast<int>(dir), beside, name);
+  if (n > 0 && static_cast<std::size_t>(n) < kHelperPath) return true;
+  out[0] = '\0';
+  return false;
 }
 
 std::int16_t TransferFile(const char* source, const char* target) {

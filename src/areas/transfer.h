@@ -10,7 +10,9 @@
 
 namespace areas {
 
-constexpr int kCopyChunk = 65000;  // bytes per read and write of a copy
+// Bytes per read and write of a copy: whole pages, so that each write fills
+// pages of the copy instead of ending inside one that the next write reopens.
+constexpr int kCopyChunk = 65536;
 
 // Names of the helper files that a copy across drives writes beside its
 // destination before renaming them into place. The '+' is not allowed in a
@@ -23,6 +25,11 @@ inline constexpr char kTargetListHelper[] = "KARVELO+.LS2";   // beside the targ
 
 // Room for a directory of a DOS path and a helper name, or a path and ".LCK".
 constexpr std::size_t kHelperPath = 96;
+
+// Writes the path of a helper file in the directory of beside (kHelperPath
+// bytes). Returns false, with out empty, when it does not fit: a path cut
+// short could name another file.
+bool HelperPath(const char* beside, const char* name, char* out);
 
 // Moves the file: a rename when both paths begin with the same character (or a
 // copy when the host says they lie on different file systems), else a copy to
@@ -48,6 +55,13 @@ void TransferNote(const char* a, const char* b);
 // is untouched).
 std::int16_t PrepareListReplacement(const char* temp_path, const char* list_path,
                                     const char* helper_name, char* out);
+
+// Proves that the directory of beside takes a new file and lets one go, for
+// the user that runs the move whoever it is (an access test proves neither
+// for root nor on a share): creates a file there, anonymous where the host
+// can, else named helper_name, and lets it go again (frame::DosProveDirectory).
+// Returns 0, or -1 (message 23 with the helper's path).
+std::int16_t ProveDirectory(const char* beside, const char* helper_name);
 
 // Renames replacement over the list (its backup first with debugging on); the
 // caller flushes the list's directory. Returns 0, or -1 (message 27 with

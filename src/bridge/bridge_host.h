@@ -66,6 +66,12 @@ int ReadBytes(const std::string& path, std::size_t max, std::string* bytes);
 // flushes it to the disk. Returns 0 or -1.
 int WriteBytes(const std::string& path, const std::string& bytes);
 
+// Writes the bytes over the start of an existing regular file (opened as
+// ReadBytes opens it), when they fit in its present size, and flushes it:
+// nothing needs new room on the disk. Returns 0, 1 when they do not fit, or
+// -1.
+int WriteInPlace(const std::string& path, const std::string& bytes);
+
 // Renames; fails when the target exists. Returns 0 or -1 (errno-like reason
 // kept by the host: a missing source gives -1 too).
 int RenameNew(const std::string& from, const std::string& to);

@@ -117,12 +117,29 @@ bool WriteAll(int fd, const char* data, std::size_t n) {
   return true;
 }
 
-// In the keeper: writes the status file of the run.
+// What the status file holds while karvelo runs: no status, and room for
+// every status, so that its end is recorded on a disk that karvelo filled.
+constexpr char kStatusRoom[] = "RUNNING                \n";
+static_assert(sizeof kStatusRoom - 1 >= sizeof "NOSTART 2147483647\n" - 1);
+
+// In the keeper: writes the status file of the run, over the room that it
+// holds when there is one.
 void RecordEnd(const std::string& path, const RunEnd& end) {
   std::string text = EncodeStatus(end);
-  int fd = OpenWrite(path);
-  if (fd < 0) return;
-  WriteAll(fd, text.data(), text.size());
+  int fd = OpenRegular(path, O_WRONLY);
+  if (fd >= 0) {
+    bool ok = pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
+              ftruncate(fd, static_cast<off_t>(text.size())) == 0;
+    if (!ok) {
+      close(fd);
+      fd = -1;
+    }
+  }
+  if (fd < 0) {
+    fd = OpenWrite(path);
+    if (fd < 0) return;
+    WriteAll(fd, text.data(), text.size());
+  }
   fsync(fd);
   close(fd);
 }
@@ -151,6 +168,11 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
   sigaddset(&chld, SIGCHLD);
   sigprocmask(SIG_BLOCK, &chld, &unblocked);
   setpgid(0, 0);
+  int status_room = OpenWrite(plan.status);
+  if (status_room >= 0) {
+    WriteAll(status_room, kStatusRoom, sizeof kStatusRoom - 1);
+    close(status_room);
+  }
   int out = OpenWrite(plan.out);
   int err = OpenWrite(plan.err);
   int report[2];
@@ -261,9 +283,11 @@ int PrepareSpool(const std::string& dir, std::string* why) {
       }
     }
     // setgid: the DOS side's files and the service's keep the spool's group,
-    // which both users share (the umask took the other bits already).
-    if ((mkdir(dir.c_str(), 0770) != 0 && errno != EEXIST) || chmod(dir.c_str(), 02770) != 0 ||
-        stat(dir.c_str(), &st) != 0) {
+    // which both users share (the umask took the other bits already). A
+    // sandbox that forbids setgid bits (systemd's RestrictSUIDSGID) leaves
+    // 0770.
+    if ((mkdir(dir.c_str(), 0770) != 0 && errno != EEXIST) ||
+        (chmod(dir.c_str(), 02770) != 0 && chmod(dir.c_str(), 0770) != 0) || stat(dir.c_str(), &st) != 0) {
       *why = std::strerror(errno);
       return -1;
     }
@@ -306,6 +330,22 @@ int WriteBytes(const std::string& path, const std::string& bytes) {
   bool ok = WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
   if (close(fd) != 0) ok = false;
   return ok ? 0 : -1;
+}
+
+int WriteInPlace(const std::string& path, const std::string& bytes) {
+  int fd = OpenRegular(path, O_WRONLY);
+  if (fd < 0) return -1;
+  struct stat st;
+  int result = -1;
+  if (fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) < bytes.size()) {
+    result = 1;
+  } else if (pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) && fsync(fd) == 0) {
+    result = 0;
+  }
+  int saved = errno;
+  close(fd);
+  errno = saved;
+  return result;
 }
 
 namespace {

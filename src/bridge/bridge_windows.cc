@@ -195,6 +195,27 @@ int WriteBytes(const std::string& path, const std::string& bytes) {
   return ok ? 0 : -1;
 }
 
+int WriteInPlace(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return Fail(), -1;
+  LARGE_INTEGER size;
+  int result = -1;
+  DWORD written = 0;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+    Fail();
+  } else if (static_cast<unsigned long long>(size.QuadPart) < bytes.size()) {
+    result = 1;
+  } else if (WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+             written == bytes.size() && FlushFileBuffers(h)) {
+    result = 0;
+  } else {
+    Fail();
+  }
+  CloseHandle(h);
+  return result;
+}
+
 int RenameNew(const std::string& from, const std::string& to) {
   return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : (Fail(), -1);
 }

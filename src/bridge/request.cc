@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "frame/info_flags.h"
+
 namespace bridge {
 
 namespace {
@@ -127,14 +129,27 @@ std::string AbsoluteDosPath(const std::string& directory, const std::string& pat
   return out;
 }
 
-int KarveloArguments(const Request& request, std::vector<std::string>* args) {
-  *args = request.args;
+bool NamesConfiguration(const Request& request) {
   // karvelo reads a configuration with one argument (mail scan) or four
   // (batch move); the other words are a file name and two area numbers.
-  bool reads_config = args->size() == 1 || args->size() == 4;
-  if (!reads_config || (*args)[0][0] == '?') return kRequestOk;
+  const std::vector<std::string>& args = request.args;
+  if (!(args.size() == 1 || args.size() == 4) || args[0][0] == '?') return false;
+  std::string first = args[0];
+  char* argv[] = {nullptr, first.data(), nullptr};
+  return frame::ReadInfoFlag(2, argv) == frame::kNoInfoFlag;
+}
+
+int KarveloArguments(const Request& request, std::vector<std::string>* args) {
+  *args = request.args;
+  if (!NamesConfiguration(request)) return kRequestOk;
   (*args)[0] = AbsoluteDosPath(request.directory, (*args)[0]);
   return (*args)[0].size() > kConfigPathMax ? kRequestPathTooLong : kRequestOk;
+}
+
+std::string DosDirectoryOf(const std::string& path) {
+  std::size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos) return path.substr(0, 2) + "\\";
+  return cut <= 2 ? path.substr(0, 2) + "\\" : path.substr(0, cut);
 }
 
 int SpoolName(const std::string& name, std::string* stem) {
@@ -181,6 +196,20 @@ std::string EncodeAnswer(int errorlevel, const std::string& out, const std::stri
 std::string EncodeHeartbeat(std::uint32_t counter) {
   char text[24];
   std::snprintf(text, sizeof text, "KVB1 %08lX\r\n", static_cast<unsigned long>(counter));
+  return text;
+}
+
+std::string EncodeLost(int errorlevel) {
+  char text[16];
+  std::snprintf(text, sizeof text, "KVF1 %02X\r\n", errorlevel & 0xFF);
+  return text;
+}
+
+std::string EncodeDrives(const std::string& letters) { return "KVD1 " + letters + "\r\n"; }
+
+std::string EncodeQueued(std::uint32_t counter) {
+  char text[24];
+  std::snprintf(text, sizeof text, "KVQ1 %08lX\r\n", static_cast<unsigned long>(counter));
   return text;
 }
 

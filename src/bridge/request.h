@@ -57,11 +57,20 @@ int ParseRequest(const std::string& bytes, Request* request);
 // upper case, the rest as written.
 std::string AbsoluteDosPath(const std::string& directory, const std::string& path);
 
-// The arguments that karvelo gets: as sent, but the configuration path
-// (the first argument of the two forms that read a configuration, one or
-// four arguments, unless it asks for the usage with "?") made absolute.
-// Returns kRequestOk, or kRequestPathTooLong when that path no longer fits.
+// True when the first argument is a configuration path: one or four
+// arguments (a mail scan, a batch move), unless it asks for the usage with
+// "?" or is one of karvelo's --help, -h and --version, which it answers
+// whatever follows.
+bool NamesConfiguration(const Request& request);
+
+// The arguments that karvelo gets: as sent, but the configuration path (see
+// NamesConfiguration) made absolute. Returns kRequestOk, or
+// kRequestPathTooLong when that path no longer fits.
 int KarveloArguments(const Request& request, std::vector<std::string>* args);
+
+// The DOS directory that holds a file of an absolute DOS path: "C:\A" for
+// "C:\A\B.CFG", "C:\" for "C:\B.CFG".
+std::string DosDirectoryOf(const std::string& path);
 
 // The kinds of spool names.
 enum SpoolKind : int {
@@ -87,10 +96,25 @@ std::string DosLineEnds(const std::string& text);
 // output and standard error, each with DOS line ends (sizes after that).
 std::string EncodeAnswer(int errorlevel, const std::string& out, const std::string& err);
 
+// What follows the final answer's two parts: "KVD1 " and the letters of the
+// drives that karvelo may have changed, CR LF, so that the DOS side makes
+// the emulator read them again. A DOS side that does not know it stops
+// reading after the two parts.
+std::string EncodeDrives(const std::string& letters);
+
+// The final answer when the whole one finds no room on the spool's disk:
+// "KVF1 EE" CR LF, the errorlevel alone, written over the start of the
+// answer file. The DOS side then says that the output was lost.
+std::string EncodeLost(int errorlevel);
+
 // The answer file's content while the request runs: "KVB1 SSSSSSSS" CR LF.
 std::string EncodeHeartbeat(std::uint32_t counter);
 
-// The counter of a heartbeat content, or -1 when the bytes are not one.
+// The answer file's content while the request waits behind another one:
+// "KVQ1 SSSSSSSS" CR LF. Its caller then knows that a service is there.
+std::string EncodeQueued(std::uint32_t counter);
+
+// The counter of a heartbeat content (KVB1), or -1 when the bytes are not one.
 long long HeartbeatCounter(const std::string& bytes);
 
 // How karvelo's run ended, as recorded in the status file.

@@ -42,6 +42,9 @@ std::set<std::string> g_skipped;
 // Names that were no plain file, already reported on standard error.
 std::set<std::string> g_reported;
 int g_limit_seconds = kLimitDefault;
+// The trailer of every final answer: the drives that the service maps, which
+// are those that karvelo can change.
+std::string g_drives_trailer;
 
 // The service's own texts and log lines on standard error (code page 437).
 void Say(const std::string& text) { PutText(text, stderr); }
@@ -112,16 +115,21 @@ void LogRequest(const std::string& stem, const Request& request, int errorlevel,
   Say(line + "\n");
 }
 
-// Replaces the answer file's content through the host temporary. Returns
-// false when the caller is gone (its answer file no longer exists).
-bool PutAnswer(const Paths& p, const std::string& bytes) {
-  if (!Exists(p.answer)) return false;
+// Why the last PutAnswer failed.
+std::string g_put_failure;
+
+// Replaces the answer file's content through the host temporary renamed over
+// it; where that finds no room (a full disk), over the start of the file in
+// place, when the bytes fit in it (a heartbeat does: the file holds the DOS
+// side's room or an earlier heartbeat). Returns 0, 1 when the caller is gone
+// (its answer file no longer exists), or -1 (why in g_put_failure).
+int PutAnswer(const Paths& p, const std::string& bytes) {
+  if (!Exists(p.answer)) return 1;
   int replaced = WriteBytes(p.hst, bytes) == 0 ? RenameOver(p.hst, p.answer) : -1;
-  if (replaced < 0) {
-    Say(Stamp() + " cannot write " + p.answer + ": " + LastReason() + "\n");
-    RemoveFile(p.hst);
-  }
-  return replaced != 1;
+  if (replaced >= 0) return replaced;
+  g_put_failure = LastReason();
+  RemoveFile(p.hst);
+  return WriteInPlace(p.answer, bytes) == 0 ? 0 : -1;
 }
 
 void DropHostFiles(const Paths& p) {
@@ -129,11 +137,26 @@ void DropHostFiles(const Paths& p) {
 }
 
 // Puts the final answer in place (when the caller still waits) and removes
-// the request's host files. Returns the note for the log line.
+// the request's host files. On a full disk the room that the run's files
+// held is freed first (they are read already); failing that the caller gets
+// the errorlevel alone, written in place, and is told that the output was
+// lost. Returns the note for the log line.
 const char* Deliver(const Paths& p, int errorlevel, const std::string& out, const std::string& err) {
-  bool delivered = PutAnswer(p, EncodeAnswer(errorlevel, out, err));
+  const std::string bytes = EncodeAnswer(errorlevel, out, err) + g_drives_trailer;
+  int put = PutAnswer(p, bytes);
+  if (put < 0) {
+    for (const std::string* f : {&p.out, &p.err, &p.sts}) RemoveFile(*f);
+    put = PutAnswer(p, bytes);
+  }
+  const char* note = "";
+  if (put < 0) {
+    Say(Stamp() + " cannot write " + p.answer + ": " + g_put_failure + "\n");
+    bool lost = WriteInPlace(p.answer, EncodeLost(errorlevel)) == 0;
+    note = lost ? "no room for the answer: its errorlevel alone was written in place"
+                : "the answer could not be written";
+  }
   DropHostFiles(p);
-  return delivered ? "" : "the caller is gone, answer dropped";
+  return put == 1 ? "the caller is gone, answer dropped" : note;
 }
 
 // The heartbeat of a running request: the next counter after what the answer
@@ -148,6 +171,24 @@ struct Heartbeat {
   }
   void Beat(const Paths& p) { PutAnswer(p, EncodeHeartbeat(counter++)); }
 };
+
+// The calls that wait behind the one in hand get a heartbeat of their own,
+// so that their callers know a service is there and wait as long as it
+// takes: KARVELO_WAIT runs only while no service looks at the spool.
+std::map<std::string, std::uint32_t> g_queue_beats;
+std::int64_t g_last_queue_beat = 0;
+
+void BeatQueued(const std::string& running) {
+  if (NowNs() - g_last_queue_beat < kHeartbeatMs * 1000000LL) return;
+  g_last_queue_beat = NowNs();
+  SpoolIndex index;
+  if (ReadSpool(&index) != 0) return;
+  for (const auto& [stem, s] : index) {
+    if (stem == running || s.req.empty() || s.answer.empty() || !s.special.empty() || g_skipped.count(stem))
+      continue;
+    PutAnswer(PathsOf(stem, s), EncodeQueued(g_queue_beats[stem]++));
+  }
+}
 
 // The answer that a run's files tell: the errorlevel and the two streams,
 // with the service's message added to standard error where karvelo did not
@@ -188,14 +229,26 @@ int Prepare(const std::string& bytes, Request* request, RunPlan* plan, std::stri
     *message = RefusalText(status);
     return 255;
   }
-  char drive = request->directory[0];
+  // karvelo runs in the caller's directory. A caller on a drive without a
+  // mapping (DOSBox's own Z:) is served when nothing of its call is relative
+  // to that drive: karvelo then runs in its configuration's directory, or,
+  // for the forms that read none, in the spool.
+  std::string run_dir = request->directory;
+  char drive = run_dir[0];
   if (!frame::DriveAvailable(drive)) {
+    bool reads_config = NamesConfiguration(*request);
+    if (reads_config && plan->args[0][0] != drive) run_dir = DosDirectoryOf(plan->args[0]);
+    else if (!reads_config) run_dir.clear();
+    drive = run_dir.empty() ? '\0' : run_dir[0];
+  }
+  if (run_dir.empty()) {
+    plan->cwd = g_spool;
+  } else if (!frame::DriveAvailable(drive)) {
     *message = BothTexts(kUnmapped, drive, drive);
     return 255;
-  }
-  if (!frame::HostPath(request->directory.c_str(), &plan->cwd)) {
+  } else if (!frame::HostPath(run_dir.c_str(), &plan->cwd)) {
     // A directory on the way to it cannot be read.
-    *message = BothTexts(kNoDirectory, request->directory.c_str(), request->directory.c_str(), std::strerror(errno));
+    *message = BothTexts(kNoDirectory, run_dir.c_str(), run_dir.c_str(), std::strerror(errno));
     return 255;
   }
   plan->program = KarveloBeside();
@@ -215,6 +268,7 @@ void Answer(const std::string& stem, const StemFiles& files) {
     }
     return;
   }
+  g_queue_beats.erase(stem);
   Heartbeat beat;
   beat.Start(p);
   std::string bytes;
@@ -242,7 +296,10 @@ void Answer(const std::string& stem, const StemFiles& files) {
     LogRequest(stem, request, 255, start, Deliver(p, 255, "", message));
     return;
   }
-  while (!WaitRun(run, kHeartbeatMs)) beat.Beat(p);
+  while (!WaitRun(run, kHeartbeatMs)) {
+    beat.Beat(p);
+    BeatQueued(stem);
+  }
   Outcome o = OutcomeOf(p, plan, request.directory);
   if (!o.message.empty()) Say(o.message);
   LogRequest(stem, request, o.errorlevel, start, Deliver(p, o.errorlevel, o.out, o.err));
@@ -268,6 +325,7 @@ bool Recover(const std::string& stem, const StemFiles& files) {
       beat.Beat(p);
       last_beat = NowNs();
     }
+    BeatQueued(stem);
     WaitChange(kClaimLookMs);
   }
   std::string bytes;
@@ -304,7 +362,8 @@ void Clean(const SpoolIndex& index) {
     if (!s.tmp.empty() && s.tmp_mtime < old) RemoveFile(JoinPath(g_spool, s.tmp));
     if (s.run.empty())
       for (const std::string& name : s.host_files) RemoveFile(JoinPath(g_spool, name));
-    // A request that waited an hour has a caller that gave up long ago (it
+    // A request that waited an hour with an answer file unchanged for as
+    // long (no service beat for it) has a caller that gave up long ago (it
     // withdraws after KARVELO_WAIT seconds): it must not run now. One without
     // an answer file has no caller at all, whatever its age: the DOS side
     // makes the answer file before the request and deletes it after it, so
@@ -315,8 +374,8 @@ void Clean(const SpoolIndex& index) {
     const char* why = s.req.empty()                               ? nullptr
                       : !s.special.empty()                        ? "a name of the call is no plain file"
                       : s.answer.empty()                          ? "no answer file"
-                      : s.req_mtime < old && s.answer_size == 0 ? "waited over an hour, its caller is gone"
-                                                                  : nullptr;
+                      : s.req_mtime < old && s.answer_mtime < old ? "waited over an hour, its caller is gone"
+                                                                    : nullptr;
     bool stale_request = why != nullptr;
     if (stale_request && RemoveFile(p.req) == 0)
       Say(Stamp() + " " + stem + ": request dropped unrun (" + why + ")\n");
@@ -367,6 +426,10 @@ int LimitSeconds(const char* value) {
 int Serve(const std::string& spool, bool once, int limit_seconds) {
   g_spool = spool;
   g_limit_seconds = limit_seconds;
+  std::string letters;
+  for (char letter = 'A'; letter < 'Z'; ++letter)
+    if (frame::DriveAvailable(letter)) letters += letter;
+  g_drives_trailer = EncodeDrives(letters);
   std::string why;
   int prepared = PrepareSpool(spool, &why);
   if (prepared != 0) {

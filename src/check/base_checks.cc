@@ -194,7 +194,7 @@ void CheckUserBase() {
   long length = frame::DosLength(file);
   frame::DosClose(file);
   long rest = length % requests::kUserRecord;
-  if (rest != 0) Problem(kWarning, users, kWholeFile, 0, kUserSize, kDoUserSize, length, rest);
+  if (rest != 0) Problem(kError, users, kWholeFile, 0, kUserSize, kDoUserSize, length, rest);
   const char* validator = frame::g_config.ForwardUser;
   int level = requests::FindUserSecurity(validator);
   long minimum = static_cast<std::uint16_t>(frame::ReadInteger(frame::g_config.Security));

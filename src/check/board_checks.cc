@@ -168,6 +168,15 @@ void CheckLeftovers(const std::vector<AreaPaths>& all) {
   char path[areas::kHelperPath + frame::kPathSize];
   std::snprintf(path, sizeof path, "%s%s", frame::g_config.TempFile1, kLockSuffix);
   if (frame::DosLockHeld(path)) Problem(kWarning, path, kWholeFile, 0, kLeftLock, kDoLeftLock);
+  // A lock that the move cannot open for writing stops every move before its checks.
+  if (frame::DosAccess(path, frame::kExists) == 0 && frame::DosAccess(path, frame::kMayReadWrite) != 0) {
+    std::string owner;
+    if (frame::DosOtherOwner(path, &owner)) {
+      Problem(kError, path, kWholeFile, 0, kLockOwner, kDoLockUnusable, path, owner.c_str());
+    } else {
+      Problem(kError, path, kWholeFile, 0, kLockUnusable, kDoLockUnusable, path);
+    }
+  }
   CheckJournal(&seen);
   CheckLeftover(frame::g_config.TempFile1, kLeftTemporary, &seen);
   CheckLeftover(frame::g_config.TempFile2, kLeftTemporary, &seen);
@@ -210,6 +219,7 @@ bool SpoolFileName(const std::string& name) {
 void CheckSpool() {
   const char* spool = std::getenv("KARVELO_SPOOL");
   if (spool == nullptr || *spool == '\0') return;
+  frame::OwnPaths own;  // a host path that the environment names
   std::vector<std::string> names;
   if (frame::DosListDir(spool, &names) != 0) {
     Problem(kWarning, spool, kWholeFile, 0, kSpoolUnreadable, kDoSpoolUnreadable);

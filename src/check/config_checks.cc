@@ -9,6 +9,7 @@
 #include "check/report.h"
 #include "frame/config.h"
 #include "frame/dos.h"
+#include "frame/hint.h"
 #include "frame/text.h"
 #include "msgbase/formats.h"
 
@@ -164,12 +165,20 @@ bool SameIgnoringCase(const char* a, const char* b) {
 }
 
 bool DriveMapped(const char* what, const char* path, int area_record) {
+  const char* naming = area_record != 0 ? frame::g_config.DirList : Cfg();
+  // A file that the board's DOS side can write names only paths on the mapped drives.
+  if (frame::LiesInsideDrives(naming) && frame::ConfinePath(path) != 0) {
+    frame::ForgetFailure();
+    Problem(kError, naming, area_record != 0 ? kAtRecord : kWholeFile, area_record, kPathLeaves, kDoPathLeaves, what,
+            path);
+    return false;
+  }
   char drive = DriveOf(path);
   if (drive == 0) return true;
-  if (frame::DriveAvailable(drive)) return true;
+  if (!frame::DriveRoot(drive).empty()) return true;
   if (!g_unmapped[drive - 'A']) {
     g_unmapped[drive - 'A'] = true;
-    const char* file = area_record != 0 ? frame::g_config.DirList : Cfg();
+    const char* file = naming;
     Problem(kError, file, area_record != 0 ? kAtRecord : kWholeFile, area_record, kPathUnmapped, kDoPathUnmapped,
             static_cast<int>(drive), what, path);
   }
@@ -194,9 +203,16 @@ void DirectoryOf(const char* path, char* dir, std::size_t size) {
 
 void CheckConfigLines(const frame::ConfigDiagnostic& d) {
   switch (d.stop) {
-    case frame::kConfigCannotOpen:
-      if (DriveMapped("CONFIG", Cfg())) Problem(kError, Cfg(), kWholeFile, 0, kCfgCannotOpen, kDoCfgCannotOpen);
+    case frame::kConfigCannotOpen: {
+      // The open's own cause: where the path leads on the host, and why it failed.
+      frame::HostFailure cause = frame::TakeFailure();
+      if (DriveMapped("CONFIG", Cfg())) {
+        Problem(kError, Cfg(), kWholeFile, 0, kCfgCannotOpen, kDoCfgCannotOpen,
+                cause.host_path.empty() ? Cfg() : cause.host_path.c_str(),
+                cause.reason.empty() ? "?" : cause.reason.c_str());
+      }
       return;
+    }
     case frame::kConfigReadError:
       Problem(kError, Cfg(), kAtLine, d.stop_line, kCfgReadError, kDoCfgCannotOpen);
       return;

@@ -4,6 +4,7 @@
 // relies on, description blocks, line ends and NUL bytes. A list is read in
 // pieces, so a list of any length is checked in the same memory.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "check/report.h"
 #include "frame/config.h"
 #include "frame/dos.h"
+#include "frame/hint.h"
 #include "frame/text.h"
 
 namespace check {
@@ -87,11 +89,26 @@ int CheckRecords() {
 
 bool HostOf(const char* dos_path, std::string* host) { return frame::HostPath(dos_path, host); }
 
+// True when the directory of path (a directory field ends with its
+// backslash) takes a new file and lets one go for the user that runs the
+// check, proved as the move proves it but without ever naming a file there.
+bool TakesFiles(const char* path, const char* helper) {
+  char probe[areas::kHelperPath];
+  std::size_t cut = 0;
+  for (std::size_t i = 0; path[i] != '\0'; ++i) {
+    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') cut = i + 1;
+  }
+  std::snprintf(probe, sizeof probe, "%.*s%s", static_cast<int>(cut), path, helper);
+  bool takes = frame::DosProveDirectory(probe, false) == 0;
+  frame::ForgetFailure();
+  return takes;
+}
+
 void CheckArea(int area, std::vector<AreaPaths>* all, std::vector<std::string>* hosts) {
   AreaPaths a;
-  if (areas::ReadAreaRecord(static_cast<std::int16_t>(area), areas::kListPath) == 0)
+  if (areas::ReadAreaRecordAsWritten(static_cast<std::int16_t>(area), areas::kListPath) == 0)
     frame::CopyText(a.list, frame::g_shared, sizeof a.list);
-  if (areas::ReadAreaRecord(static_cast<std::int16_t>(area), areas::kDirectory) == 0)
+  if (areas::ReadAreaRecordAsWritten(static_cast<std::int16_t>(area), areas::kDirectory) == 0)
     frame::CopyText(a.directory, frame::g_shared, sizeof a.directory);
   std::string host;
   if (a.list[0] == '\0') {
@@ -100,12 +117,20 @@ void CheckArea(int area, std::vector<AreaPaths>* all, std::vector<std::string>* 
     if (frame::DosAccess(a.list, frame::kExists) != 0) {
       Problem(kError, DirList(), kAtRecord, area, kAreaNoList, kDoAreaNoList, a.list);
     } else if (frame::DosAccess(a.list, frame::kMayReadWrite) != 0) {
-      Problem(kError, DirList(), kAtRecord, area, kAreaListReadOnly, kDoAreaListReadOnly, a.list);
+      std::string owner;
+      if (frame::DosOtherOwner(a.list, &owner)) {
+        Problem(kError, DirList(), kAtRecord, area, kAreaListOwner, kDoAreaListOwner, a.list, owner.c_str());
+      } else {
+        Problem(kError, DirList(), kAtRecord, area, kAreaListReadOnly, kDoAreaListReadOnly, a.list);
+      }
     } else {
       a.list_usable = true;
       char names[frame::kPathSize * 2];
       if (TwoSpellings(a.list, names, sizeof names))
         Problem(kWarning, DirList(), kAtRecord, area, kAreaSpellings, kDoPathSpellings, a.list, names);
+      // The new list takes the old one's place by a rename in its directory.
+      if (!TakesFiles(a.list, areas::kSourceListHelper))
+        Problem(kError, DirList(), kAtRecord, area, kAreaListDirNoFile, kDoAreaDirNoFile, a.list);
     }
     if (HostOf(a.list, &host)) {
       for (std::size_t i = 0; i < hosts->size(); ++i) {
@@ -125,6 +150,9 @@ void CheckArea(int area, std::vector<AreaPaths>* all, std::vector<std::string>* 
       Problem(kError, DirList(), kAtRecord, area, kAreaNoDirectory, kDoAreaNoDirectory, a.directory);
     } else {
       a.directory_usable = true;
+      // A file moved in or out is a new or a removed name of the directory.
+      if (!TakesFiles(a.directory, areas::kMoveHelper))
+        Problem(kError, DirList(), kAtRecord, area, kAreaDirNoFile, kDoAreaDirNoFile, a.directory);
     }
   }
   all->push_back(a);

@@ -18,6 +18,7 @@
 #include "check/report.h"
 #include "frame/config.h"
 #include "frame/dos.h"
+#include "frame/hint.h"
 #include "frame/log.h"
 #include "frame/text.h"
 
@@ -112,14 +113,16 @@ long ListLength(const char* list) {
   return frame::DosLength(file);
 }
 
-// True when the directory of the file at path takes new files and renames:
-// probed with the name of a helper file that a move would write there.
+// True when the directory of the file at path takes new files and renames,
+// proved as the move proves it, but without ever naming a file there.
 bool DirectoryTakesFiles(const char* path) {
   char dir[frame::kPathSize];
   DirectoryOf(path, dir, sizeof dir);
   char probe[frame::kPathSize + sizeof areas::kSourceListHelper + 1];
   std::snprintf(probe, sizeof probe, "%s\\%s", dir, areas::kSourceListHelper);
-  return frame::DosAccess(probe, frame::kMayOpenToWrite) == 0;
+  bool takes = frame::DosProveDirectory(probe, false) == 0;
+  frame::ForgetFailure();
+  return takes;
 }
 
 void Reason(char* out, int text, ...) {
@@ -257,8 +260,8 @@ int ShowMove() {
       return -1;
     }
   }
-  // What the replacement of the lists and the file move need; these fail
-  // only once the first list has been replaced.
+  // What the replacement of the lists and the file move need; the move
+  // proves them in its preparation, before the first list is replaced.
   for (const char* list : {m.source_list, m.target_list}) {
     if (!DirectoryTakesFiles(list)) {
       Say(kPvNoListDirectory, list);
@@ -312,8 +315,12 @@ int PreviewMove(const char* config_path, const char* file, const char* origin, c
   frame::CopyText(upper, config_path, sizeof upper);
   frame::UpperCase(upper);
   if (frame::DosAccess(upper, frame::kMayRead) != 0) {
+    frame::HostFailure cause = frame::TakeFailure();
     frame::CopyText(frame::g_config_path, upper, frame::kPathValue);
-    if (DriveMapped("CONFIG", upper)) Say(kPvNoConfig, upper);
+    if (DriveMapped("CONFIG", upper)) {
+      Say(kPvNoConfig, upper, cause.host_path.empty() ? upper : cause.host_path.c_str(),
+          cause.reason.empty() ? "?" : cause.reason.c_str());
+    }
     return Finish(-1);
   }
   frame::ConfigDiagnostic diagnostic;

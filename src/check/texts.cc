@@ -61,8 +61,8 @@ constexpr CheckText kTexts[] = {
     {"description",
      "description"},
     // kCfgCannotOpen
-    {"the configuration file cannot be read.",
-     "le fichier de configuration ne peut pas \x88tre lu."},
+    {"the configuration file cannot be read: %s: %s.",
+     "le fichier de configuration ne peut pas \x88tre lu : %s : %s."},
     // kDoCfgCannotOpen
     {"check its path and that it may be read.",
      "v\x82rifiez son chemin et qu'il peut \x88tre lu."},
@@ -222,6 +222,12 @@ constexpr CheckText kTexts[] = {
     // kDoPathSpellings
     {"keep only one of them, so that %s names one file.",
      "n'en gardez qu'un, pour que %s d\x82signe un seul fichier."},
+    // kPathLeaves
+    {"%s names %s, which leaves the mapped drives: the board's DOS side can write this file, so its paths must stay on them.",
+     "%s d\x82signe %s, qui sort des lecteurs associ\x82s : le c\x93t\x82 DOS du BBS peut \x82" "crire ce fichier, ses chemins doivent y rester."},
+    // kDoPathLeaves
+    {"name a path on a mapped drive (with its drive letter), with no link leading out of it; karvelo refuses this one.",
+     "donnez un chemin sur un lecteur associ\x82 (avec sa lettre), sans lien qui en sorte ; karvelo refuse celui-ci."},
     // kAreaNone
     {"the area list holds no area.",
      "la liste des areas ne contient aucune area."},
@@ -285,6 +291,21 @@ constexpr CheckText kTexts[] = {
     // kAreaSpellings
     {"the file list %s answers to two files: %s.",
      "la liste %s r\x82pond \x85 deux fichiers : %s."},
+    // kAreaDirNoFile
+    {"the directory %s takes no new file for the user who runs this check: every move into or out of this area fails.",
+     "le r\x82pertoire %s ne prend aucun nouveau fichier pour l'utilisateur qui lance cette v\x82rification : tout move vers ou depuis cette area \x82" "choue."},
+    // kAreaListDirNoFile
+    {"the directory of the file list %s takes no new file for the user who runs this check: the list cannot be replaced, so every move into or out of this area fails.",
+     "le r\x82pertoire de la liste %s ne prend aucun nouveau fichier pour l'utilisateur qui lance cette v\x82rification : la liste ne peut pas \x88tre remplac\x82" "e, donc tout move vers ou depuis cette area \x82" "choue."},
+    // kDoAreaDirNoFile
+    {"let the user who runs karvelo create and delete files in that directory.",
+     "permettez \x85 l'utilisateur qui lance karvelo de cr\x82" "er et de supprimer des fichiers dans ce r\x82pertoire."},
+    // kAreaListOwner
+    {"the file list %s belongs to %s and cannot be written by the user who runs this check: every move into or out of this area fails.",
+     "la liste %s appartient \x85 %s et ne peut pas \x88tre \x82" "crite par l'utilisateur qui lance cette v\x82rification : tout move vers ou depuis cette area \x82" "choue."},
+    // kDoAreaListOwner
+    {"give the list to the user who runs karvelo (chown), or give that user write access to it.",
+     "donnez la liste \x85 l'utilisateur qui lance karvelo (chown), ou donnez-lui l'acc\x8As en \x82" "criture."},
     // kDirSpellings
     {"%s answers to two files: %s.",
      "%s r\x82pond \x85 deux fichiers : %s."},
@@ -427,8 +448,8 @@ constexpr CheckText kTexts[] = {
     {"let the board rebuild the index, or retire the message on the board.",
      "faites reconstruire l'index par le BBS, ou retirez le message sur le BBS."},
     // kUserSize
-    {"the user base is %ld bytes long, not a multiple of 400: its last %ld bytes are ignored.",
-     "la base des utilisateurs fait %ld octets, pas un multiple de 400 : ses %ld derniers octets sont ignor\x82s."},
+    {"the user base is %ld bytes long, not a multiple of 400: it is damaged (%ld bytes over), and no sender can be checked against it.",
+     "la base des utilisateurs fait %ld octets, pas un multiple de 400 : elle est ab\x8Cm\x82" "e (%ld octets de trop), et aucun exp\x82" "diteur ne peut y \x88tre v\x82rifi\x82."},
     // kDoUserSize
     {"let the board repair its user base.",
      "faites r\x82parer la base des utilisateurs par le BBS."},
@@ -462,6 +483,15 @@ constexpr CheckText kTexts[] = {
     // kDoLeftLock
     {"run the check again once the move has ended.",
      "relancez la v\x82rification quand le move est fini."},
+    // kLockUnusable
+    {"the move lock %s cannot be opened for reading and writing: every move fails.",
+     "le verrou des moves %s ne peut pas \x88tre ouvert en lecture et \x82" "criture : tout move \x82" "choue."},
+    // kLockOwner
+    {"the move lock %s belongs to %s and cannot be written by the user who runs this check: every move fails.",
+     "le verrou des moves %s appartient \x85 %s et ne peut pas \x88tre \x82" "crit par l'utilisateur qui lance cette v\x82rification : tout move \x82" "choue."},
+    // kDoLockUnusable
+    {"delete it while no move runs (karvelo creates it again), or give it to the user who runs karvelo.",
+     "supprimez-le quand aucun move ne tourne (karvelo le recr\x82" "e), ou donnez-le \x85 l'utilisateur qui lance karvelo."},
     // kLeftJournal
     {"the move of %s from area %d to area %d was stopped during its commit: the next run of karvelo finishes it first, with the steps below.",
      "le move de %s de l'area %d vers l'area %d a \x82t\x82 arr\x88t\x82 pendant sa validation : la prochaine ex\x82" "cution de karvelo le termine d'abord, par les \x82tapes ci-dessous."},
@@ -637,8 +667,8 @@ constexpr CheckText kTexts[] = {
     {"the arguments do not fit: the configuration path holds at most 79 characters, the file name 12.",
      "les arguments ne tiennent pas : le chemin de configuration a au plus 79 caract\x8Ares, le nom de fichier 12."},
     // kPvNoConfig
-    {"the configuration file %s cannot be read.",
-     "le fichier de configuration %s ne peut pas \x88tre lu."},
+    {"the configuration file %s cannot be read: %s: %s.",
+     "le fichier de configuration %s ne peut pas \x88tre lu : %s : %s."},
     // kPvBadConfig
     {"the configuration %s is not valid: karvelo refuses it (run karvelo-check %s).",
      "la configuration %s n'est pas valide : karvelo la refuse (lancez karvelo-check %s)."},

@@ -21,11 +21,12 @@ enum CheckTextId : int {
   // Paths.
   kPathUnmapped, kDoPathUnmapped, kPathMissing, kDoPathMissing, kPathNoDirectory, kDoPathNoDirectory,
   kPathUnreadable, kDoPathUnreadable, kPathReadOnly, kDoPathReadOnly, kPathSpellings, kDoPathSpellings,
+  kPathLeaves, kDoPathLeaves,
   // Area list.
   kAreaNone, kDoAreaNone, kAreaCtrlZ, kAreaCtrlZEnd, kDoAreaCtrlZ, kAreaLineEnd, kAreaShort, kDoAreaRecord,
   kAreaNoListPath, kDoAreaNoListPath, kAreaNoList, kDoAreaNoList, kAreaListReadOnly, kDoAreaListReadOnly,
   kAreaShared, kDoAreaShared, kAreaNoBackslash, kDoAreaNoBackslash, kAreaNoDirectory, kDoAreaNoDirectory,
-  kAreaSpellings,
+  kAreaSpellings, kAreaDirNoFile, kAreaListDirNoFile, kDoAreaDirNoFile, kAreaListOwner, kDoAreaListOwner,
   // File lists.
   kDirSpellings, kListUnreadable, kDoListUnreadable, kListNotOnDisk, kDoListNotOnDisk, kListUnlisted,
   kDoListUnlisted, kListFirstLine, kDoListFirstLine, kListLowerCase, kDoListLowerCase, kListOrder,
@@ -43,7 +44,7 @@ enum CheckTextId : int {
   kUserSize, kDoUserSize, kUserNoValidator, kUserValidatorLow, kDoUserValidator, kSenderUnknown,
   kDoSenderUnknown,
   // Leftovers.
-  kLeftTemporary, kLeftHelper, kDoLeftover, kLeftLock, kDoLeftLock,
+  kLeftTemporary, kLeftHelper, kDoLeftover, kLeftLock, kDoLeftLock, kLockUnusable, kLockOwner, kDoLockUnusable,
   kLeftJournal, kDoLeftJournal, kLeftJournalTorn, kLeftJournalDamaged, kDoLeftJournalDamaged,
   kLeftJournalNotAsRecorded,
   kJournalStepList, kJournalStepFile, kJournalStepDelete, kJournalStepLogs,

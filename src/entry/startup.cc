@@ -99,14 +99,14 @@ int StartUp(int argc, char** argv, int dos_major) {
   frame::CopyText(frame::g_config_path, argv[1], frame::kPathValue);
   if (frame::DosAccess(frame::g_config_path, frame::kMayRead) != 0) {
     frame::ErrorPrintf(frame::Msg(4), frame::g_config_path);
-    frame::PrintRecordedHint();
+    frame::PrintGivenPathHint();
     return -1;
   }
   frame::ConfigDiagnostic seen;
   if (frame::LoadConfig(&seen) != 0) {
     frame::ErrorPrintf(frame::Msg(5), frame::g_config_path);
     if (seen.stop == frame::kConfigReadError || seen.stop == frame::kConfigCannotOpen) {
-      frame::PrintRecordedHint();
+      frame::PrintGivenPathHint();
     } else {
       frame::PrintConfigHint(frame::g_config_path, seen.counted, seen.stop_line);
     }

@@ -127,6 +127,7 @@ char g_exe_path[kPathValue];
 
 void ResetConfig() {
   g_config = kInitialConfig;
+  g_confine_paths = false;
   g_config_loaded = ConfigLoaded{};
 }
 
@@ -179,9 +180,12 @@ int LoadConfig(ConfigDiagnostic* diagnostic) {
   bool ori_set = false;
   bool tar_set = false;
   DosFile file;
+  g_confine_paths = false;
   if (DosOpen(g_config_path, kRead, kText, kShareCompat, &file) != 0) {
     return StopLoad(diagnostic, kConfigCannotOpen, 0, ori_set, tar_set);
   }
+  // A configuration that the board's DOS side can write names only the board's files.
+  g_confine_paths = LiesInsideDrives(g_config_path);
   Slot slots[kSlots];
   FillSlots(g_config, slots);
   int counted = 0;

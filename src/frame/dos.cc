@@ -1,14 +1,17 @@
 // The layer over the host, the part that is the same on every host: handles
 // with their read-ahead, text mode (CR LF, Ctrl-Z) and line reads, positions,
-// time and version. The host files provide the primitives of dos_host.h and
-// everything that names files.
+// time and version, the drive lookup, DOS's resolution of "." and "..", and
+// the confinement of the board's paths to the mapped drives. The host files
+// provide the primitives of dos_host.h and everything that names files.
 #include "frame/dos.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 #include "frame/catalogue.h"
 #include "frame/console.h"
@@ -18,6 +21,7 @@
 namespace frame {
 
 HeldRetry g_held_retry;
+bool g_confine_paths = false;
 
 namespace {
 
@@ -257,6 +261,71 @@ DosDateTime DosLocalTime(std::uint32_t time) {
 }
 
 int DosVersionMajor() { return 5; }
+
+namespace {
+
+bool IsDosSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The upper-case drive letter of a path that starts with one, else 0.
+char DriveLetterOf(const char* dos_path) {
+  char c = dos_path[0];
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return c >= 'A' && c <= 'Z' && dos_path[1] == ':' ? c : 0;
+}
+
+}  // namespace
+
+std::string DosResolvedPath(const char* dos_path) {
+  if (DriveLetterOf(dos_path) == 0) return dos_path;
+  std::vector<std::string> parts;
+  const char* p = dos_path + 2;
+  while (*p != '\0') {
+    while (IsDosSeparator(*p)) ++p;
+    const char* start = p;
+    while (*p != '\0' && !IsDosSeparator(*p)) ++p;
+    std::string part(start, static_cast<std::size_t>(p - start));
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(std::move(part));
+  }
+  std::string resolved(dos_path, 2);
+  for (const std::string& part : parts) resolved += "\\" + part;
+  std::size_t n = std::strlen(dos_path);
+  if (parts.empty() || (n > 2 && IsDosSeparator(dos_path[n - 1]))) resolved += "\\";
+  return resolved;
+}
+
+bool LiesInsideDrives(const char* dos_path) {
+  if (!AnyDriveMapped()) return false;
+  char letter = DriveLetterOf(dos_path);
+  if (letter != 0 && !DriveRoot(letter).empty()) return true;
+  std::string where;
+  return HostLeadsInside(dos_path, &where) == kLeadsInside;
+}
+
+int ConfinePath(const char* dos_path) {
+  if (!AnyDriveMapped()) return 0;
+  char letter = DriveLetterOf(dos_path);
+  std::string where;
+  int leads = kLeadsOut;
+  if (letter != 0 && DriveRoot(letter).empty()) {
+    // An unmapped drive fails as a missing one on a POSIX host (and says
+    // which variable to set); a real Windows drive would be reached.
+    if (!HostRealDrive(letter)) return 0;
+  } else if (letter == 0) {
+    // A path without a drive letter is a host path, the host's wherever it leads.
+    if (!HostPath(dos_path, &where)) where = dos_path;
+  } else {
+    leads = HostLeadsInside(dos_path, &where);
+  }
+  if (leads != kLeadsOut) return 0;
+  NoteFailure(dos_path, where, "", kFailOutside);
+  errno = EACCES;
+  return -1;
+}
 
 std::string DriveRoot(char letter) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');

@@ -60,7 +60,9 @@ enum Access : int {
   kExists = 0,
   kMayRead = 4,
   kMayReadWrite = 6,  // fails for a read-only file: the owner write bit clear (also
-                      // for root), or the read-only attribute set
+                      // for root), or the read-only attribute set; and for a
+                      // symbolic link (a file to move, copy or replace is never
+                      // taken through one: kFailLink)
   kMayOpenToWrite = 2,  // an open for writing that creates a missing file would
                         // succeed: the file may be written as the host rules it
                         // (root may), or it is missing and its directory takes files
@@ -98,17 +100,62 @@ struct DosFile {
   bool IsOpen() const { return handle != kNoHandle; }
 };
 
-// Turns a DOS path into the host path that it names. POSIX host: returns false
-// for a path on a drive without a mapping (the first time in a run, one line
-// on standard error names the variable to set) and when a directory on the way
-// cannot be read; a component that does not exist is kept as written, an
-// existing one is found case-insensitively (exact match first, else the
-// smallest candidate in byte order); "." and ".." are kept as written. Windows
+// Turns a DOS path into the host path that it names. A path with a drive
+// letter is first resolved as DOS resolves it (see DosResolvedPath). POSIX
+// host: returns false for a path on a drive without a mapping (the first time
+// in a run, one line on standard error names the variable to set) and when a
+// directory on the way cannot be read; a component that does not exist is kept
+// as written, an existing one is found case-insensitively (exact match first,
+// else the smallest candidate in byte order); in a host path (no drive letter)
+// "." and ".." are kept as written. Windows
 // host: the mapped root as given, or the real drive, then the components,
 // separated by backslashes, in UTF-8 and with ASCII letters in upper case, the
 // form in which the file system compares names (two paths name one file when
 // their answers are equal).
 bool HostPath(const char* dos_path, std::string* host_path);
+
+// A path with a drive letter as DOS resolves it: "X:" (the letter as written),
+// then "\" and each component, "." dropped and ".." taking away the component
+// before it (".." at the drive's root stays at the root: C:\..\X is C:\X);
+// "C:X" is taken from the root and a separator at the end is kept. Any other
+// path (a host path) comes back as given.
+std::string DosResolvedPath(const char* dos_path);
+
+// --- Confinement. The board's DOS side (the board, its doors, anything that
+// runs in the emulator) can write every file of the mapped drives; a path
+// read from such a file must not lead out of them.
+
+// True when the file at the path lies inside a mapped drive, where the DOS
+// side can write it: its drive is mapped, or its host path, links followed,
+// lies under the real path of a mapped root. False when no drive is mapped.
+bool LiesInsideDrives(const char* dos_path);
+
+// Checks a path read from a file that lies inside the mapped drives: it must
+// name a drive (a path without a drive letter is a host path) that is mapped
+// (on Windows: once any drive is mapped, a real drive is refused), and its
+// host path, links followed, must lie under the real path of some mapped root
+// (a link from one mapped drive into another is fine). Returns 0, also when no
+// drive is mapped at all (nothing to stay inside) or when the path cannot be
+// looked at (the operation on it then fails with its own cause); -1 with the
+// failure recorded (kFailOutside, see frame/hint.h) when it leads out.
+int ConfinePath(const char* dos_path);
+
+// Set when the configuration lies inside the mapped drives, so that every
+// path it leads to is the board's: then every call of this layer that names a
+// file holds its path to ConfinePath and fails as the refusal records, except
+// within an OwnPaths scope. Set by LoadConfig; tests reset it.
+extern bool g_confine_paths;
+
+// While it lives, the paths given to this layer are the program's own, never
+// read from a board file ("debug.msg", the spool that the environment names),
+// and g_confine_paths does not hold them.
+struct OwnPaths {
+  OwnPaths() : saved(g_confine_paths) { g_confine_paths = false; }
+  ~OwnPaths() { g_confine_paths = saved; }
+  OwnPaths(const OwnPaths&) = delete;
+  OwnPaths& operator=(const OwnPaths&) = delete;
+  bool saved;
+};
 
 // --- Drives: the one place that reads the KARVELO_DRIVE_X variables.
 
@@ -125,7 +172,10 @@ bool AnyDriveMapped();
 // drive.
 bool DriveAvailable(char letter);
 
-// Opens a regular file (a directory or a device fails). Returns 0 with the
+// Opens a regular file (a directory or a device fails). A file that the open
+// creates gets, when the program runs as root on a POSIX host, the owner and
+// group of its directory, so that the board's own user can still write it.
+// Returns 0 with the
 // handle in *file, or -1 (the file is missing, cannot be opened in that mode,
 // or the sharing mode still conflicts after the tries of g_held_retry; errno
 // tells which).
@@ -169,6 +219,11 @@ int DosSync(DosFile& file);
 // Closes the handle. Returns 0, or -1 when the close reported an error.
 int DosClose(DosFile& file);
 
+// Gives the file open in *to the mode of the file open in from and, when the
+// program runs as root on a POSIX host, its owner and group: a copy stands
+// for its source. Nothing on Windows. Returns 0 or -1.
+int DosKeepAttributes(DosFile& from, DosFile& to);
+
 // Region lock from offset over length bytes (length 0: to the end, whatever it
 // becomes): a write lock on a handle that may write, a read lock otherwise. A
 // conflicting lock is tried again up to ten more times, one second apart.
@@ -210,7 +265,9 @@ constexpr int kRenameOtherDrive = -2;
 int DosRename(const char* from, const char* to);
 
 // Renames a file over an existing one in a single step (the target is
-// replaced atomically). Returns 0, -1 or kRenameOtherDrive.
+// replaced atomically). The new file first takes the mode of the one it
+// replaces and, when the program runs as root on a POSIX host, its owner and
+// group, so that a list stays the board's. Returns 0, -1 or kRenameOtherDrive.
 int DosReplace(const char* from, const char* to);
 
 // True when the directories that hold both paths lie on one file system of
@@ -228,6 +285,27 @@ int DosDelete(const char* dos_path);
 // Records that the file at the path exists where a move would have to write
 // it, as the cause that the hint after the next error line names.
 void NoteTargetExists(const char* dos_path);
+
+// Proves that the directory of dos_path (a helper's name in it) takes a new
+// file and lets one go, for the user that runs the program whoever it is:
+// creates a file there and lets it go again, leaving no name in the
+// directory where the host offers anonymous files, else (with may_name)
+// under dos_path, deleted again. Without may_name, where the host has no
+// anonymous file, asks the host's access test instead, so that nothing of
+// the directory changes. Returns 0, or -1 with the cause recorded.
+int DosProveDirectory(const char* dos_path, bool may_name = true);
+
+// Proves that the file at dos_path can be renamed or replaced now: on a
+// Windows host no other process holds it open without sharing its deletion
+// (a node reading it), tried again by the rule of g_held_retry while it is
+// held; on a POSIX host a holder never stops a rename, and this answers 0.
+// Returns 0, or -1 with the cause recorded.
+int DosProveMovable(const char* dos_path);
+
+// The name of the user that owns the file at dos_path when that is not the
+// user that runs the program (a POSIX host); false otherwise, on Windows
+// too, and when the file is missing.
+bool DosOtherOwner(const char* dos_path, std::string* owner);
 
 // Flushes the directory that holds the path to the disk, so that a rename or
 // a creation in it survives a power loss. Returns 0 or -1.

@@ -50,6 +50,16 @@ void ReportHeldFile(const char* dos_path);
 // program's unsigned 32-bit times (past 2038).
 bool HostLocalTime(std::int64_t time, std::tm* local);
 
+// Where the host path of a DOS path leads once its links are followed, for
+// the confinement: kLeadsInside when under the real path of some mapped root,
+// kLeadsOut when elsewhere (also a link that leads nowhere), kCannotTell when
+// the path or its drive's root cannot be looked at. *where is the host path
+// it leads to, for the hint.
+constexpr int kLeadsInside = 1;
+constexpr int kLeadsOut = 0;
+constexpr int kCannotTell = -1;
+int HostLeadsInside(const char* dos_path, std::string* where);
+
 // The value of an environment variable ("" when unset), in UTF-8 on Windows.
 std::string HostEnvironment(const char* name);
 

@@ -1,5 +1,6 @@
 // The layer over a POSIX host: DOS paths turned into host paths (drive mapping
-// and case-insensitive lookup), the handle primitives on descriptors, sharing
+// and case-insensitive lookup) and where they lead once their links are
+// followed, the handle primitives on descriptors, sharing
 // modes as flock locks, region locks as open-file-description locks, access
 // tests, rename and delete, local time, the own executable and its seal note,
 // and the record of each failure's cause for the hint on standard error.
@@ -7,6 +8,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -137,9 +140,10 @@ void NoteError(const char* dos_path, const std::string& host, int error) {
   NoteError(dos_path, host, error, FailureKindOf(error));
 }
 
-// HostPath for the calls that name a file: a refusal is recorded.
+// HostPath for the calls that name a file, with the confinement of
+// g_confine_paths: a refusal is recorded.
 bool Resolve(const char* dos_path, std::string* host) {
-  if (HostPath(dos_path, host)) return true;
+  if (HostPath(dos_path, host)) return !g_confine_paths || ConfinePath(dos_path) == 0;
   int error = errno;
   if (unmapped_drive != 0) NoteFailure(dos_path, "", "", kFailUnmapped);
   else NoteError(dos_path, "", error);
@@ -291,6 +295,75 @@ bool HostLocalTime(std::int64_t time, std::tm* local) {
   return localtime_r(&t, local) != nullptr;
 }
 
+namespace {
+
+bool UnderRoot(const std::string& path, const std::string& root) {
+  if (root == "/") return true;
+  return path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/');
+}
+
+// The real path of a directory or file, "" when it cannot be had.
+std::string RealPath(const std::string& host) {
+  char* real = realpath(host.empty() ? "." : host.c_str(), nullptr);
+  if (real == nullptr) return "";
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
+}  // namespace
+
+int HostLeadsInside(const char* dos_path, std::string* where) {
+  where->clear();
+  std::string host;
+  if (!HostPath(dos_path, &host)) return kCannotTell;
+  // The deepest part of the path that exists, with its links followed; the
+  // missing rest is created as written and holds no link. "." and "/" exist.
+  std::string head = host;
+  std::string rest;
+  for (;;) {
+    std::string real = RealPath(head);
+    if (!real.empty()) {
+      *where = (real == "/" ? "" : real) + rest;
+      if (where->empty()) *where = "/";
+      break;
+    }
+    int error = errno;
+    if (error != ENOENT) {
+      *where = host;
+      // A link that loops leads nowhere; anything else cannot be looked at.
+      return error == ELOOP ? kLeadsOut : kCannotTell;
+    }
+    struct stat st;
+    if (lstat(head.c_str(), &st) == 0) {
+      // There, but a link to nothing: writing through it would create its target.
+      *where = host;
+      return kLeadsOut;
+    }
+    std::size_t slash = head.rfind('/');
+    if (slash == std::string::npos) {
+      rest = "/" + head + rest;
+      head = ".";
+    } else {
+      rest = head.substr(slash) + rest;
+      head = slash == 0 ? "/" : head.substr(0, slash);
+    }
+  }
+  bool own_root_known = true;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::string root = DriveRoot(letter);
+    if (root.empty()) continue;
+    std::string real_root = RealPath(root);
+    if (real_root.empty()) {
+      // A mapped root that is missing: the operation fails as a missing file.
+      if (dos_path[1] == ':' && std::toupper(static_cast<unsigned char>(dos_path[0])) == letter) own_root_known = false;
+      continue;
+    }
+    if (UnderRoot(*where, real_root)) return kLeadsInside;
+  }
+  return own_root_known ? kLeadsOut : kCannotTell;
+}
+
 std::string HostEnvironment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
@@ -300,7 +373,8 @@ bool HostRealDrive(char) { return false; }
 
 bool HostPath(const char* dos_path, std::string* host_path) {
   unmapped_drive = 0;
-  const char* p = dos_path;
+  std::string resolved = DosResolvedPath(dos_path);
+  const char* p = resolved.c_str();
   std::string base;
   char letter = p[0] >= 'a' && p[0] <= 'z' ? static_cast<char>(p[0] - 'a' + 'A') : p[0];
   if (letter >= 'A' && letter <= 'Z' && p[1] == ':') {
@@ -406,10 +480,18 @@ int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file)
   if (truncate && lock == 0) os |= O_TRUNC;
   int retries = (flags & kNoWait) ? 0 : g_held_retry.retries;
   bool created = false;
+  struct stat before;
+  bool existed = !(os & O_CREAT) || lstat(host.c_str(), &before) == 0;
   for (int tries = 0;; ++tries) {
     int fd = -1;
     int r = TryOpen(host, created ? os & ~O_EXCL : os, lock, truncate, &fd, &created);
     if (r == kOpened) {
+      // Root's new file belongs to its directory's owner and group, as the
+      // board's own files do.
+      struct stat dir;
+      if (!existed && geteuid() == 0 && stat(DirectoryOf(host).c_str(), &dir) == 0) {
+        (void)!fchown(fd, dir.st_uid, dir.st_gid);
+      }
       AdoptHandle(fd, mode, flags, file);
       file->dos_path = dos_path;
       return 0;
@@ -436,6 +518,13 @@ long DosLength(DosFile& file) {
     return -1;
   }
   return static_cast<long>(st.st_size);
+}
+
+int DosKeepAttributes(DosFile& from, DosFile& to) {
+  struct stat st;
+  if (!from.IsOpen() || !to.IsOpen() || fstat(Fd(from.handle), &st) != 0) return -1;
+  if (geteuid() == 0 && fchown(Fd(to.handle), st.st_uid, st.st_gid) != 0) return -1;
+  return fchmod(Fd(to.handle), st.st_mode & 07777) == 0 ? 0 : -1;
 }
 
 int DosSync(DosFile& file) {
@@ -532,6 +621,7 @@ int AccessError(const std::string& host, int what) {
     case kMayRead: return access(host.c_str(), R_OK) == 0 ? 0 : errno;
     case kMayReadWrite:
       // The owner write bit is the DOS read-only attribute: it counts even for root.
+      if (lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return ELOOP;
       if (stat(host.c_str(), &st) != 0) return errno;
       if (!S_ISREG(st.st_mode)) return EISDIR;
       if (!(st.st_mode & S_IWUSR)) return EACCES;
@@ -555,7 +645,9 @@ int DosAccess(const char* dos_path, int what) {
   if (!Resolve(dos_path, &host)) return -1;
   int error = AccessError(host, what);
   if (error == 0) return 0;
-  NoteError(dos_path, host, error);
+  if (what == kMayReadWrite && error == ELOOP) NoteFailure(dos_path, host, "", kFailLink);
+  else NoteError(dos_path, host, error);
+  errno = error;
   return -1;
 }
 
@@ -571,6 +663,13 @@ int DosRename(const char* from, const char* to) {
   ForgetFailure();
   std::string host_from, host_to;
   if (!HostPair(from, to, &host_from, &host_to)) return -1;
+  // A link is never moved: the board would serve what it points to.
+  struct stat st;
+  if (lstat(host_from.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    NoteFailure(from, host_from, "", kFailLink);
+    errno = ELOOP;
+    return -1;
+  }
   if (syscall(SYS_renameat2, AT_FDCWD, host_from.c_str(), AT_FDCWD, host_to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno == EXDEV) return kRenameOtherDrive;
   if (errno != EINVAL && errno != ENOSYS) return NotePairError(from, to, host_from, host_to);
@@ -582,6 +681,18 @@ int DosReplace(const char* from, const char* to) {
   ForgetFailure();
   std::string host_from, host_to;
   if (!HostPair(from, to, &host_from, &host_to)) return -1;
+  struct stat st;
+  if (lstat(host_from.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    NoteFailure(from, host_from, "", kFailLink);
+    errno = ELOOP;
+    return -1;
+  }
+  // The replaced file's mode, and as root its owner and group: a list
+  // rewritten by root stays writable by the board's own user.
+  if (lstat(host_to.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (geteuid() == 0) (void)!chown(host_from.c_str(), st.st_uid, st.st_gid);
+    (void)!chmod(host_from.c_str(), st.st_mode & 07777);
+  }
   if (rename(host_from.c_str(), host_to.c_str()) == 0) return 0;
   return errno == EXDEV ? kRenameOtherDrive : NotePairError(from, to, host_from, host_to);
 }
@@ -599,6 +710,50 @@ int DosLink(const char* from, const char* to) {
   std::string host_from, host_to;
   if (!HostPair(from, to, &host_from, &host_to)) return -1;
   return link(host_from.c_str(), host_to.c_str()) == 0 ? 0 : NotePairError(from, to, host_from, host_to);
+}
+
+int DosProveDirectory(const char* dos_path, bool may_name) {
+  ForgetFailure();
+  std::string host;
+  if (!Resolve(dos_path, &host)) return -1;
+  // An anonymous file asks the directory for the same rights as a named one
+  // and changes no entry of it, so that nothing is left to flush or remove.
+  std::string dir = DirectoryOf(host);
+  int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    close(fd);
+    return 0;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    NoteError(dos_path, host, errno);
+    return -1;
+  }
+  if (!may_name) {
+    if (access(dir.c_str(), W_OK | X_OK) == 0) return 0;
+    NoteError(dos_path, host, errno);
+    return -1;
+  }
+  // A file system without anonymous files (FAT, a share): the named helper.
+  fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    NoteError(dos_path, host, errno);
+    return -1;
+  }
+  close(fd);
+  if (unlink(host.c_str()) == 0) return 0;
+  NoteError(dos_path, host, errno);
+  return -1;
+}
+
+int DosProveMovable(const char*) { return 0; }
+
+bool DosOtherOwner(const char* dos_path, std::string* owner) {
+  std::string host;
+  struct stat st;
+  if (!HostPath(dos_path, &host) || stat(host.c_str(), &st) != 0 || st.st_uid == geteuid()) return false;
+  struct passwd* pw = getpwuid(st.st_uid);
+  *owner = pw != nullptr ? pw->pw_name : std::to_string(st.st_uid);
+  return true;
 }
 
 int DosDelete(const char* dos_path) {

@@ -84,8 +84,10 @@ std::string Utf8(const std::wstring& wide);
 // real drive, then the rest; a path without a drive as given. Names keep the
 // case they are written in: the file system finds them whatever their case,
 // and a new file gets the name as written.
-void WidePath(const char* dos_path, std::wstring* wide) {
+void WidePath(const char* given_path, std::wstring* wide) {
   wide->clear();
+  std::string resolved = DosResolvedPath(given_path);
+  const char* dos_path = resolved.c_str();
   char letter = dos_path[0] >= 'a' && dos_path[0] <= 'z' ? static_cast<char>(dos_path[0] - 'a' + 'A')
                                                           : dos_path[0];
   if (!(letter >= 'A' && letter <= 'Z' && dos_path[1] == ':')) {
@@ -157,6 +159,28 @@ void NoteError(const char* dos_path, DWORD error) {
   SetLastError(error);
 }
 
+// True when g_confine_paths holds the path to the mapped drives and it leads
+// out of them (the refusal is recorded).
+bool Refused(const char* dos_path) {
+  if (!g_confine_paths || ConfinePath(dos_path) == 0) return false;
+  SetLastError(ERROR_ACCESS_DENIED);
+  return true;
+}
+
+// The full form of a Windows path, upper case, "" when it has none.
+std::wstring FullUpper(const std::wstring& wide) {
+  DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return L"";
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+  full.resize(n);
+  for (wchar_t& c : full) {
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  }
+  while (full.size() > 3 && full.back() == L'\\') full.pop_back();
+  return full;
+}
+
 DWORD AccessFor(int mode, bool truncate) {
   switch (mode) {
     case kRead: return GENERIC_READ;
@@ -197,9 +221,20 @@ int RenameResult(BOOL moved, const char* from, const char* to) {
 
 int Move(const char* from, const char* to, DWORD flags) {
   ForgetFailure();
+  if (Refused(from) || Refused(to)) {
+    errno = EACCES;
+    return -1;
+  }
   std::wstring wide_from, wide_to;
   WidePath(from, &wide_from);
   WidePath(to, &wide_to);
+  // A link is never moved: the board would serve what it points to.
+  DWORD attributes = GetFileAttributesW(wide_from.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    NoteFailure(from, Utf8(wide_from), "", kFailLink);
+    errno = ELOOP;
+    return -1;
+  }
   return RenameResult(MoveFileExW(wide_from.c_str(), wide_to.c_str(), flags), from, to);
 }
 
@@ -303,6 +338,27 @@ bool HostLocalTime(std::int64_t time, std::tm* local) {
   return _localtime64_s(local, &t) == 0;
 }
 
+int HostLeadsInside(const char* dos_path, std::string* where) {
+  std::wstring wide;
+  WidePath(dos_path, &wide);
+  std::wstring full = FullUpper(wide);
+  *where = Utf8(full);
+  if (full.empty()) return kCannotTell;
+  // Names only: a junction or a link that a host account made is not
+  // followed here (the DOS side cannot make one).
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::string root = DriveRoot(letter);
+    if (root.empty()) continue;
+    std::wstring full_root = FullUpper(WideOfUtf8(root));
+    if (full_root.empty()) continue;
+    if (full.compare(0, full_root.size(), full_root) == 0 &&
+        (full.size() == full_root.size() || full[full_root.size()] == L'\\' || full_root.back() == L'\\')) {
+      return kLeadsInside;
+    }
+  }
+  return kLeadsOut;
+}
+
 std::string HostEnvironment(const char* name) {
   std::wstring wide_name = WideOfUtf8(name);
   const wchar_t* value = _wgetenv(wide_name.c_str());
@@ -331,6 +387,10 @@ bool HostPath(const char* dos_path, std::string* host_path) {
 int DosOpen(const char* dos_path, int mode, int flags, int share, DosFile* file) {
   *file = DosFile();
   ForgetFailure();
+  if (Refused(dos_path)) {
+    errno = EACCES;
+    return -1;
+  }
   bool truncate = (flags & kTruncate) && mode != kRead;
   DWORD access = AccessFor(mode, truncate);
   if (access == 0) {
@@ -382,6 +442,8 @@ long DosLength(DosFile& file) {
   }
   return static_cast<long>(size.QuadPart);
 }
+
+int DosKeepAttributes(DosFile& from, DosFile& to) { return from.IsOpen() && to.IsOpen() ? 0 : -1; }
 
 int DosSync(DosFile& file) {
   if (!file.IsOpen()) return -1;
@@ -440,6 +502,7 @@ bool DosShareHeld(const char* dos_path, int mode, int share) {
 int DosListDir(const char* dos_path, std::vector<std::string>* names) {
   names->clear();
   ForgetFailure();
+  if (Refused(dos_path)) return -1;
   std::wstring wide;
   WidePath(dos_path, &wide);
   if (wide.empty()) wide = L".";
@@ -487,6 +550,9 @@ DWORD AccessError(const std::wstring& wide, int what) {
     case kExists:
     case kMayRead: return 0;
     case kMayReadWrite:
+      // A link is never taken for the file itself.
+      if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return ERROR_CANT_ACCESS_FILE;
+      [[fallthrough]];
     case kMayOpenToWrite:
       // The read-only attribute, and a directory is no file to rewrite. An
       // open for writing honours the attribute for every user on Windows.
@@ -499,11 +565,17 @@ DWORD AccessError(const std::wstring& wide, int what) {
 
 int DosAccess(const char* dos_path, int what) {
   ForgetFailure();
+  if (Refused(dos_path)) return -1;
   std::wstring wide;
   WidePath(dos_path, &wide);
   DWORD error = AccessError(wide, what);
   if (error == 0) return 0;
-  NoteError(dos_path, error);
+  if (what == kMayReadWrite && error == ERROR_CANT_ACCESS_FILE) {
+    NoteFailure(dos_path, Utf8(wide), "", kFailLink);  // a link, refused as such
+    SetLastError(error);
+  } else {
+    NoteError(dos_path, error);
+  }
   return -1;
 }
 
@@ -538,6 +610,10 @@ bool DosSameFileSystem(const char* a, const char* b) {
 
 int DosLink(const char* from, const char* to) {
   ForgetFailure();
+  if (Refused(from) || Refused(to)) {
+    errno = EACCES;
+    return -1;
+  }
   std::wstring wide_from, wide_to;
   WidePath(from, &wide_from);
   WidePath(to, &wide_to);
@@ -548,8 +624,56 @@ int DosLink(const char* from, const char* to) {
   return -1;
 }
 
+int DosProveDirectory(const char* dos_path, bool may_name) {
+  ForgetFailure();
+  if (!may_name) return DosAccess(dos_path, kMayOpenToWrite);
+  std::wstring wide;
+  WidePath(dos_path, &wide);
+  // Deleted when closed: opening it so asks for the right to delete as well.
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    SetErrnoFromWindows();
+    NoteError(dos_path, GetLastError());
+    return -1;
+  }
+  CloseHandle(h);
+  return 0;
+}
+
+bool DosOtherOwner(const char*, std::string*) { return false; }
+
+int DosProveMovable(const char* dos_path) {
+  ForgetFailure();
+  std::wstring wide;
+  WidePath(dos_path, &wide);
+  // An open for deletion that shares everything fails exactly while another
+  // handle does not share deletion, which is what stops a rename.
+  for (int tries = 0;; ++tries) {
+    HANDLE h = CreateFileW(wide.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+      return 0;
+    }
+    DWORD error = GetLastError();
+    bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    if (!held || tries >= g_held_retry.retries) {
+      SetErrnoFromWindows();
+      NoteError(dos_path, error);
+      return -1;
+    }
+    if (tries == 0) ReportHeldFile(dos_path);
+    Sleep(static_cast<DWORD>(g_held_retry.pause_ms));
+  }
+}
+
 int DosDelete(const char* dos_path) {
   ForgetFailure();
+  if (Refused(dos_path)) {
+    errno = EACCES;
+    return -1;
+  }
   std::wstring wide;
   WidePath(dos_path, &wide);
   if (DeleteFileW(wide.c_str())) return 0;
@@ -563,6 +687,7 @@ int DosSyncDir(const char* dos_path) {
   // with their directory entries; what is left is to tell that the
   // directory is there.
   ForgetFailure();
+  if (Refused(dos_path)) return -1;
   std::wstring wide;
   WidePath(dos_path, &wide);
   DWORD attributes = GetFileAttributesW(DirectoryOf(wide).c_str());

@@ -16,8 +16,10 @@ namespace {
 // Longest hint text before the host's own parts are put in.
 constexpr std::size_t kHintText = 512;
 
-// The advice of each failure kind: [0] French, [1] English.
-const char* const kAdvice[2][6] = {
+// The advice of each failure kind: [0] French, [1] English. An unmapped
+// drive's is not printed after an error line: the layer over the host names
+// the drive once per run, when it first meets it.
+const char* const kAdvice[2][9] = {
     {
         "v\x82rifiez le disque et le fichier, puis relancez.",
         "v\x82rifiez le chemin dans la configuration ou dans la liste des areas.",
@@ -27,6 +29,12 @@ const char* const kAdvice[2][6] = {
         "ce fichier existe d\x82j\x85 dans la cible et n'est jamais \x82" "cras\x82 ;"
         " d\x82placez ou renommez l'un des deux, puis relancez.",
         "le lecteur %c: n'est pas associ\x82 ; donnez \x85 KARVELO_DRIVE_%c le r\x82pertoire qui le contient.",
+        "sort des lecteurs associ\x82s ; un fichier que le c\x93t\x82 DOS peut \x82" "crire le nomme :"
+        " donnez un chemin sur un lecteur associ\x82, sans lien qui en sorte.",
+        "est un lien symbolique ; un fichier du BBS n'est jamais d\x82plac\x82, copi\x82 ni remplac\x82"
+        " \x85 travers un lien : mettez le fichier lui-m\x88me \x85 sa place.",
+        "la liste %s nomme ce fichier, mais son r\x82pertoire ne le contient pas ;"
+        " remettez le fichier en place, ou retirez sa description de la liste.",
     },
     {
         "check the disk and the file, then run again.",
@@ -37,7 +45,19 @@ const char* const kAdvice[2][6] = {
         "this file already exists in the target and is never written over;"
         " move or rename one of the two, then run again.",
         "drive %c: is not mapped; set KARVELO_DRIVE_%c to the directory that holds it.",
+        "leaves the mapped drives; a file that the DOS side can write names it:"
+        " give a path on a mapped drive, with no link leading out of it.",
+        "is a symbolic link; a file of the board is never moved, copied or replaced through a link:"
+        " put the file itself in its place.",
+        "the list %s names this file, but its directory does not hold it;"
+        " put the file back, or take its description out of the list.",
     },
+};
+
+// The advice for a missing path that the command line gave: [0] French, [1] English.
+const char* const kGivenAdvice[2] = {
+    "v\x82rifiez le chemin que vous avez donn\x82.",
+    "check the path you gave.",
 };
 
 // The configuration hints: [0] French, [1] English.
@@ -61,11 +81,6 @@ const char* const kConfigUnset[2] = {
 
 int Language() { return FrenchCurrent() ? 0 : 1; }
 
-char DriveLetter(const std::string& dos_path) {
-  char c = dos_path.empty() ? '?' : dos_path[0];
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
 
 HostFailure g_host_failure;
@@ -76,7 +91,13 @@ void NoteFailure(const char* dos_path, const std::string& host_path, const std::
   g_host_failure.dos_path = dos_path != nullptr ? dos_path : "";
   g_host_failure.host_path = host_path;
   g_host_failure.reason = reason;
-  g_host_failure.kind = kind >= kFailOther && kind <= kFailUnmapped ? kind : kFailOther;
+  g_host_failure.kind = kind >= kFailOther && kind <= kFailUnlisted ? kind : kFailOther;
+}
+
+void NoteListedButMissing(const char* list_path) {
+  if (!g_host_failure.recorded || g_host_failure.kind != kFailMissing) return;
+  g_host_failure.kind = kFailUnlisted;
+  g_host_failure.list = list_path;
 }
 
 void ForgetFailure() { g_host_failure = HostFailure{}; }
@@ -89,14 +110,15 @@ HostFailure TakeFailure() {
 
 // "karvelo: DOS (HOST): REASON; ADVICE", the French with its blanks before
 // the colons; an unmapped drive has neither host path nor reason.
-void PrintFailureHint(const HostFailure& f) {
-  if (!f.recorded) return;
+void PrintFailureHint(const HostFailure& f, bool given) {
+  if (!f.recorded || f.kind == kFailUnmapped) return;
   bool french = FrenchCurrent();
   const char* colon = french ? " : " : ": ";
   char advice[kHintText];
-  char letter = DriveLetter(f.dos_path);
-  if (f.kind == kFailUnmapped) {
-    std::snprintf(advice, sizeof advice, kAdvice[Language()][f.kind], letter, letter);
+  if (given && f.kind == kFailMissing) {
+    std::snprintf(advice, sizeof advice, "%s", kGivenAdvice[Language()]);
+  } else if (f.kind == kFailUnlisted) {
+    std::snprintf(advice, sizeof advice, kAdvice[Language()][f.kind], f.list.c_str());
   } else {
     std::snprintf(advice, sizeof advice, kAdvice[Language()][f.kind], g_program_name);
   }
@@ -119,6 +141,8 @@ void PrintFailureHint(const HostFailure& f) {
 }
 
 void PrintRecordedHint() { PrintFailureHint(TakeFailure()); }
+
+void PrintGivenPathHint() { PrintFailureHint(TakeFailure(), true); }
 
 void PrintUnsetKeyHint(const char* config_path, const char* key) {
   ErrorNewLine();

@@ -16,6 +16,9 @@ enum FailureKind : int {
   kFailHeld = 3,      // another process holds the file (sharing mode or lock)
   kFailExists = 4,    // a move's target file exists already
   kFailUnmapped = 5,  // the path's drive has no mapping
+  kFailOutside = 6,   // a path that a board file names leads out of the mapped drives
+  kFailLink = 7,      // a board file to move, copy or replace is a symbolic link
+  kFailUnlisted = 8,  // a file that a list names is missing from its directory
 };
 
 // The last failure of a host call that names a file. Each such call forgets
@@ -27,6 +30,7 @@ struct HostFailure {
   std::string host_path;  // in the host's spelling; empty on an unmapped drive
   std::string reason;     // the system's text, in the host's spelling
   int kind = kFailOther;
+  std::string list;       // kFailUnlisted: the list that names the file
 };
 extern HostFailure g_host_failure;
 
@@ -44,11 +48,21 @@ void ForgetFailure();
 HostFailure TakeFailure();
 
 // Prints the hint of a failure on standard error, in the current language:
-// nothing when none is recorded.
-void PrintFailureHint(const HostFailure& failure);
+// nothing when none is recorded, nor for an unmapped drive, which the layer
+// over the host names once per run when it first meets it. With given, the
+// path came from the command line.
+void PrintFailureHint(const HostFailure& failure, bool given = false);
 
 // Prints the hint of the recorded failure and forgets it.
 void PrintRecordedHint();
+
+// The same for a failure on a path that the command line gave: a missing
+// file asks to check the path given, not the configuration.
+void PrintGivenPathHint();
+
+// Turns a recorded missing file into a file that the list at list_path names
+// but its directory does not hold; any other failure stays as it is.
+void NoteListedButMissing(const char* list_path);
 
 // The hint after a refused configuration: how many lines counted (and the
 // line where the load stopped, 0 when it read to the end), and to run the

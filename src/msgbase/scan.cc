@@ -36,21 +36,50 @@ const char* const kNoBase[2] = {
 
 // Makes sure that n bytes from the logical position lie in the read-ahead,
 // reading afresh from the file at that position when they do not. Returns
-// false when the file holds fewer bytes there (or the read failed).
+// false when the file holds fewer bytes there (or the read failed). While
+// the walk goes on from its own last read, it reads on from where the file
+// stands, as a plain read of the base does: the bytes not walked past yet
+// move to the front, or the rest of a message that ran past the read-ahead
+// is read and passed over; only a longer jump needs a seek.
 bool Ensure(ScanWalk& w, std::size_t n) {
   if (w.length - w.used >= n) return true;
-  w.start = w.Position();
-  w.used = 0;
-  w.length = 0;
+  long at = w.Position();
+  bool in_step = w.file_at >= 0;
+  std::size_t kept = 0;  // bytes from `at` on already in the read-ahead
+  std::size_t passed = 0;  // bytes before `at` that the read takes in
+  if (in_step && at <= w.file_at && w.file_at == w.start + static_cast<long>(w.length) && at >= w.start) {
+    kept = static_cast<std::size_t>(w.file_at - at);
+    std::memmove(w.ahead.get(), w.ahead.get() + w.used, kept);
+  } else if (in_step && at - w.file_at < static_cast<long>(kReadAhead - n)) {
+    passed = static_cast<std::size_t>(at - w.file_at);
+  } else {
+    in_step = false;
+  }
+  w.start = at - static_cast<long>(passed);
+  w.used = passed;
+  w.length = kept;
   w.failed = false;
   long got = -1;
-  if (frame::DosSeek(w.base, w.start, SEEK_SET) == w.start) got = frame::DosRead(w.base, w.ahead.get(), kReadAhead);
+  if (in_step || frame::DosSeek(w.base, w.start, SEEK_SET) == w.start) {
+    got = frame::DosRead(w.base, w.ahead.get() + kept, kReadAhead - kept);
+  }
   if (got < 0) {
     w.failed = true;
+    w.start = at;
+    w.used = 0;
+    w.length = 0;
+    w.file_at = -1;
     return false;
   }
-  w.length = static_cast<std::size_t>(got);
-  return w.length >= n;
+  w.length = kept + static_cast<std::size_t>(got);
+  w.file_at = w.start + static_cast<long>(w.length);
+  if (w.length < w.used) {  // the file ends before `at`
+    w.start = at;
+    w.used = 0;
+    w.length = 0;
+    return false;
+  }
+  return w.length - w.used >= n;
 }
 
 // Moves the logical position n bytes on, past the read-ahead if need be.
@@ -101,6 +130,7 @@ int StartWalk(ScanWalk& walk) {
   walk.used = 0;
   walk.length = 0;
   walk.selected = false;
+  walk.file_at = -1;
   // The end of the base when the walk starts. Postings append behind it; a
   // base cut short there (a partial header or body) would put what they
   // append out of step with the walk, so the walk goes past that end only
@@ -117,8 +147,10 @@ int NextSelected(ScanWalk& w) {
     w.start = w.at + static_cast<long>(kBlock + w.stored_body);
     w.used = 0;
     w.length = 0;
+    w.file_at = -1;
   }
-  std::size_t n = std::strlen(frame::g_config.ToField);
+  const char* to = frame::g_config.ToField;
+  std::size_t n = std::strlen(to);
   for (;;) {
     // A trailing piece shorter than a header ends the walk like the file's end.
     if (!Ensure(w, kBlock)) return w.failed ? -1 : 0;
@@ -127,8 +159,9 @@ int NextSelected(ScanWalk& w) {
     if (p < w.initial_end && p + static_cast<long>(kBlock) > w.initial_end) return 0;
     std::size_t stored_body = StoredBodyLength(stored);
     bool overruns = p < w.initial_end && p + static_cast<long>(kBlock + stored_body) > w.initial_end;
-    bool selected = std::memcmp(stored + kHdrTo, frame::g_config.ToField, n) == 0 &&
-                    stored[kHdrActive] != kRetired;
+    // The first byte alone turns most messages away, without a call.
+    bool selected = (n == 0 || stored[kHdrTo] == static_cast<unsigned char>(to[0])) &&
+                    std::memcmp(stored + kHdrTo, to, n) == 0 && stored[kHdrActive] != kRetired;
     if (!selected) {
       if (overruns) return 0;
       Skip(w, kBlock + stored_body);

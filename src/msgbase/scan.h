@@ -24,6 +24,8 @@ struct ScanWalk {
   std::size_t length = 0;
   std::size_t used = 0;
   bool failed = false;       // the last refill's read failed
+  long file_at = -1;         // where the base's file position stands after the walk's own
+                             // last read, -1 when something else may have moved it
   long initial_end = 0;      // the base's length when the walk started
   bool selected = false;     // header holds the message the walk stopped at
   long at = 0;               // offset of that message's header

@@ -34,6 +34,7 @@ bool WriteFormatted(frame::DosFile& file, const char* format, const char* a, con
 
 int DumpDebugMessage(unsigned char* body, std::size_t length) {
   frame::DosFile file;
+  frame::OwnPaths own;  // the program's own name in the current directory
   if (frame::DosOpen(kDebugFile, frame::kAppend, frame::kBinary | frame::kCreate,
                      frame::kShareDenyNone, &file) != 0) {
     frame::LogError(frame::Msg(36));

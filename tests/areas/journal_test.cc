@@ -188,7 +188,13 @@ class RecoveryTest : public ::testing::Test {
     SetText(frame::g_config.ErrorLogFile, "C:\\ERROR.LOG");
     SetText(frame::g_config.UseLogFile, "C:\\USAGE.LOG");
     SetText(frame::g_config.TempFile1, "C:\\T\\TEMP1.$$$");
+    SetText(frame::g_config.TempFile2, "C:\\T\\TEMP2.$$$");
     frame::g_config.DebugFlag[0] = 0;
+    // The areas of Sample()'s move: a journal names only their files.
+    SetText(frame::g_config.DirList, "C:\\BBS\\AREAS.DAT");
+    WriteFile(c_ + "/BBS/AREAS.DAT", karvelo_test::AreaRecord("C:\\BBS\\UTIL.LST", "C:\\FILES\\UTIL\\", "Utilities") +
+                                         karvelo_test::AreaRecord("C:\\BBS\\TEXT.LST", "C:\\FILES\\TEXT\\", "Texts") +
+                                         karvelo_test::AreaRecord("D:\\LISTS\\GAMES.LST", "D:\\GAMES\\", "Games"));
   }
 
   std::string Host(const char* dos) const {
@@ -288,6 +294,60 @@ TEST_F(RecoveryTest, WhatCannotBeFinishedStaysForTheNextRun) {
 // A step is taken as done, or redone, only from a file that the evidence
 // shows is the right one; anything else stops the recovery before it changes
 // a thing, for the sysop to finish by hand.
+// A journal planted by the board's DOS side, naming files that its move
+// never used (a host file over which the "new list" would be renamed): the
+// recovery refuses it, of either format, and changes nothing.
+TEST_F(RecoveryTest, AJournalThatNamesOtherFilesThanItsMovesIsRefused) {
+  struct Case {
+    const char* what;
+    char* (*field)(areas::Journal*);
+    const char* value;
+    const char* shown;  // the file message 44 names
+  } cases[] = {
+      {"a list that is not the origin area's", [](areas::Journal* j) { return j->source_list; },
+       "C:\\BBS\\TEXT.LST", "C:\\BBS\\TEXT.LST"},
+      {"a list that is not the target area's", [](areas::Journal* j) { return j->target_list; },
+       "C:\\KEYS\\AUTHKEYS", "C:\\KEYS\\AUTHKEYS"},
+      {"a replacement that is neither TempFile1 nor the helper", [](areas::Journal* j) { return j->new_source_list; },
+       "C:\\T\\EVIL.$$$", "C:\\T\\EVIL.$$$"},
+      {"a replacement beside another list", [](areas::Journal* j) { return j->new_target_list; },
+       "C:\\BBS\\KARVELO+.LS2", "C:\\BBS\\KARVELO+.LS2"},
+      {"a source outside the origin's directory", [](areas::Journal* j) { return j->source_file; },
+       "C:\\KEYS\\HB2.GIF", "C:\\KEYS\\HB2.GIF"},
+      {"a target outside the target's directory", [](areas::Journal* j) { return j->target_file; },
+       "C:\\KEYS\\HB2.GIF", "C:\\KEYS\\HB2.GIF"},
+      {"a copy that is not the helper beside the target", [](areas::Journal* j) { return j->file_copy; },
+       "C:\\T\\TEMP2.$$$", "C:\\T\\TEMP2.$$$"},
+      {"a file name that leads elsewhere", [](areas::Journal* j) { return j->file_name; }, "..\\KEY",
+       "C:\\FILES\\UTIL\\HB2.GIF"},
+  };
+  for (const Case& c : cases) for (bool sums : {true, false}) {
+    SCOPED_TRACE(std::string(c.what) + (sums ? "" : ", older journal"));
+    SetUp();
+    areas::Journal j = sums ? Sample() : Older();
+    frame::CopyText(c.field(&j), c.value, frame::kPathSize);
+    for (const char* path : {j.source_list, j.new_source_list, j.target_list, j.new_target_list, j.file_copy,
+                             j.source_file}) {
+      std::string host = Host(path);
+      karvelo_test::MakeDirs(host.substr(0, host.rfind('/')));
+      WriteFile(host, "planted\r\n");
+    }
+    ASSERT_EQ(areas::WriteJournal(j), 0);
+    const auto before = karvelo_test::TreeSnapshot(root_.path);
+
+    EXPECT_EQ(areas::FinishPendingMove(), -1);
+    EXPECT_EQ(Errors(), std::vector<std::string>{std::string(c.shown) +
+                                                 " is not as journal C:\\T\\TEMP1.$$$.JNL records it: complete"
+                                                 " that move by hand, then delete the journal"});
+    auto after = karvelo_test::TreeSnapshot(root_.path);
+    after.erase("/c/ERROR.LOG");
+    EXPECT_EQ(after, before) << "a file changed";
+    char shown[areas::kHelperPath];
+    EXPECT_EQ(areas::LookAtPendingMove(j, shown), -1);
+    EXPECT_STREQ(shown, c.shown);
+  }
+}
+
 TEST_F(RecoveryTest, AFileThatIsNotAsRecordedStopsTheRecoveryUntouched) {
   struct Case {
     const char* what;

@@ -195,6 +195,20 @@ TEST_F(RewriteTest, TargetRemainderAroundTheWholeBuffer) {
   }
 }
 
+TEST_F(RewriteTest, BlockAroundTheEndOfAPiece) {
+  // The copies go in pieces of the whole buffer that end on its size in the
+  // temporary file; the block, cut or inserted just before, at or after such
+  // an end, must not lose, double or shift a byte of what follows.
+  const std::string block = Block("HB2.GIF", 700);
+  const long piece = static_cast<long>(areas::kWorkBytes);
+  for (long at : {piece - 701, piece - 700, piece - 699, piece - 1, piece, piece + 1, 2 * piece + 5}) {
+    std::string head = std::string(static_cast<std::size_t>(at) - 2, 'x') + "\r\n";
+    std::string source = head + block + Entries("S", 3 * areas::kWorkBytes);
+    std::string target = head + Entries("T", 2 * areas::kWorkBytes + 17);
+    ExpectMoved(source, head.size(), target, head.size(), block.size(), "at " + std::to_string(at));
+  }
+}
+
 TEST_F(RewriteTest, BlockOf2000BytesMovesAnd2001IsRefused) {
   const std::string head = "Files\r\n";
   const std::string target = head + Entry("Z.ZIP", {"z"});

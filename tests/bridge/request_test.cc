@@ -113,6 +113,9 @@ TEST(KarveloArguments, MakesOnlyTheConfigurationPathAbsolute) {
       {{"?"}, {"?"}},                      // the usage: no configuration
       {{"K.CFG", "A.ZIP"}, {"K.CFG", "A.ZIP"}},  // a wrong form: karvelo says so
       {{}, {}},
+      // karvelo's own flags, answered whatever follows; other spellings are paths.
+      {{"--help"}, {"--help"}}, {{"-h"}, {"-h"}}, {{"--version", "A", "1", "2"}, {"--version", "A", "1", "2"}},
+      {{"--HELP"}, {"C:\\BBS\\--HELP"}},
   };
   for (const auto& c : kCases) {
     Request r{"C:\\BBS", c.sent};
@@ -126,6 +129,12 @@ TEST(KarveloArguments, MakesOnlyTheConfigurationPathAbsolute) {
   EXPECT_EQ(bridge::KarveloArguments(deep, &given), bridge::kRequestPathTooLong);
   Request fits{"C:\\" + std::string(63, 'D'), {std::string(8, 'K') + ".CFG"}};  // 79 bytes
   EXPECT_EQ(bridge::KarveloArguments(fits, &given), bridge::kRequestOk);
+}
+
+TEST(KarveloArguments, TheDirectoryOfAConfigurationPath) {
+  for (auto [path, dir] : {std::pair{"C:\\A\\B\\K.CFG", "C:\\A\\B"}, std::pair{"C:\\K.CFG", "C:\\"},
+                           std::pair{"D:/A/K.CFG", "D:/A"}})
+    EXPECT_EQ(bridge::DosDirectoryOf(path), dir) << path;
 }
 
 TEST(SpoolNames, SortsTheNamesOfTheProtocol) {

@@ -53,7 +53,7 @@ std::string RequestText(const std::string& dir, const std::vector<std::string>& 
 struct Answer {
   bool got = false;
   int level = -1;
-  std::string out, err;
+  std::string out, err, trailer;
 };
 
 // The DOS side of one call, on the spool's host directory.
@@ -91,9 +91,11 @@ struct Caller {
       std::string bytes = Content();
       unsigned level = 0;
       unsigned long out = 0, err = 0;
+      // After the two parts, the drives that the service maps.
       if (bytes.size() >= 27 && std::sscanf(bytes.c_str(), "KVA1 %2X %8lX %8lX", &level, &out, &err) == 3 &&
-          bytes.size() == 27 + out + err) {
-        a = {true, static_cast<int>(level), bytes.substr(27, out), bytes.substr(27 + out)};
+          bytes.size() >= 27 + out + err) {
+        a = {true, static_cast<int>(level), bytes.substr(27, out), bytes.substr(27 + out, err), ""};
+        a.trailer = bytes.substr(27 + out + err);
         Finish();
         return a;
       }
@@ -228,6 +230,7 @@ TEST(BridgeAnswers, BatchMoveAndScanAsKarveloRunNatively) {
       EXPECT_EQ(a.level, native.status);
       EXPECT_EQ(a.out, bridge::DosLineEnds(native.out));
       EXPECT_EQ(a.err, bridge::DosLineEnds(native.err));
+      EXPECT_EQ(a.trailer, "KVD1 C\r\n") << "the drives to read again";
     }
     EXPECT_EQ(board.Stop(SIGTERM), 0);
     if (start / 60 != std::time(nullptr) / 60) continue;
@@ -318,6 +321,7 @@ TEST(BridgeAnswers, OnceAnswersWhatWaitsButNeverHalfWrittenOrWithdrawnRequests) 
   EXPECT_TRUE(FileExists(board.c + "/FILES/UPLOADS/QEDIT30.ZIP"));
   EXPECT_EQ(half.Content(), "");
   EXPECT_TRUE(FileExists(half.Path(".TMP")));
+  EXPECT_NE(board.Log().find("PLANT000: request dropped unrun (no answer file)"), std::string::npos) << board.Log();
   EXPECT_EQ(board.Leftovers(),
             (std::vector<std::string>{"HALF0000", "HALF0000.RSV", "HALF0000.TMP", "WAIT0000", "WAIT0000.RSV"}));
 }
@@ -348,6 +352,10 @@ TEST(BridgeAnswers, CleansLeftoversByAgeAndNeverRunsAStaleRequest) {
 
   EXPECT_EQ(board.RunOnce(), 0);
   EXPECT_EQ(board.Leftovers(), (std::vector<std::string>{"README.TXT", "YOUNG000", "YOUNG000.RSV", "YOUNG000.TMP"}));
+  // Its caller learns nothing of it: the service's log says why it never ran.
+  EXPECT_NE(board.Log().find("STALE000: request dropped unrun (waited over an hour, its caller is gone)"),
+            std::string::npos)
+      << board.Log();
   EXPECT_TRUE(FileExists(board.c + "/FILES/UPLOADS/HB2.GIF"));
 }
 
@@ -622,6 +630,7 @@ int Occurrences(const std::string& log, const std::string& text) {
 // the service never hangs on one, each is reported once, and its call is not
 // served (its request goes unrun); other callers are answered as usual.
 TEST(BridgeSpool, NamesThatAreNoPlainFileAreNeverOpenedAndReportedOnce) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   BridgedBoard board;
   karvelo_test::MakeDirs(board.spool);
   const std::string victim = board.dir.path + "/victim";
@@ -708,6 +717,7 @@ TEST(BridgeSpool, RefusesASpoolEveryoneMayWriteAndMakesItsOwnForItsGroup) {
 // A run longer than KARVELO_BRIDGE_LIMIT is stopped by its keeper, and its
 // caller is told why with 255.
 TEST(BridgeLimit, ARunOverTheLimitIsStoppedAndAnswered255) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   BridgedBoard board;
   board.extra_env = {"KARVELO_BRIDGE_LIMIT=1"};
   board.Start();
@@ -752,6 +762,43 @@ TEST(BridgeLimit, ARunThatIgnoresTheStopIsKilledAfterTheGrace) {
   EXPECT_EQ(a.level, 255);
   EXPECT_EQ(a.out, "started\r\n");
   EXPECT_EQ(a.err, bridge::DosLineEnds(bridge::BothTexts(bridge::kOverLimit, 1)));
+}
+
+// The spool's disk fills up during a run: the heartbeat goes on in place,
+// and an answer that finds no room even once the run's own files are gone
+// becomes the errorlevel alone, written over the answer file's start.
+TEST(BridgeSpool, AnAnswerThatFindsNoRoomIsItsErrorlevelAlone) {
+  BridgedBoard board;
+  karvelo_test::SmallDisk disk(board.dir.path + "/small");
+  if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  board.spool = disk.path;
+  const std::string alone = board.dir.path + "/alone", go = board.dir.path + "/go";
+  karvelo_test::MakeDirs(alone);
+  WriteFile(alone + "/karvelo-bridge", ReadFile(karvelo_test::KarveloBridgeExe()));
+  // Prints more than the room that its output takes once CR LF line ends
+  // double it, then ends with 3 once the disk is full.
+  WriteFile(alone + "/karvelo", "#!/bin/sh\nhead -c 8192 /dev/zero | tr '\\0' '\\n'\n: > " + board.dir.path +
+                                    "/printed\nwhile [ ! -e " + go + " ]; do sleep 0.05; done\nexit 3\n");
+  chmod((alone + "/karvelo-bridge").c_str(), 0755);
+  chmod((alone + "/karvelo").c_str(), 0755);
+  const pid_t service = karvelo_test::StartProgram({alone + "/karvelo-bridge", board.spool}, board.Env(),
+                                                   board.dir.path, board.dir.path + "/bridge.out", board.log);
+  Caller caller = board.NewCaller("FULL0000");
+  caller.Submit(RequestText("C:\\KARVELO", kMove));
+  auto start = std::chrono::steady_clock::now();
+  while (!FileExists(board.dir.path + "/printed") && karvelo_test::SecondsSince(start) < kAnswerWait) Sleep(10);
+  disk.Fill();
+  std::string beat = caller.Content();
+  Sleep(2500);
+  EXPECT_NE(caller.Content(), beat) << "no heartbeat on the full disk";
+  WriteFile(go, "");
+  start = std::chrono::steady_clock::now();
+  while (caller.Content().rfind("KVF1 ", 0) != 0 && karvelo_test::SecondsSince(start) < kAnswerWait) Sleep(10);
+  EXPECT_EQ(caller.Content().substr(0, 9), bridge::EncodeLost(3));
+  kill(service, SIGTERM);
+  EXPECT_EQ(karvelo_test::WaitStatus(service), 0);
+  EXPECT_NE(board.Log().find("FULL0000 [C:\\KARVELO] KARVELO.CFG HB2.GIF 1 3 -> errorlevel 3"), std::string::npos);
+  EXPECT_NE(board.Log().find("no room for the answer"), std::string::npos) << board.Log();
 }
 
 TEST(BridgeLimit, AValueThatIsNoWholeNumberOfSecondsIsRefused) {

@@ -252,6 +252,8 @@ TEST(BatchMove, DebuggingShowsEveryStepAndKeepsBackups) {
 // UTF-8 pass as typed; a name that code page 437 cannot spell is refused with
 // why. With another locale nothing is converted.
 TEST(BatchMove, ANameTypedInUtf8FindsItsCodePage437Name) {
+  // A Windows program gets its arguments in the ANSI code page, not in the locale's UTF-8.
+  if (auto why = karvelo_test::NativeOnly("arguments in the locale's character set"); !why.empty()) GTEST_SKIP() << why;
   const std::string dos_name = "CAF\x90.ZIP";
   const std::string utf8_name = "CAF\xC3\x89.ZIP";
   const struct {
@@ -420,9 +422,7 @@ TEST(BatchMove, AHeldListAndAnUnmappedDriveAreNamed) {
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(MaskStamps(r.err),
               "karvelo: drive Q: is not mapped; set KARVELO_DRIVE_Q to the directory that holds it\n" +
-                  EchoLine("Could not open Q:\\AREAS.DAT in read mode") +
-                  "karvelo: Q:\\AREAS.DAT: drive Q: is not mapped; set KARVELO_DRIVE_Q to the directory that "
-                  "holds it.\n");
+                  EchoLine("Could not open Q:\\AREAS.DAT in read mode"));  // the drive is named once
   }
 }
 
@@ -438,7 +438,9 @@ TEST(BatchMove, AnErrorWhoseLogCannotBeWrittenIsStillSaid) {
   const std::string file = "C:\\FILES\\UTIL\\HB2.GIF", log = "C:\\NOLOGS\\ERROR.LOG";
   EXPECT_EQ(karvelo_test::MaskReasons(MaskStamps(r.err)),
             EchoLine(file + " not on disk but present in file list") +
-                karvelo_test::CauseLine(file, board.Host(file), missing) +
+                karvelo_test::CauseLine(file, board.Host(file),
+                                        "the list C:\\BBS\\LISTS\\UTIL.LST names this file, but its directory does"
+                                        " not hold it; put the file back, or take its description out of the list.") +
                 karvelo_test::CauseLine(log, board.Host(log), missing));
   EXPECT_FALSE(karvelo_test::FileExists(board.Host(log)));
 }
@@ -453,6 +455,9 @@ TEST(BatchMove, SystemErrorsOfTheChecksChangeNothing) {
   const std::string exists =
       "this file already exists in the target and is never written over; move or rename one of the two, then "
       "run again.";
+  const std::string unlisted =
+      "the list C:\\BBS\\LISTS\\UTIL.LST names this file, but its directory does not hold it; put the file back, or"
+      " take its description out of the list.";
   struct Case {
     const char* what;
     void (*prepare)(MoveBoard&);
@@ -475,7 +480,7 @@ TEST(BatchMove, SystemErrorsOfTheChecksChangeNothing) {
        "Could not open C:\\BBS\\LISTS\\GFX.LST in read mode", "C:\\BBS\\LISTS\\GFX.LST", denied},
       {"listed but missing",
        [](MoveBoard& b) { std::remove(b.Host("C:\\FILES\\UTIL\\HB2.GIF").c_str()); },
-       "C:\\FILES\\UTIL\\HB2.GIF not on disk but present in file list", "C:\\FILES\\UTIL\\HB2.GIF", missing},
+       "C:\\FILES\\UTIL\\HB2.GIF not on disk but present in file list", "C:\\FILES\\UTIL\\HB2.GIF", unlisted},
       {"target file exists",
        [](MoveBoard& b) { b.Write("C:\\FILES\\GFX\\HB2.GIF", "another picture"); },
        "Problem moving C:\\FILES\\GFX\\HB2.GIF", "C:\\FILES\\GFX\\HB2.GIF", exists},
@@ -534,11 +539,11 @@ TEST(BatchMoveFaults, AFailedCommitStepIsFinishedByTheNextRun) {
     std::string event;
   } cases[] = {
       // Whichever call the host layer renames a list with, the when-th fails.
-      {"source list", "C:\\KARVELO\\TEMP1.$$$", "2", "rename,renameat,renameat2:error=EIO:when=1", false,
+      {"source list", "C:\\KARVELO\\TEMP1.$$$", "2", "?rename,renameat,renameat2:error=EIO:when=1", false,
        false, "Problem moving C:\\KARVELO\\TEMP1.$$$"},
-      {"target list", "C:\\KARVELO\\TEMP1.$$$", "2", "rename,renameat,renameat2:error=EIO:when=2", true,
+      {"target list", "C:\\KARVELO\\TEMP1.$$$", "2", "?rename,renameat,renameat2:error=EIO:when=2", true,
        false, "Problem moving C:\\KARVELO\\TEMP2.$$$"},
-      {"source list from D:", "D:\\TEMP\\TEMP1.$$$", "2", "rename,renameat,renameat2:error=EIO:when=1",
+      {"source list from D:", "D:\\TEMP\\TEMP1.$$$", "2", "?rename,renameat,renameat2:error=EIO:when=1",
        false, false, "Problem moving D:\\TEMP\\TEMP1.$$$"},
       // The rename of the complete copy into place, which never replaces.
       {"the copy across drives", "C:\\KARVELO\\TEMP1.$$$", "3", "renameat2:error=EIO:when=1", true, true,
@@ -582,14 +587,15 @@ TEST(BatchMoveFaults, AFailedCommitStepIsFinishedByTheNextRun) {
 }
 
 // A journal whose files are not as it records them (here the target list's
-// replacement deleted by hand) stops every run with message 44 alone: its
-// own advice, no hint of a failed call pointing at the configuration.
+// replacement deleted by hand) stops every run with message 44: its own
+// advice, no hint of a failed call pointing at the configuration, then the
+// line that names the run's own move as not made.
 TEST(BatchMoveFaults, AJournalNotAsRecordedStopsEveryRunWithItsOwnLine) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace and fail its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   MoveBoard board;
-  ASSERT_EQ(RunInjected(board, "rename,renameat,renameat2:error=EIO:when=2", {"HB2.GIF", "1", "2"}).status, 255);
+  ASSERT_EQ(RunInjected(board, "?rename,renameat,renameat2:error=EIO:when=2", {"HB2.GIF", "1", "2"}).status, 255);
   ASSERT_EQ(std::remove(board.Host("C:\\KARVELO\\TEMP2.$$$").c_str()), 0);
   const std::string line = "C:\\KARVELO\\TEMP2.$$$ is not as journal C:\\KARVELO\\TEMP1.$$$.JNL records it:"
                            " complete that move by hand, then delete the journal";
@@ -598,7 +604,9 @@ TEST(BatchMoveFaults, AJournalNotAsRecordedStopsEveryRunWithItsOwnLine) {
     RunResult r = board.Run({"NOSUCH.ZIP", "1", "2"});
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(board.Errors().back(), line);
-    EXPECT_EQ(MaskStamps(r.err), EchoLine(line));
+    EXPECT_EQ(MaskStamps(r.err), EchoLine(line) + "karvelo: NOSUCH.ZIP not moved from area 1 to area 2: the"
+                                                  " unfinished move above must be completed first; nothing of"
+                                                  " this move was done.\n");
     EXPECT_EQ(board.Snapshot(), before);
   }
 }
@@ -678,7 +686,7 @@ TEST(BatchMoveFaults, EveryFailedOrKilledCallLeavesAConsistentBoard) {
   if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!StraceUsable()) GTEST_SKIP() << "strace is not usable here";
   const std::vector<std::string> args = {"HB2.GIF", "1", "3"};  // C: to D:, copies
-  const std::string calls = "openat,write,fsync,rename,renameat2,unlink,unlinkat,linkat";
+  const std::string calls = "openat,write,fsync,?rename,renameat2,?unlink,unlinkat,linkat";
   MoveBoard reference;
   const std::string old_source = reference.List(1), old_target = reference.List(3);
   reference.ModelMove("HB2.GIF", 1, 3);

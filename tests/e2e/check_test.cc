@@ -303,8 +303,8 @@ const Fault kFaults[] = {
        b.Write("BBS/MSGS/MAIN.MSG", base);
      },
      1, "C:\\BBS\\MSGS\\MAIN.MSG, message 2", "retired in its header but not in its index record"},
-    {"UserBaseSize", [](const DemoCopy& b) { AppendTo(b, "BBS/USERS.DAT", std::string(10, '\0')); }, 1,
-     "C:\\BBS\\USERS.DAT", "not a multiple of 400"},
+    {"UserBaseSize", [](const DemoCopy& b) { AppendTo(b, "BBS/USERS.DAT", std::string(10, '\0')); }, 2,
+     "C:\\BBS\\USERS.DAT", "not a multiple of 400: it is damaged (10 bytes over), and no sender can be checked"},
     {"ValidatorNotAUser",
      [](const DemoCopy& b) { b.Replace("KARVELO/KARVELO.CFG", "ForwardUser=SYSOP", "ForwardUser=NOBODY"); }, 2,
      "C:\\BBS\\USERS.DAT", "ForwardUser NOBODY is not in the user base"},
@@ -378,7 +378,17 @@ TEST(Check, FrenchConfigurationGivesFrenchTextsAndAnUnreadableOneEnglish) {
   r = karvelo_test::RunProgram({karvelo_test::KarveloCheckExe(), "C:\\NONE.CFG"}, {"KARVELO_DRIVE_C=" + c},
                                dir.path + "/run");
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("ERROR: C:\\NONE.CFG: the configuration file cannot be read."), std::string::npos) << r.out;
+  // Where the path leads on the host, and why it cannot be read.
+  EXPECT_NE(r.out.find("ERROR: C:\\NONE.CFG: the configuration file cannot be read: " +
+                       karvelo_test::ProgramPath(c + "/NONE.CFG") + ": "),
+            std::string::npos)
+      << r.out;
+  r = karvelo_test::RunProgram({karvelo_test::KarveloCheckExe(), "C:\\NONE.CFG", "HB2.GIF", "1", "3"},
+                               {"KARVELO_DRIVE_C=" + c}, dir.path + "/run");
+  EXPECT_NE(r.out.find("the configuration file C:\\NONE.CFG cannot be read: " +
+                       karvelo_test::ProgramPath(c + "/NONE.CFG") + ": "),
+            std::string::npos)
+      << r.out;
   r = karvelo_test::RunProgram({karvelo_test::KarveloCheckExe(), kConfig}, {}, dir.path + "/run");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("ERROR: C:\\KARVELO\\KARVELO.CFG: drive C: is not mapped"), std::string::npos) << r.out;
@@ -566,17 +576,86 @@ TEST_P(Preview, EndsWithTheStatusOfTheRealMove) {
 INSTANTIATE_TEST_SUITE_P(DemoBoard, Preview, testing::ValuesIn(kMoves),
                          [](const testing::TestParamInfo<Move>& info) { return info.param.name; });
 
+// What breaks every move for the user that runs karvelo is an error (status
+// 2), with the owner named where the owner is the cause: an area directory
+// or a lists' directory that takes no new file, a list or the move lock that
+// belongs to another user and may not be written.
+TEST(Check, WhatBreaksEveryMoveForTheBoardsUserIsAnError) {
+  if (auto why = karvelo_test::NativeOnly("another user than root's"); !why.empty()) GTEST_SKIP() << why;
+  const struct {
+    const char* what;
+    const char* path;  // of the demo copy
+    bool give_to_root;  // else made unwritable for everyone (mode 555)
+    std::string said;
+  } cases[] = {
+      {"area directory", "FILES/GRAPHICS", false,
+       "the directory C:\\FILES\\GRAPHICS\\ takes no new file for the user who runs this check"},
+      {"lists' directory", "BBS/LISTS", false,
+       "the directory of the file list C:\\BBS\\LISTS\\UPLOADS.LST takes no new file"},
+      {"list of another user", "BBS/LISTS/GRAPHICS.LST", true,
+       "the file list C:\\BBS\\LISTS\\GRAPHICS.LST belongs to root and cannot be written"},
+      {"lock of another user", "KARVELO/TEMP1.$$$.LCK", true,
+       "the move lock C:\\KARVELO\\TEMP1.$$$.LCK belongs to root and cannot be written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DemoCopy board;
+    if (std::string(c.path).ends_with(".LCK")) board.Write(c.path, "");
+    karvelo_test::ScopedUnprivileged as_nobody(board.dir.path);
+    if (c.give_to_root && !as_nobody.active) continue;  // only root gives a file to another user
+    if (c.give_to_root) {
+      ASSERT_EQ(chown(board.Path(c.path).c_str(), 0, 0), 0);
+      ASSERT_EQ(chmod(board.Path(c.path).c_str(), 0644), 0);
+    } else {
+      ASSERT_EQ(chmod(board.Path(c.path).c_str(), 0555), 0);
+    }
+    RunResult r = CheckUnchanged(board);
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+    EXPECT_EQ(board.Run(karvelo_test::KarveloExe(), {"HB2.GIF", "1", "3"}).status, 255);
+    if (!c.give_to_root) chmod(board.Path(c.path).c_str(), 0755);
+  }
+}
+
+// The board without the logs, the lock file and the temporary files, which
+// any run may write.
+std::map<std::string, std::string> BoardFiles(const DemoCopy& board) {
+  auto files = karvelo_test::TreeSnapshot(board.dir.path);
+  std::erase_if(files, [](const auto& f) {
+    return f.first.ends_with(".LOG") || f.first.ends_with(".LCK") || f.first.ends_with(".$$$");
+  });
+  return files;
+}
+
+// A directory that takes no new file for the board's user (the origin or
+// target directory, or the lists' one) is foreseen by the preview and by the
+// move itself: it ends with 255 and its cause before anything changed, and
+// once the directory is put right the same move simply runs.
 TEST(Preview, ADirectoryThatTakesNoFileFailsLikeTheRealMove) {
   if (auto why = karvelo_test::NativeOnly("another user than root's"); !why.empty()) GTEST_SKIP() << why;
-  for (const char* dir : {"FILES/GRAPHICS", "BBS/LISTS", "FILES/UPLOADS"}) {
+  const struct {
+    const char* dir;
+    const char* probe;  // the helper whose creation fails
+  } cases[] = {
+      {"FILES/GRAPHICS", "C:\\FILES\\GRAPHICS\\KARVELO+.MOV"},
+      {"BBS/LISTS", "C:\\BBS\\LISTS\\KARVELO+.LS1"},
+      {"FILES/UPLOADS", "C:\\FILES\\UPLOADS\\KARVELO+.MOV"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
     DemoCopy board;
     karvelo_test::ScopedUnprivileged as_nobody(board.dir.path);
-    ASSERT_EQ(chmod(board.Path(dir).c_str(), 0555), 0);
+    ASSERT_EQ(chmod(board.Path(c.dir).c_str(), 0555), 0);
     RunResult preview = CheckUnchanged(board, {"HB2.GIF", "1", "3"});
+    auto before = BoardFiles(board);
     RunResult real = board.Run(karvelo_test::KarveloExe(), {"HB2.GIF", "1", "3"});
-    chmod(board.Path(dir).c_str(), 0755);
-    EXPECT_EQ(real.status, 255) << dir << real.out;
-    EXPECT_EQ(preview.status, real.status) << dir << preview.out;
+    EXPECT_EQ(real.status, 255) << real.out;
+    EXPECT_EQ(preview.status, real.status) << preview.out;
+    EXPECT_TRUE(BoardFiles(board) == before) << "the board changed\n" << real.err;
+    EXPECT_NE(real.err.find(std::string("Could not create temporary file ") + c.probe), std::string::npos) << real.err;
+    EXPECT_NE(real.err.find("Permission denied"), std::string::npos) << real.err;
+    chmod(board.Path(c.dir).c_str(), 0755);
+    EXPECT_EQ(board.Run(karvelo_test::KarveloExe(), {"HB2.GIF", "1", "3"}).status, 0);
   }
 }
 

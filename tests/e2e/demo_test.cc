@@ -69,6 +69,79 @@ TEST(DemoRun, PrintedCommandsRunAgainAsPrinted) {
   for (const auto& [shape, status] : expected) EXPECT_GT(seen[shape], 0) << "the demo printed no " << shape;
 }
 
+// The README's commands that run karvelo, karvelo-check or karvelo-view in
+// the sections a sysop follows first: the lines of its shell examples (after
+// "$ " in a session), and the commands quoted in its text.
+std::vector<std::string> ReadmeCommands() {
+  const char* const sections[] = {"## A five-minute walk", "## Your own board", "## When something goes wrong"};
+  std::istringstream readme(karvelo_test::ReadFile(std::string(KARVELO_SOURCE_DIR) + "/README.md"));
+  std::vector<std::string> found;
+  bool inside = false, fenced = false, shell = false;
+  auto keep = [&found](std::string command) {
+    const std::string sudo = "sudo -u bbs --preserve-env=KARVELO_DRIVE_C ";  // no such user here
+    if (command.rfind(sudo, 0) == 0) command = command.substr(sudo.size());
+    std::string first = command.rfind("unset ", 0) == 0 ? command.substr(command.find("; ") + 2) : command;
+    first = first.substr(0, first.find(' '));
+    if (first == "karvelo" || first == "karvelo-check" || first == "karvelo-view") found.push_back(command);
+  };
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind("## ", 0) == 0) {
+      inside = false;
+      for (const char* s : sections) inside |= line.rfind(s, 0) == 0;
+    }
+    if (!inside) continue;
+    std::size_t text = line.find_first_not_of(' ');
+    std::string trimmed = text == std::string::npos ? "" : line.substr(text);
+    if (trimmed.rfind("```", 0) == 0) {
+      fenced = !fenced;
+      shell = fenced && trimmed == "```sh";
+      continue;
+    }
+    if (fenced) {
+      if (trimmed.rfind("$ ", 0) == 0) keep(trimmed.substr(2));
+      else if (shell && !trimmed.empty() && trimmed[0] != '#') keep(trimmed);
+      continue;
+    }
+    for (std::size_t at = line.find('`'); at != std::string::npos; at = line.find('`', at + 1)) {
+      std::size_t end = line.find('`', at + 1);
+      if (end == std::string::npos) break;
+      std::string quoted = line.substr(at + 1, end - at - 1);
+      if (quoted.find(' ') != std::string::npos) keep(quoted);
+      at = end;
+    }
+  }
+  return found;
+}
+
+// Each of those commands runs as printed on a fresh copy of the demo board,
+// with the built programs on PATH: it finds its configuration, its areas and
+// its file, and none is refused for its arguments (a one-letter file in the
+// directory of the run shows an unquoted "?" for the pattern it is).
+TEST(ReadmeCommands, RunAsPrintedOnTheDemoCopy) {
+  if (auto why = karvelo_test::NotUnderEmulator("a shell of the build machine, to start the programs of the target"); !why.empty()) GTEST_SKIP() << why;
+  if (auto why = karvelo_test::NativeOnly("a shell and the programs of this build"); !why.empty()) GTEST_SKIP() << why;
+  std::vector<std::string> commands = ReadmeCommands();
+  ASSERT_GE(commands.size(), 8u) << "the README's examples were not found";
+  std::string exe = karvelo_test::KarveloExe();
+  const std::string path = "PATH=" + exe.substr(0, exe.rfind('/')) + ":/usr/bin:/bin";
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    TempDir dir;
+    const std::string c = karvelo_test::CopyDemoBoard(dir.path, "en");
+    karvelo_test::WriteFile(dir.path + "/run/x", "");
+    RunResult r = RunProgram({"/bin/bash", "-c", command}, {path, "KARVELO_DRIVE_C=" + c}, dir.path + "/run");
+    EXPECT_NE(r.status, 127) << r.err;
+    EXPECT_EQ(r.err.find("La commande doit"), std::string::npos) << r.err;  // karvelo's usage text
+    EXPECT_EQ(r.err.find("usage:"), std::string::npos) << r.err;            // the others'
+    EXPECT_EQ(r.err.find("does not exist, the area list"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("does not exist, the area list"), std::string::npos) << r.out;
+    if (command.rfind("unset ", 0) != 0) {
+      EXPECT_EQ(r.err.find("Je ne trouve pas le fichier de configuration"), std::string::npos) << r.err;
+      EXPECT_EQ(r.out.find("cannot be read"), std::string::npos) << r.out;
+    }
+  }
+}
+
 // Under a UTF-8 locale the programs print UTF-8 themselves: the demo shows
 // their output as it is, and only the board's code page 437 files converted.
 TEST(DemoRun, ProgramOutputIsConvertedOnceUnderAUtf8Locale) {

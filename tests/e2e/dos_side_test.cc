@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -147,6 +148,8 @@ TEST(DosSide, EveryErrorlevelAndWrongFormAsNative) {
       // More words than a request holds: the same usage text and errorlevel list.
       "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20",
       "? 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17",
+      // Answered whatever follows, never taken for a configuration.
+      "--help", "-h", "--version", "--help X Y Z",
   });
 }
 
@@ -171,8 +174,6 @@ TEST(DosSide, SpoolFromTheEnvironmentOrBesideTheProgram) {
     for (const std::string& line : c.before) m.Line(line);
     calls.push_back(m.Call("D:\\KARVELO.COM ?"));
   }
-  m.Line("Z:");
-  const int unmapped_call = m.Call("D:\\KARVELO.COM ?");
   auto list = karvelo_test::RunProgram({KARVELO_EXE, "?"}, {}, dir.path);
   {
     Bridge bridge(m);
@@ -183,11 +184,36 @@ TEST(DosSide, SpoolFromTheEnvironmentOrBesideTheProgram) {
     EXPECT_EQ(call.errorlevel, 255) << cases[i].what;
     EXPECT_EQ(call.out, karvelo_test::DosLineEnds(list.out)) << cases[i].what;
   }
-  // A caller on a drive that the service has no mapping for (DOSBox's own
-  // Z:) is told which variable the service needs.
-  const DosCall unmapped = m.Result(unmapped_call);
-  EXPECT_EQ(unmapped.errorlevel, 255);
-  EXPECT_NE(unmapped.err.find("KARVELO_DRIVE_Z"), std::string::npos) << unmapped.err;
+  EXPECT_EQ(CallFiles(m.Spool()), std::vector<std::string>{});
+}
+
+// A session starts on DOSBox's own Z:, which the service has no mapping for:
+// a call is served when nothing of it is relative to Z: (karvelo runs in the
+// configuration's directory), and one that is gets the variable named.
+TEST(DosSide, ACallerOnZIsServedWhenNothingOfItsCallIsRelativeToZ) {
+  if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir;
+  DosMachine m(dir.path, karvelo_test::CopyDemoBoard(dir.path, "en"));
+  m.stay_on_z = true;
+  const int move = m.Call(std::string("D:\\KARVELO.COM ") + kCfg + " HB2.GIF 1 3");
+  const int list = m.Call("D:\\KARVELO.COM ?");
+  const int relative = m.Call("D:\\KARVELO.COM KARVELO.CFG");
+  m.Line("CD > D:\\OUT\\CWD.TXT");
+  auto native_list = karvelo_test::RunProgram({KARVELO_EXE, "?"}, {}, dir.path);
+  {
+    Bridge bridge(m);
+    ASSERT_TRUE(m.Run());
+  }
+  EXPECT_EQ(ReadFile(m.drive_d + "/OUT/CWD.TXT").rfind("Z:\\", 0), 0u) << "the session left Z:";
+  const DosCall moved = m.Result(move);
+  EXPECT_EQ(moved.errorlevel, 0) << moved.err;
+  EXPECT_TRUE(FileExists(m.drive_c + "/FILES/GRAPHICS/HB2.GIF"));
+  const DosCall listed = m.Result(list);
+  EXPECT_EQ(listed.errorlevel, native_list.status);
+  EXPECT_EQ(listed.out, karvelo_test::DosLineEnds(native_list.out));
+  const DosCall refused = m.Result(relative);
+  EXPECT_EQ(refused.errorlevel, 255);
+  EXPECT_NE(refused.err.find("KARVELO_DRIVE_Z"), std::string::npos) << refused.err;
   EXPECT_EQ(CallFiles(m.Spool()), std::vector<std::string>{});
 }
 
@@ -202,7 +228,9 @@ TEST(DosSide, OwnFailuresSayWhatToDoAndLeaveNothing) {
     std::vector<std::string> named;  // in the message
   };
   const Case cases[] = {
-      {"no spool", {"SET KARVELO_SPOOL=D:\\NOSPOOL"}, {"D:\\NOSPOOL\\", "erreur DOS 3", "DOS error 3"}},
+      {"no spool",
+       {"SET KARVELO_SPOOL=D:\\NOSPOOL"},
+       {"D:\\NOSPOOL\\", "(erreur DOS 3 : chemin introuvable)", "(DOS error 3: path not found)"}},
       {"wait not a number", {"SET KARVELO_SPOOL=D:\\SPOOL", "SET KARVELO_WAIT=2M"}, {"KARVELO_WAIT"}},
       {"wait zero", {"SET KARVELO_WAIT=0"}, {"KARVELO_WAIT"}},
       {"no service", {"SET KARVELO_WAIT=1"}, {"karvelo-bridge", "(rien en 1 s)", "(nothing in 1 s)", "D:\\SPOOL\\"}},
@@ -351,7 +379,8 @@ TEST(DosSide, DosboxKeepsADosProgramsLocksFromTheHost) {
   std::thread host([&] {
     for (size_t i = 0; i < std::size(cases); ++i) {
       const auto start = std::chrono::steady_clock::now();
-      while (!FileExists(list + ".HLD") && karvelo_test::SecondsSince(start) < 20) {
+      // DOSBox makes the report's name before its bytes reach the host.
+      while (ReadFile(list + ".HLD").empty() && karvelo_test::SecondsSince(start) < 20) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
       Seen s;
@@ -447,45 +476,232 @@ TEST(DosSide, TwoNodesOnOneSpoolAreBothAnswered) {
   EXPECT_EQ(CallFiles(c + "/SPOOL"), std::vector<std::string>{});
 }
 
+// Two nodes on one board and spool; node 1's move waits for a file list that
+// the test holds (karvelo tries its lock again for ten seconds), so that node
+// 2's call waits behind it with a KARVELO_WAIT shorter than that.
+struct QueuedNodes {
+  TempDir dir, node1_dir, node2_dir;
+  std::string c, spool;
+  DosMachine node1, node2;
+  int call1 = 0, call2 = 0;
+  pid_t bridge = -1, pid1 = -1, pid2 = -1;
+  int lock = -1;
+
+  QueuedNodes()
+      : c(karvelo_test::CopyDemoBoard(dir.path, "en")), spool(c + "/SPOOL"), node1(node1_dir.path, c),
+        node2(node2_dir.path, c) {
+    karvelo_test::MakeDirs(spool);
+    for (DosMachine* node : {&node1, &node2}) {
+      node->Line("SET KARVELO_SPOOL=C:\\SPOOL");
+      node->Line("SET KARVELO_WAIT=2");
+    }
+    call1 = node1.Call(std::string("D:\\KARVELO.COM ") + kCfg + " HB2.GIF 1 3");
+    call2 = node2.Call(std::string("D:\\KARVELO.COM ") + kCfg + " QEDIT30.ZIP 1 3");
+    lock = open((c + "/BBS/LISTS/UPLOADS.LST").c_str(), O_RDWR | O_CLOEXEC);
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (lock < 0 || fcntl(lock, F_OFD_SETLK, &whole) != 0) ADD_FAILURE() << "cannot lock the list";
+    bridge = karvelo_test::StartProgram({karvelo_test::BridgeExe(), spool}, {"KARVELO_DRIVE_C=" + c}, dir.path,
+                                        dir.path + "/bridge.log");
+  }
+  ~QueuedNodes() {
+    Release();
+    for (pid_t pid : {pid1, pid2}) {
+      if (pid > 0) karvelo_test::WaitOrKill(pid, 1);
+    }
+    if (bridge > 0) {
+      kill(bridge, SIGTERM);
+      karvelo_test::WaitOrKill(bridge, 10);
+    }
+  }
+  void Release() {
+    if (lock >= 0) close(lock);
+    lock = -1;
+  }
+  // Node 1's call runs, then node 2's waits and the service has said so in
+  // its answer file. False when that did not happen within 20 s.
+  bool StartQueued() {
+    pid1 = node1.Start();
+    if (!Await([&] { return Named(".RUN") == 1; })) return false;
+    pid2 = node2.Start();
+    return Await([&] {
+      for (const std::string& name : ListDir(spool)) {
+        if (name.size() == 8 && ReadFile(spool + "/" + name).rfind("KVQ1 ", 0) == 0) return true;
+      }
+      return false;
+    });
+  }
+  int Named(const char* ext) const {
+    int n = 0;
+    for (const std::string& name : ListDir(spool)) n += name.size() == 12 && name.substr(8) == ext;
+    return n;
+  }
+  template <typename Test>
+  static bool Await(Test test) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!test()) {
+      if (karvelo_test::SecondsSince(start) > 20) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+};
+
+// The service beats for a call that waits behind another one: its caller
+// waits as long as that takes, whatever its KARVELO_WAIT, and is served.
+TEST(DosSide, ACallQueuedBehindALongRunWaitsAndIsServed) {
+  if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
+  QueuedNodes q;
+  ASSERT_TRUE(q.StartQueued());
+  std::this_thread::sleep_for(std::chrono::seconds(4));  // twice node 2's KARVELO_WAIT
+  q.Release();
+  EXPECT_LT(karvelo_test::WaitOrKill(q.pid1, 60), 1000);
+  EXPECT_LT(karvelo_test::WaitOrKill(q.pid2, 60), 1000);
+  q.pid1 = q.pid2 = -1;
+  for (auto [node, call, file] : {std::tuple{&q.node1, q.call1, "HB2.GIF"}, std::tuple{&q.node2, q.call2, "QEDIT30.ZIP"}}) {
+    const DosCall result = node->Result(call);
+    EXPECT_EQ(result.errorlevel, 0) << file << result.err;
+    EXPECT_TRUE(FileExists(q.c + "/FILES/GRAPHICS/" + file)) << file;
+  }
+  EXPECT_EQ(CallFiles(q.spool), std::vector<std::string>{});
+}
+
+// The service gone while a call waited behind another one: the caller
+// withdraws its request and says that it waited behind others.
+TEST(DosSide, ACallQueuedWhenTheServiceStopsIsWithdrawnAndSaysSo) {
+  if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
+  QueuedNodes q;
+  ASSERT_TRUE(q.StartQueued());
+  kill(q.bridge, SIGKILL);
+  karvelo_test::WaitStatus(q.bridge);
+  q.bridge = -1;
+  EXPECT_LT(karvelo_test::WaitOrKill(q.pid2, 30), 1000);
+  q.pid2 = -1;
+  const DosCall queued = q.node2.Result(q.call2);
+  EXPECT_EQ(queued.errorlevel, 255);
+  EXPECT_NE(queued.err.find("waited behind"), std::string::npos) << queued.err;
+  EXPECT_NE(queued.err.find("attendait son tour"), std::string::npos) << queued.err;
+  EXPECT_EQ(q.Named(".REQ"), 0);
+  q.Release();
+  EXPECT_LT(karvelo_test::WaitOrKill(q.pid1, 60), 1000);
+  q.pid1 = -1;
+  EXPECT_TRUE(FileExists(q.c + "/FILES/UPLOADS/QEDIT30.ZIP")) << "the withdrawn call ran";
+}
+
+// The spool on a small disk of its own, DOS drive S:, with the service on it.
+struct SpoolOnASmallDisk {
+  TempDir dir;
+  DosMachine m;
+  karvelo_test::SmallDisk disk;
+  pid_t bridge = -1;
+  SpoolOnASmallDisk() : m(dir.path, karvelo_test::CopyDemoBoard(dir.path, "en")), disk(dir.path + "/s") {
+    m.mounts = {"S " + disk.path};
+    m.Line("SET KARVELO_SPOOL=S:\\");
+    m.Line("SET KARVELO_WAIT=20");
+  }
+  void StartService() {
+    bridge = karvelo_test::StartProgram({karvelo_test::BridgeExe(), disk.path}, m.DriveEnv(), m.dir,
+                                        m.dir + "/bridge.log");
+  }
+  ~SpoolOnASmallDisk() {
+    if (bridge > 0) {
+      kill(bridge, SIGTERM);
+      karvelo_test::WaitOrKill(bridge, 10);
+    }
+  }
+};
+
+// No room left for the request: the call says so at once, nothing runs.
+TEST(DosSide, ASpoolOnAFullDiskIsSaidAtOnce) {
+  if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
+  SpoolOnASmallDisk s;
+  if (!s.disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  const int call = s.m.Call(std::string("D:\\KARVELO.COM ") + kCfg + " HB2.GIF 1 3");
+  s.StartService();
+  s.disk.Fill();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(s.m.Run());
+  EXPECT_LT(karvelo_test::SecondsSince(start), 15.0) << "waited for KARVELO_WAIT";
+  const DosCall result = s.m.Result(call);
+  EXPECT_EQ(result.errorlevel, 255);
+  EXPECT_NE(result.err.find("S:\\ is full"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("est plein"), std::string::npos) << result.err;
+  EXPECT_TRUE(FileExists(s.m.drive_c + "/FILES/UPLOADS/HB2.GIF"));
+}
+
+// The spool's disk fills up while karvelo runs: the caller still gets the
+// true errorlevel, within KARVELO_WAIT, never "the service stopped".
+TEST(DosSide, ASpoolDiskThatFillsDuringTheRunStillGivesTheTrueErrorlevel) {
+  if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
+  SpoolOnASmallDisk s;
+  if (!s.disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  const int call = s.m.Call(std::string("D:\\KARVELO.COM ") + kCfg + " HB2.GIF 1 3");
+  int lock = open((s.m.drive_c + "/BBS/LISTS/UPLOADS.LST").c_str(), O_RDWR | O_CLOEXEC);
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(lock, F_OFD_SETLK, &whole), 0);
+  s.StartService();
+  const pid_t dosbox = s.m.Start();
+  const auto start = std::chrono::steady_clock::now();
+  bool running = false;
+  while (!running && karvelo_test::SecondsSince(start) < 20) {
+    for (const std::string& name : ListDir(s.disk.path)) {
+      if (name.size() == 8 && ReadFile(s.disk.path + "/" + name).rfind("KVB1 ", 0) == 0) running = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(running);
+  s.disk.Fill();
+  close(lock);
+  EXPECT_LT(karvelo_test::WaitOrKill(dosbox, 40), 1000);
+  const DosCall result = s.m.Result(call);
+  EXPECT_EQ(result.errorlevel, 0) << result.err;
+  EXPECT_EQ(result.err.find("stopped"), std::string::npos) << result.err;
+  EXPECT_TRUE(FileExists(s.m.drive_c + "/FILES/GRAPHICS/HB2.GIF"));
+}
+
 // DOSBox 0.74-3 keeps the directories that it has read: a file that the host
-// moved into one stays out of DIR until RESCAN runs with the board's drive
-// as the current drive (RESCAN reads again only the current drive and takes
-// no drive argument). So the board's batch file runs RESCAN on its drive
-// after KARVELO. This asserts what DOSBox does today.
-TEST(DosSide, DosboxListsAFileMovedByTheHostOnlyAfterRescanOnItsDrive) {
+// moved into one stays out of DIR until RESCAN runs on that drive. After an
+// answer KARVELO.COM runs RESCAN itself on the drives that the call names
+// (its current drive, the configuration's) and that the answer names (those
+// the service maps), so that no batch file needs it. E: is the board's
+// drive once more, which only the answer names.
+TEST(DosSide, AMovedFileIsListedWithoutRescanOnEveryDriveTheCallTouched) {
   if (std::string why = Missing(true); !why.empty()) GTEST_SKIP() << why;
   TempDir dir;
   DosMachine m(dir.path, karvelo_test::CopyDemoBoard(dir.path, "en"));
-  struct Step {
-    std::vector<std::string> before;  // the lines run before the listing
-    bool listed;                      // HB2.GIF is in the listing
-  };
-  const Step steps[] = {
-      {{}, false},                      // read before the move
-      {{"CALL"}, false},                // after the move
-      {{"RESCAN"}, false},              // D: is the current drive
-      {{"RESCAN C:"}, false},           // the argument is ignored
-      {{"C:", "RESCAN", "D:"}, true},
-  };
-  int move = 0;
-  for (size_t i = 0; i < std::size(steps); ++i) {
-    for (const std::string& line : steps[i].before) {
-      if (line == "CALL") move = m.Call(std::string("D:\\KARVELO.COM ") + kCfg + " HB2.GIF 1 3");
-      else m.Line(line);
-    }
-    m.Line("DIR C:\\FILES\\GRAPHICS > D:\\OUT\\DIR" + std::to_string(i) + ".TXT");
+  m.mounts = {"E " + m.drive_c};
+  for (const char* drive : {"C", "E"}) {
+    m.Line(std::string("DIR ") + drive + ":\\FILES\\GRAPHICS > D:\\OUT\\BEFORE" + drive + ".TXT");
   }
-  {
-    Bridge bridge(m);
-    ASSERT_TRUE(m.Run());
+  const int move = m.Call(std::string("D:\\KARVELO.COM ") + kCfg + " HB2.GIF 1 3");
+  for (const char* drive : {"C", "E"}) {
+    m.Line(std::string("DIR ") + drive + ":\\FILES\\GRAPHICS > D:\\OUT\\AFTER" + drive + ".TXT");
   }
-  EXPECT_EQ(m.Result(move).errorlevel, 0);
+  m.Line("CD > D:\\OUT\\CWD.TXT");
+  std::vector<std::string> env = m.DriveEnv();
+  env.push_back("KARVELO_DRIVE_E=" + m.drive_c);
+  const pid_t bridge =
+      karvelo_test::StartProgram({karvelo_test::BridgeExe(), m.Spool()}, env, m.dir, m.dir + "/bridge.log");
+  const bool ended = m.Run();
+  kill(bridge, SIGTERM);
+  karvelo_test::WaitOrKill(bridge, 10);
+  ASSERT_TRUE(ended);
+  const DosCall call = m.Result(move);
+  EXPECT_EQ(call.errorlevel, 0) << call.err;
+  EXPECT_EQ(call.out.find("cache"), std::string::npos) << "RESCAN's own line: " << call.out;
   EXPECT_TRUE(FileExists(m.drive_c + "/FILES/GRAPHICS/HB2.GIF"));
-  for (size_t i = 0; i < std::size(steps); ++i) {
-    const std::string listing = ReadFile(m.drive_d + "/OUT/DIR" + std::to_string(i) + ".TXT");
-    ASSERT_NE(listing.find("CATS"), std::string::npos) << i << listing;
-    EXPECT_EQ(listing.find("HB2") != std::string::npos, steps[i].listed) << i << listing;
+  for (const char* drive : {"C", "E"}) {
+    SCOPED_TRACE(drive);
+    const std::string before = ReadFile(m.drive_d + "/OUT/BEFORE" + drive + ".TXT");
+    const std::string after = ReadFile(m.drive_d + "/OUT/AFTER" + drive + ".TXT");
+    ASSERT_NE(before.find("CATS"), std::string::npos) << before;
+    EXPECT_EQ(before.find("HB2"), std::string::npos) << before;
+    EXPECT_NE(after.find("HB2"), std::string::npos) << after;
   }
+  EXPECT_EQ(ReadFile(m.drive_d + "/OUT/CWD.TXT").rfind("D:\\", 0), 0u) << "the current drive changed";
 }
 
 }  // namespace

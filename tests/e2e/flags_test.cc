@@ -51,8 +51,10 @@ const FlagCase kCases[] = {
     {"karvelo-check", "--version", "C", "karvelo-check 1\\.02, built [0-9-]{10} [0-9:]{5} UTC\n"},
     {"karvelo-check", "--version", "fr_BE.UTF-8", "karvelo-check 1\\.02, compil\x82 le [0-9-]{10} [0-9:]{5} UTC\n"},
     {"karvelo-view", "--help", "C", "usage: karvelo-view BASE [\\s\\S]*KARVELO_DRIVE_X[\\s\\S]*man karvelo-view [\\s\\S]*\n"},
-    {"karvelo-view", "-h", "fr_FR.UTF-8", "usage: karvelo-view BASE [\\s\\S]*\n"},
+    {"karvelo-view", "-h", "fr_FR.UTF-8",
+     "usage : karvelo-view BASE [\\s\\S]*KARVELO_DRIVE_X[\\s\\S]*Page de manuel : man karvelo-view [\\s\\S]*\n"},
     {"karvelo-view", "--version", "C", "karvelo-view 1\\.02, built [0-9-]{10} [0-9:]{5} UTC\n"},
+    {"karvelo-view", "--version", "fr_FR.UTF-8", "karvelo-view 1\\.02, compil\x82 le [0-9-]{10} [0-9:]{5} UTC\n"},
     // The service's usage is in both languages.
     {"karvelo-bridge", "--help", "C",
      "Usage : karvelo-bridge [\\s\\S]*man karvelo-bridge[\\s\\S]*Usage: karvelo-bridge [\\s\\S]*"

@@ -4,6 +4,7 @@
 // Windows build under test, the demo's batch move and mail scan must leave
 // the same files there as this host's build does.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ctime>
 #include <map>
@@ -46,6 +47,28 @@ TEST(DemoBoardScan, RequestsAreMovedRefusedAndForwarded) {
     EXPECT_FALSE(karvelo_test::FileExists(c + "/KARVELO/ERROR.LOG")) << language;
     EXPECT_FALSE(karvelo_test::FileExists(dir.path + "/run/debug.msg")) << language;
   }
+}
+
+// Both streams on one pipe, as `2>&1` into cron mail gives them: each error
+// line and its cause come where they were written, between the scan's opening
+// line and the line that ends the scan, with no line added.
+TEST(DemoBoardScan, OnePipeCarriesBothStreamsInTheirOrder) {
+  TempDir dir;
+  const std::string c = karvelo_test::CopyDemoBoard(dir.path, "en");
+  for (const char* list : {"UPLOADS.LST", "GRAPHICS.LST", "TEXTS.LST"}) {
+    ASSERT_EQ(chmod((c + "/BBS/LISTS/" + list).c_str(), 0444), 0);  // read-only: every move fails
+  }
+  auto r = karvelo_test::RunProgramOnePipe({karvelo_test::KarveloExe(), "C:\\KARVELO\\KARVELO.CFG"},
+                                           {"KARVELO_DRIVE_C=" + c}, dir.path + "/run");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.err, "");
+  std::size_t walk = r.out.find("Scanning C:\\BBS\\MSGS\\MAIN.MSG\n");
+  ASSERT_NE(walk, std::string::npos) << r.out;
+  std::string after = r.out.substr(walk + r.out.substr(walk).find('\n') + 1);
+  EXPECT_EQ(after.substr(0, 1), "\xFE") << r.out;
+  EXPECT_NE(after.find("Could not open C:\\BBS\\LISTS\\UPLOADS.LST in read mode"), std::string::npos) << r.out;
+  // The one empty line is the scan's last one.
+  EXPECT_EQ(r.out.find("\n\n"), r.out.size() - 2) << r.out;
 }
 
 // The demo of examples/demo.sh on a fresh copy of the board: the batch move

@@ -659,7 +659,7 @@ RunResult ScanInjected(const ScanBoard& board, const std::string& inject) {
 }
 
 // The list renames, whichever call the host layer makes them with.
-constexpr char kFirstListRenameFails[] = "rename,renameat,renameat2:error=EIO:when=1";
+constexpr char kFirstListRenameFails[] = "?rename,renameat,renameat2:error=EIO:when=1";
 
 const char kJournal[] = "C:\\KARVELO\\TEMP1.$$$.JNL";
 

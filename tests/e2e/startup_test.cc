@@ -137,8 +137,7 @@ TEST(StartUpRun, ConfigurationMissingOrNotValid) {
       {"missing", "",
        "D\x82sol\x82! Je ne trouve pas le fichier de configuration\nsuivant : C:\\KARVELO.CFG !\n" +
            karvelo_test::CauseLine("C:\\KARVELO.CFG", host,
-                                   "v\x82rifiez le chemin dans la configuration ou dans la liste des areas.",
-                                   true)},
+                                   "v\x82rifiez le chemin que vous avez donn\x82.", true)},
       {"22 lines, English selected", extra_line,
        "Sorry ! the configuration file: C:\\KARVELO.CFG\nis not valid. Please look it over.\n"
        "karvelo: C:\\KARVELO.CFG: 22 lines counted where 21 are needed; run karvelo-check C:\\KARVELO.CFG to "

@@ -145,7 +145,7 @@ TEST(Viewer, ArgumentsAndUnreadableBases) {
     std::string err_start;
     std::string hint_end;  // the English advice that ends the cause line, when one follows
   };
-  const std::string missing_advice = "; check the path in the configuration or in the area list.\n";
+  const std::string missing_advice = "; check the path you gave.\n";
   const Case cases[] = {
       {{"-h"}, 0, true, "", ""},
       {{"--help"}, 0, true, "", ""},

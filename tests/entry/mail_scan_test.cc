@@ -124,6 +124,24 @@ TEST_F(ScanTest, EmptyToFieldSelectsEveryActiveMessage) {
   ExpectFiles(Retired(before, {0, 2}, {0, 2}));
 }
 
+TEST_F(ScanTest, AWalkOverManyReadAheadsStopsAtEverySelectedMessage) {
+  // Messages of 1 to 20 blocks, the selected ones more than a read-ahead
+  // apart: each refill goes on from the bytes not walked past yet, after a
+  // selection as well as after a long run of others.
+  std::vector<FixtureMessage> messages;
+  std::vector<int> selected;
+  for (int i = 0; i < 400; ++i) {
+    bool own = i % 53 == 7 || i == 399;
+    messages.push_back(Own(own ? "MOVER" : "SOMEONE ELSE", std::string(static_cast<std::size_t>(i * 97 % 2500), 'b')));
+    if (own) selected.push_back(i);
+  }
+  FixtureBase before = karvelo_test::BuildBase(messages, 1);
+  ASSERT_GT(before.base.size(), 6 * msgbase::kReadAhead);
+  base_.Write(before);
+  EXPECT_EQ(Scan(), 0);
+  ExpectFiles(Retired(before, selected, selected));
+}
+
 TEST_F(ScanTest, BaseWithOnlyItsHeader) {
   FixtureBase before = karvelo_test::BuildBase({}, 1);
   base_.Write(before);

@@ -92,7 +92,8 @@ TEST_F(HostPathTest, MapsDrivesAndFindsNamesWhateverTheirCase) {
       {"C:\\BBS\\MIXED.TXT", c + "/bbs/MIXED.txt"},        // else the smallest in byte order
       {"C:\\BBS\\NEW.LST", c + "/bbs/NEW.LST"},            // to be created: as written
       {"C:\\NEWDIR\\FILES.LST", c + "/NEWDIR/FILES.LST"},  // below a missing directory too
-      {"C:\\BBS\\..\\BBS\\FILES.LST", c + "/bbs/../bbs/Files.lst"},
+      {"C:\\BBS\\..\\BBS\\FILES.LST", c + "/bbs/Files.lst"},      // "." and ".." as DOS takes them
+      {"C:\\..\\..\\BBS\\.\\FILES.LST", c + "/bbs/Files.lst"},  // ".." at the root stays there
       {"C:", c},
       {"C:\\", c},
   };
@@ -129,6 +130,31 @@ TEST_F(HostPathTest, UnmappedDriveFailsAndIsReportedOncePerDrive) {
   EXPECT_EQ(capture.Stop(),
             "karvelo: drive Q: is not mapped; set KARVELO_DRIVE_Q to the directory that holds it\n"
             "karvelo: drive R: is not mapped; set KARVELO_DRIVE_R to the directory that holds it\n");
+}
+
+// Links that a host account made inside a mapped drive: one into another
+// mapped drive is fine; one out of the drives, or to nothing, is refused.
+TEST_F(HostPathTest, LinksAreFollowedBeforeTheConfinement) {
+  std::string d = root.path + "/d";
+  MakeDirs(d + "/files");
+  MakeDirs(root.path + "/host");
+  ScopedEnv drive_d{"KARVELO_DRIVE_D", d};
+  ASSERT_EQ(symlink((d + "/files").c_str(), (c + "/ond").c_str()), 0);
+  ASSERT_EQ(symlink((root.path + "/host").c_str(), (c + "/out").c_str()), 0);
+  ASSERT_EQ(symlink((root.path + "/host/none").c_str(), (c + "/bbs/dangling.lst").c_str()), 0);
+  ASSERT_EQ(symlink("loop", (c + "/loop").c_str()), 0);
+  struct Case {
+    const char* dos;
+    int result;
+  } cases[] = {
+      {"C:\\OND\\NEW.ZIP", 0},
+      {"C:\\OUT", -1},
+      {"C:\\OUT\\NEW\\KEY", -1},            // below a link out, not yet there
+      {"C:\\BBS\\DANGLING.LST", -1},        // a write would create its target
+      {"C:\\LOOP", -1},
+      {"C:\\NEWDIR\\NEW.LST", 0},
+  };
+  for (const Case& k : cases) EXPECT_EQ(frame::ConfinePath(k.dos), k.result) << k.dos;
 }
 
 // ---------------------------------------------------------------- files and sharing modes

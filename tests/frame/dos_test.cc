@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/hint.h"
 #include "support/fixture.h"
 
 namespace {
@@ -280,6 +281,64 @@ TEST(DosTimeTest, LocalTimeFollowsTz) {
   std::uint32_t now = frame::DosTime();
   EXPECT_LE(static_cast<std::int64_t>(now) - static_cast<std::int64_t>(std::time(nullptr)), 1);
   EXPECT_GE(frame::DosVersionMajor(), 3);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- DOS resolution and confinement
+
+namespace {
+
+TEST(DosPathTest, DotsAreResolvedAsDosResolvesThem) {
+  struct Case {
+    const char* given;
+    const char* resolved;
+  } cases[] = {
+      {"C:\\BBS\\..\\FILES\\A.ZIP", "C:\\FILES\\A.ZIP"},
+      {"C:\\..\\..\\HOME\\KEY", "C:\\HOME\\KEY"},  // ".." at the root stays there
+      {"c:/bbs/./a.lst", "c:\\bbs\\a.lst"},
+      {"C:BBS\\A.LST", "C:\\BBS\\A.LST"},          // relative to the root
+      {"C:\\FILES\\UP\\", "C:\\FILES\\UP\\"},      // a directory keeps its backslash
+      {"C:\\..", "C:\\"},
+      {"C:", "C:\\"},
+      {"..\\HOST\\A.LST", "..\\HOST\\A.LST"},      // a host path as given
+      {"/srv/../etc", "/srv/../etc"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(frame::DosResolvedPath(c.given), c.resolved) << c.given;
+}
+
+// A board's configuration on drive Q: holds every path it leads to on the
+// mapped drives: the layer refuses the others, and with the cause.
+TEST(DosConfineTest, AConfigurationOnADriveConfinesEveryCall) {
+  TempDir root;
+  std::string c = root.path + "/c";
+  MakeDirs(c + "/BBS");
+  WriteFile(c + "/BBS/A.LST", "list");
+  WriteFile(root.path + "/HOST.TXT", "host");
+  ScopedEnv drive_q("KARVELO_DRIVE_Q", c);
+  std::string host_file = root.path + "/HOST.TXT";
+  EXPECT_TRUE(frame::LiesInsideDrives("Q:\\BBS\\A.LST"));
+  EXPECT_FALSE(frame::LiesInsideDrives(host_file.c_str()));
+  EXPECT_EQ(frame::ConfinePath("Q:\\..\\BBS\\A.LST"), 0);
+  EXPECT_EQ(frame::ConfinePath(host_file.c_str()), -1);
+  EXPECT_EQ(frame::g_host_failure.kind, frame::kFailOutside);
+
+  frame::g_confine_paths = true;
+  frame::DosFile file;
+  EXPECT_EQ(frame::DosOpen(host_file.c_str(), frame::kRead, 0, 0, &file), -1);
+  EXPECT_EQ(frame::g_host_failure.kind, frame::kFailOutside);
+  EXPECT_EQ(frame::DosAccess(host_file.c_str(), frame::kExists), -1);
+  EXPECT_EQ(frame::DosDelete(host_file.c_str()), -1);
+  EXPECT_EQ(frame::DosRename("Q:\\BBS\\A.LST", host_file.c_str()), -1);
+  EXPECT_EQ(frame::DosOpen("Q:\\BBS\\A.LST", frame::kRead, 0, 0, &file), 0);
+  frame::DosClose(file);
+  {
+    frame::OwnPaths own;
+    EXPECT_EQ(frame::DosAccess(host_file.c_str(), frame::kExists), 0);
+  }
+  frame::g_confine_paths = false;
+  EXPECT_EQ(ReadFile(root.path + "/HOST.TXT"), "host");
+  EXPECT_EQ(ReadFile(c + "/BBS/A.LST"), "list");
 }
 
 }  // namespace

@@ -113,6 +113,26 @@ TEST(WindowsShareTest, ShareFlagsDecideWhoElseOpens) {
   EXPECT_EQ(frame::DosRename(path.c_str(), (dir.path + "/t.lst").c_str()), 0);
 }
 
+// A file is proved movable exactly when no handle keeps its rename out.
+TEST(WindowsShareTest, AFileIsMovableUnlessAHandleDeniesItsDeletion) {
+  TempDir dir;
+  std::string path = dir.path + "/m.lst";
+  WriteFile(path, "data");
+  karvelo_test::ScopedHeldRetry at_once(0, 0);
+  EXPECT_EQ(frame::DosProveMovable(path.c_str()), 0);
+  {
+    frame::DosFile held;
+    ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kRead, 0, frame::kShareCompat, &held), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(frame::DosProveMovable(path.c_str()), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(frame::DosRename(path.c_str(), (dir.path + "/n.lst").c_str()), -1);
+  }
+  frame::DosFile reader;
+  ASSERT_EQ(frame::DosOpen(path.c_str(), frame::kRead, 0, frame::kShareDenyNone, &reader), 0);
+  EXPECT_EQ(frame::DosProveMovable(path.c_str()), 0);
+}
+
 // ---------------------------------------------------------------- two processes
 
 // The holder: with KARVELO_TEST_HOLD set to "what mode ms path", opens the

@@ -4,6 +4,7 @@
 // errorlevel, the headless run of dosbox, and background programs.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,25 @@ std::string OnPath(const char* name) {
 }
 
 }  // namespace
+
+SmallDisk::SmallDisk(const std::string& path_in, const char* size) : path(path_in) {
+  MakeDirs(path);
+  std::string options = std::string("size=") + size + ",mode=0770";
+  mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted) umount2(path.c_str(), MNT_DETACH);
+}
+
+void SmallDisk::Fill() const {
+  int fd = open((path + "/FILL").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  char block[4096] = {};
+  while (write(fd, block, sizeof block) > 0) {}
+  while (write(fd, block, 1) > 0) {}
+  close(fd);
+}
 
 std::string DosboxMissing() {
   // DOSBox here is the build machine's own program, whatever the target:
@@ -125,10 +145,12 @@ pid_t DosMachine::Start() const {
   std::string batch;
   for (const std::string& line : lines) batch += line + "\r\n";
   WriteFile(drive_d + "/RUN.BAT", batch);
+  std::string more;
+  for (const std::string& mount : mounts) more += "mount " + mount.substr(0, 1) + " \"" + mount.substr(2) + "\"\n";
   WriteFile(dir + "/dosbox.conf",
             "[sdl]\noutput=surface\n[dosbox]\nmemsize=4\n[mixer]\nnosound=true\n"
             "[speaker]\npcspeaker=false\n[autoexec]\nmount c \"" + drive_c + "\"\nmount d \"" + drive_d +
-            "\"\nd:\ncall RUN.BAT\nexit\n");
+            "\"\n" + more + (stay_on_z ? "call D:\\RUN.BAT\nexit\n" : "d:\ncall RUN.BAT\nexit\n"));
   // HOME in the test's directory: DOSBox writes its own configuration there.
   return StartProgram({OnPath("dosbox"), "-conf", dir + "/dosbox.conf", "-noconsole"},
                       {"HOME=" + dir, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, dir,

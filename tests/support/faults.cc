@@ -15,10 +15,11 @@
 
 namespace karvelo_test {
 
-// "?" lets strace ignore a name that the architecture does not have.
+// "?" lets strace ignore a name that the architecture does not have (a
+// 32-bit host truncates with ftruncate64 and truncate64).
 const char kFileChangingCalls[] =
     "openat,?open,?creat,write,pwrite64,writev,?rename,renameat,renameat2,?unlink,unlinkat,"
-    "?link,linkat,fsync,fdatasync,ftruncate,truncate";
+    "?link,linkat,fsync,fdatasync,ftruncate,truncate,?ftruncate64,?truncate64";
 
 namespace {
 
@@ -97,7 +98,7 @@ bool Writes(const std::string& call) {
   return call == "write" || call == "pwrite64" || call == "writev";
 }
 bool OnDescriptor(const std::string& call) {
-  return Writes(call) || call == "fsync" || call == "fdatasync" || call == "ftruncate";
+  return Writes(call) || call == "fsync" || call == "fdatasync" || call == "ftruncate" || call == "ftruncate64";
 }
 
 // Classifies one call from its name and its argument text.
@@ -482,7 +483,7 @@ DiskModel BuildModel(const std::string& trace, const std::string& root, const st
         } else if (call.find("link") != std::string::npos && inode != 0) {
           names[to] = inode;
           m.entries.push_back({t, 'l', from, to, inode, {DirOf(to)}, c.point.signature});
-        } else if (call == "truncate" && inode != 0) {
+        } else if ((call == "truncate" || call == "truncate64") && inode != 0) {
           m.data_at[inode].push_back(t);
         }
       }

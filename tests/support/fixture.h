@@ -316,6 +316,17 @@ std::string DrainFd(int fd);
 // number that ended it.
 int WaitStatus(pid_t pid);
 
+// A small tmpfs of its own (POSIX hosts, root only: mount(2)), mode 0770,
+// unmounted when the object ends.
+struct SmallDisk {
+  explicit SmallDisk(const std::string& path, const char* size = "256k");
+  ~SmallDisk();
+  // Fills it up: a file grows until the disk has no room left.
+  void Fill() const;
+  std::string path;
+  bool mounted = false;  // false where the test may not mount: it then skips
+};
+
 // DOS machines under DOSBox (POSIX hosts), for the DOS side of the host
 // service: Debian's dosbox run headless on a configuration made here.
 
@@ -348,12 +359,15 @@ struct DosCall {
 // A DOS machine under DOSBox: C: is a board's drive, D: is <dir>/d, made
 // here, holding KARVELO.COM, the test programs (ERRTO.COM, LOCKHOLD.COM), the spool
 // D:\SPOOL and the outputs of the calls in D:\OUT. The batch file D:\RUN.BAT
-// runs with D:\ as the current directory, then DOSBox exits.
+// runs with D:\ as the current directory (or DOSBox's Z:\, where a session
+// starts, when stay_on_z is set), then DOSBox exits.
 struct DosMachine {
   DosMachine(const std::string& dir, const std::string& drive_c);
   std::string dir;
   std::string drive_c;
   std::string drive_d;
+  bool stay_on_z = false;
+  std::vector<std::string> mounts;  // more drives: "E <host directory>"
   std::vector<std::string> lines;  // of the batch file, without line ends
   int calls = 0;
 

@@ -16,7 +16,7 @@ std::string ResetMoveState(const std::string& dir) {
 }
 
 void LendWorkBuffer(std::vector<unsigned char>* work) {
-  work->assign(areas::kWorkBuffer, 0xA5);
+  work->assign(areas::kWorkBytes, 0xA5);
   areas::g_move.work = work->data();
 }
 
