@@ -60,7 +60,8 @@ TEST(DemoBoardScan, OnePipeCarriesBothStreamsInTheirOrder) {
   }
   auto r = karvelo_test::RunProgramOnePipe({karvelo_test::KarveloExe(), "C:\\KARVELO\\KARVELO.CFG"},
                                            {"KARVELO_DRIVE_C=" + c}, dir.path + "/run");
-  EXPECT_EQ(r.status, 0) << r.out;
+  // The requests stay for the next scan, which the status says.
+  EXPECT_EQ(r.status, 255) << r.out;
   EXPECT_EQ(r.err, "");
   std::size_t walk = r.out.find("Scanning C:\\BBS\\MSGS\\MAIN.MSG\n");
   ASSERT_NE(walk, std::string::npos) << r.out;
