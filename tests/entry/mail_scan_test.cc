@@ -344,7 +344,8 @@ TEST_F(ScanTest, FailedWrites) {
       EXPECT_NE(log.find(karvelo_test::Formatted(frame::Msg(39), "C:\\BBS\\MAIN.IDX")), std::string::npos) << log;
       index_failures.insert(selected[static_cast<std::size_t>(j - 1)]);
     }
-    karvelo_test::RunResult next = karvelo_test::RunProgram(argv, env, dir_.path);
+    // A write number that the next scan never reaches: it runs without a fault.
+    karvelo_test::RunResult next = karvelo_test::RunWithFailedWrite(argv, env, dir_.path, files, 1000);
     ASSERT_EQ(next.status, 0) << next.out << next.err;
     ExpectFiles(all);
   }
