@@ -1,7 +1,7 @@
 ; The request. The call first reserves a stem, 8 characters A-Z 0-9, by
 ; making the directory STEM.RSV in the spool: making a directory fails when
 ; it exists, at once for every node on the spool, where DOSBox's unique names
-; (5Ah) are the same in two DOSBox processes. Then it makes its empty answer
+; (5Ah) are the same in two DOSBox processes. Then it makes its answer
 ; file STEM, writes the request as STEM.TMP and renames it to STEM.REQ once
 ; complete, so that the service never reads a request half written. The
 ; answer file starts with HEAD_LEN bytes of room, into which the service can

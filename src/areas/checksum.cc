@@ -95,8 +95,7 @@ constexpr unsigned char kSecret[kSecretSize] = {
 
 constexpr std::uint64_t kMx1 = 0x165667919E3779F9u;
 constexpr std::uint64_t kMx2 = 0x9FB21C651E98DF25u;
-constexpr std::uint64_t kQ1 = 0x9E3779B1u;  // 32-bit primes
-constexpr std::uint64_t kQ3 = 0xC2B2AE3Du;
+constexpr std::uint64_t kQ1 = 0x9E3779B1u;  // a 32-bit prime
 constexpr std::size_t kShortLimit = 240;     // longest input mixed whole
 constexpr std::size_t kBlockStripes = (kSecretSize - kSum3Stripe) / 8;  // 16
 constexpr std::size_t kScrambleKey = kSecretSize - kSum3Stripe;         // 128

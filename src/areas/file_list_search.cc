@@ -4,7 +4,12 @@
 // whole; bytes past the end of the list read as zero.
 #include "areas/file_list_search.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "areas/move_request.h"
 #include "frame/catalogue.h"
@@ -90,13 +95,29 @@ std::size_t ExaminedEnd(const ListWindows& w) {
 
 // The position after the next examined line feed at or after from, 0 when
 // the window holds no more (a line starts at least one byte into the buffer).
+// Lines are short: sixteen bytes are looked at in one step, inline, where a
+// call per line would cost more than the search itself. A step may read up to
+// 15 bytes past the examined ones, all within the window.
 std::size_t NextLineStart(const ListWindows& w, std::size_t from) {
   const unsigned char* work = g_move.work;
   const std::size_t end = ExaminedEnd(w);
   if (from >= end) return 0;
+#if defined(__SSE2__)
+  static_assert(kExaminedLineFeeds + 15 <= kWorkBuffer, "a step reads only the window's bytes");
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (std::size_t at = from; at < end; at += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(work + at));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    if (mask == 0) continue;
+    std::size_t found = at + static_cast<std::size_t>(std::countr_zero(mask));
+    return found < end ? found + 1 : 0;
+  }
+  return 0;
+#else
   const void* lf = std::memchr(work + from, '\n', end - from);
   if (!lf) return 0;
   return static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - work) + 1;
+#endif
 }
 
 std::uint32_t ListOffset(const ListWindows& w, std::size_t start) {

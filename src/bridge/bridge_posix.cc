@@ -283,9 +283,11 @@ int PrepareSpool(const std::string& dir, std::string* why) {
       }
     }
     // setgid: the DOS side's files and the service's keep the spool's group,
-    // which both users share (the umask took the other bits already).
-    if ((mkdir(dir.c_str(), 0770) != 0 && errno != EEXIST) || chmod(dir.c_str(), 02770) != 0 ||
-        stat(dir.c_str(), &st) != 0) {
+    // which both users share (the umask took the other bits already). A
+    // sandbox that forbids setgid bits (systemd's RestrictSUIDSGID) leaves
+    // 0770.
+    if ((mkdir(dir.c_str(), 0770) != 0 && errno != EEXIST) ||
+        (chmod(dir.c_str(), 02770) != 0 && chmod(dir.c_str(), 0770) != 0) || stat(dir.c_str(), &st) != 0) {
       *why = std::strerror(errno);
       return -1;
     }

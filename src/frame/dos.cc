@@ -1,7 +1,8 @@
 // The layer over the host, the part that is the same on every host: handles
 // with their read-ahead, text mode (CR LF, Ctrl-Z) and line reads, positions,
-// time and version. The host files provide the primitives of dos_host.h and
-// everything that names files.
+// time and version, the drive lookup, DOS's resolution of "." and "..", and
+// the confinement of the board's paths to the mapped drives. The host files
+// provide the primitives of dos_host.h and everything that names files.
 #include "frame/dos.h"
 
 #include <cerrno>

@@ -1,5 +1,6 @@
 // The layer over a POSIX host: DOS paths turned into host paths (drive mapping
-// and case-insensitive lookup), the handle primitives on descriptors, sharing
+// and case-insensitive lookup) and where they lead once their links are
+// followed, the handle primitives on descriptors, sharing
 // modes as flock locks, region locks as open-file-description locks, access
 // tests, rename and delete, local time, the own executable and its seal note,
 // and the record of each failure's cause for the hint on standard error.

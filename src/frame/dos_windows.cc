@@ -228,6 +228,13 @@ int Move(const char* from, const char* to, DWORD flags) {
   std::wstring wide_from, wide_to;
   WidePath(from, &wide_from);
   WidePath(to, &wide_to);
+  // A link is never moved: the board would serve what it points to.
+  DWORD attributes = GetFileAttributesW(wide_from.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    NoteFailure(from, Utf8(wide_from), "", kFailLink);
+    errno = ELOOP;
+    return -1;
+  }
   return RenameResult(MoveFileExW(wide_from.c_str(), wide_to.c_str(), flags), from, to);
 }
 
@@ -563,7 +570,12 @@ int DosAccess(const char* dos_path, int what) {
   WidePath(dos_path, &wide);
   DWORD error = AccessError(wide, what);
   if (error == 0) return 0;
-  NoteError(dos_path, error);
+  if (what == kMayReadWrite && error == ERROR_CANT_ACCESS_FILE) {
+    NoteFailure(dos_path, Utf8(wide), "", kFailLink);  // a link, refused as such
+    SetLastError(error);
+  } else {
+    NoteError(dos_path, error);
+  }
   return -1;
 }
 

@@ -135,6 +135,7 @@ TEST_F(SearchTest, NameMustEndWhereTheListedNameEnds) {
       {"followed by a tab", head + "FOOD\r\nFOO\tc\r\n", "FOO", 13},
       {"followed by CR", head + "FOO\r\n", "FOO", 7},
       {"followed by LF", head + "FOO\n", "FOO", 7},
+      {"after an empty line of a bare line feed", "Files\n\nFOO\n", "FOO", 7},
       {"at the end of the list", head + "FOO.ZIP x\r\nFOO", "FOO", 18},
       {"compared case-sensitively", head + "foo.zip  a\r\n", "FOO.ZIP", -2},
       {"only on the first line", "FOO.ZIP  a\r\nBAR.ZIP  b\r\n", "FOO.ZIP", -2},

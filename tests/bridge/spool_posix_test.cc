@@ -630,6 +630,7 @@ int Occurrences(const std::string& log, const std::string& text) {
 // the service never hangs on one, each is reported once, and its call is not
 // served (its request goes unrun); other callers are answered as usual.
 TEST(BridgeSpool, NamesThatAreNoPlainFileAreNeverOpenedAndReportedOnce) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   BridgedBoard board;
   karvelo_test::MakeDirs(board.spool);
   const std::string victim = board.dir.path + "/victim";
@@ -716,6 +717,7 @@ TEST(BridgeSpool, RefusesASpoolEveryoneMayWriteAndMakesItsOwnForItsGroup) {
 // A run longer than KARVELO_BRIDGE_LIMIT is stopped by its keeper, and its
 // caller is told why with 255.
 TEST(BridgeLimit, ARunOverTheLimitIsStoppedAndAnswered255) {
+  if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   BridgedBoard board;
   board.extra_env = {"KARVELO_BRIDGE_LIMIT=1"};
   board.Start();

@@ -379,7 +379,8 @@ TEST(DosSide, DosboxKeepsADosProgramsLocksFromTheHost) {
   std::thread host([&] {
     for (size_t i = 0; i < std::size(cases); ++i) {
       const auto start = std::chrono::steady_clock::now();
-      while (!FileExists(list + ".HLD") && karvelo_test::SecondsSince(start) < 20) {
+      // DOSBox makes the report's name before its bytes reach the host.
+      while (ReadFile(list + ".HLD").empty() && karvelo_test::SecondsSince(start) < 20) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
       Seen s;

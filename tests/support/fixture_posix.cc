@@ -124,6 +124,14 @@ bool ThroughEmulator(const std::string& program) {
   return !own.empty() && ElfMachine(program.c_str()) == own;
 }
 
+// The emulator's command as words, to go before a program of the target.
+std::vector<std::string> EmulatorWords() {
+  std::vector<std::string> words;
+  std::istringstream text(TestEmulator());
+  for (std::string word; text >> word;) words.push_back(word);
+  return words;
+}
+
 // The environment of a program started through the runner (wine): the drive
 // roots in the form the Windows program reads, wine's own notes off standard
 // error, and the prefix that the harness set up.
@@ -155,8 +163,7 @@ void PrepareExec(const std::vector<std::string>& argv, const std::vector<std::st
     plan->command.push_back(TestRunner());
     plan->env = RunnerEnvironment(env);
   } else if (ThroughEmulator(argv[0])) {
-    std::istringstream words(TestEmulator());
-    for (std::string word; words >> word;) plan->command.push_back(word);
+    plan->command = EmulatorWords();
   }
   plan->command.insert(plan->command.end(), argv.begin(), argv.end());
   plan->cwd = cwd;
@@ -214,12 +221,17 @@ bool RunnerLaunchFailed(const std::vector<std::string>& argv, const RunResult& r
 bool unprivileged = false;
 
 // argv as it starts: through setpriv while a ScopedUnprivileged is active,
-// for a native program.
+// for a native program. setpriv is the build machine's own program: a
+// program of the target goes on through the emulator after it.
 std::vector<std::string> AsStarted(const std::vector<std::string>& argv) {
   bool windows = argv[0].size() > 4 && argv[0].compare(argv[0].size() - 4, 4, ".exe") == 0;
   if (!unprivileged || windows) return argv;
   std::string id = std::to_string(kUnprivilegedId);
   std::vector<std::string> wrapped = {FileExists("/usr/bin/setpriv") ? "/usr/bin/setpriv" : "/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"};
+  if (ThroughEmulator(argv[0])) {
+    std::vector<std::string> emulator = EmulatorWords();
+    wrapped.insert(wrapped.end(), emulator.begin(), emulator.end());
+  }
   wrapped.insert(wrapped.end(), argv.begin(), argv.end());
   return wrapped;
 }
@@ -370,6 +382,12 @@ RunResult RunBoardUnder(const Board& board, const std::vector<std::string>& pref
                         const std::vector<std::string>& extra_args) {
   board.WriteConfig();
   std::vector<std::string> argv = prefix;
+  // The wrapper is the build machine's program (timeout, strace): karvelo
+  // goes on through the emulator after it.
+  if (!prefix.empty() && ThroughEmulator(KarveloExe())) {
+    std::vector<std::string> emulator = EmulatorWords();
+    argv.insert(argv.end(), emulator.begin(), emulator.end());
+  }
   argv.push_back(KarveloExe());
   argv.push_back("C:\\KARVELO.CFG");
   argv.insert(argv.end(), extra_args.begin(), extra_args.end());
