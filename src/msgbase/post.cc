@@ -18,6 +18,7 @@
 #include "frame/log.h"
 #include "msgbase/formats.h"
 #include "msgbase/mbf.h"
+#include "msgbase/scan_journal.h"
 
 namespace msgbase {
 
@@ -142,6 +143,8 @@ int PostMessage(unsigned char status, unsigned char status2, const char* sender,
   StampDateTime(header, record, frame::DosTime());
   int block_count = TextToBlocks(text, blocks.get() + kBlock);
   header[kHdrBlocks] = static_cast<unsigned char>(block_count);
+  const std::int32_t highest_before = highest;
+  const std::int32_t count_before = count;
   // Wrapping additions: a damaged header must not make the arithmetic undefined.
   highest = static_cast<std::int32_t>(static_cast<std::uint32_t>(highest) + 1u);
   count = static_cast<std::int32_t>(static_cast<std::uint32_t>(count) + 1u);
@@ -165,6 +168,21 @@ int PostMessage(unsigned char status, unsigned char status2, const char* sender,
   PutField(record + kIdxTo, recipient);
   PutField(record + kIdxFrom, sender);
   record[kIdxStatus] = status;
+  std::size_t message_length = static_cast<std::size_t>(block_count) * kBlock;
+  std::memcpy(blocks.get(), header, kBlock);
+  // A scan records the posting before it starts, so that its next run can
+  // tell it made, roll it back or finish it.
+  if (g_scan_journal.active) {
+    ScanStep posting;
+    posting.base_length = base_end;
+    posting.message_length = static_cast<long>(message_length);
+    posting.message_sum = JournalSum(blocks.get(), message_length);
+    posting.index_length = index_end;
+    posting.record_sum = JournalSum(record, kIndexRecord);
+    posting.highest = highest_before;
+    posting.count = count_before;
+    if (JournalPosting(posting) != 0) return -1;
+  }
 
   // The index record on the disk before the message it points to, the message
   // before the header that counts it: a cut then leaves at most the record of
@@ -173,8 +191,6 @@ int PostMessage(unsigned char status, unsigned char status2, const char* sender,
     frame::LogError(frame::Msg(39), g_index_name);
     return Abandon(rollback);
   }
-  std::size_t message_length = static_cast<std::size_t>(block_count) * kBlock;
-  std::memcpy(blocks.get(), header, kBlock);
   if (!WriteAt(base, base_end, blocks.get(), message_length) || frame::DosSync(base) != 0) {
     frame::LogError(frame::Msg(28), base_path);
     return Abandon(rollback);

@@ -18,6 +18,7 @@
 #include "msgbase/formats.h"
 #include "msgbase/listing.h"
 #include "msgbase/mbf.h"
+#include "msgbase/scan_journal.h"
 
 namespace msgbase {
 
@@ -185,6 +186,8 @@ void ReadSelectedBody(ScanWalk& w, unsigned char* body) {
 }
 
 int RetireSelected(ScanWalk& w) {
+  // Recorded first: the next scan makes a retirement that a cut tore.
+  if (g_scan_journal.active && JournalRetirement(w.at, MbfToInt(w.header + kHdrNumber)) != 0) return -1;
   unsigned char active = w.header[kHdrActive];
   w.header[kHdrActive] = kRetired;
   if (frame::DosSeek(w.base, w.at, SEEK_SET) != w.at ||
@@ -200,8 +203,7 @@ int RetireSelected(ScanWalk& w) {
     frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
     return -1;
   }
-  RetireIndexEntry(w.header);
-  return 0;
+  return RetireIndexEntry(w.header);
 }
 
 int RetireIndexEntry(const unsigned char* header) {

@@ -55,10 +55,10 @@ int NextSelected(ScanWalk& walk);
 // as does the rest of the buffer.
 void ReadSelectedBody(ScanWalk& walk, unsigned char* body);
 
-// Marks the selected message retired in its header, writes the header back and
-// retires its index record. Returns 0, also when the index cannot be updated
-// (logged, message 39), or -1 when the header cannot be written (logged,
-// message 28).
+// Records the retirement in the scan journal, marks the selected message
+// retired in its header, writes the header back and retires its index record.
+// Returns 0, or -1 when the journal, the header (logged, message 28) or the
+// index (logged, message 39) cannot be written.
 int RetireSelected(ScanWalk& walk);
 
 // Makes the header offset of the index record of the message whose header is

@@ -21,35 +21,40 @@ constexpr char kDebugFile[] = "debug.msg";
 constexpr char kSeparator[] = "\n===================================\n";
 constexpr std::size_t kHeaderLine = 128;  // the longest header line, with names of 25
 
-void WriteFormatted(frame::DosFile& file, const char* format, const char* a, const char* b) {
+bool WriteFormatted(frame::DosFile& file, const char* format, const char* a, const char* b) {
   char line[kHeaderLine];
   int n = std::snprintf(line, sizeof line, format, a, b);
-  if (n < 0) return;
+  if (n < 0) return true;
   std::size_t length = static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n)
                                                                  : sizeof line - 1;
-  frame::DosWrite(file, line, length);
+  return frame::DosWrite(file, line, length) == static_cast<long>(length);
 }
 
 }  // namespace
 
-void DumpDebugMessage(unsigned char* body, std::size_t length) {
+int DumpDebugMessage(unsigned char* body, std::size_t length) {
   frame::DosFile file;
   frame::OwnPaths own;  // the program's own name in the current directory
   if (frame::DosOpen(kDebugFile, frame::kAppend, frame::kBinary | frame::kCreate,
                      frame::kShareDenyNone, &file) != 0) {
     frame::LogError(frame::Msg(36));
-    return;
+    return -1;
   }
-  // Write errors are not looked at: the copy is a help for the sysop only.
-  frame::DosWrite(file, kSeparator, sizeof kSeparator - 1);
-  WriteFormatted(file, frame::Msg(37), areas::g_move.requester, "");
-  WriteFormatted(file, frame::Msg(38), g_message_date, g_message_time);
+  // A copy that cannot be written keeps its message for the next scan.
+  bool written = frame::DosWrite(file, kSeparator, sizeof kSeparator - 1) == static_cast<long>(sizeof kSeparator - 1);
+  written = WriteFormatted(file, frame::Msg(37), areas::g_move.requester, "") && written;
+  written = WriteFormatted(file, frame::Msg(38), g_message_date, g_message_time) && written;
   for (std::size_t i = 0; i < length; ++i) {
     if (body[i] == msgbase::kLineSeparator) body[i] = '\n';
   }
   while (length > 0 && body[length - 1] == ' ') --length;
-  if (length > 0) frame::DosWrite(file, body, length);
-  frame::DosClose(file);
+  if (length > 0) written = frame::DosWrite(file, body, length) == static_cast<long>(length) && written;
+  if (frame::DosClose(file) != 0) written = false;
+  if (!written) {
+    frame::LogError(frame::Msg(36));
+    return -1;
+  }
+  return 0;
 }
 
 }  // namespace requests

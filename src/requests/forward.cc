@@ -2,6 +2,7 @@
 // (message 35, copied as text) followed by as much of the request's body as
 // fits in one message, posted from the ToField name to the validating user.
 #include "requests/forward.h"
+#include "requests/templates.h"
 
 #include <cstring>
 #include <memory>
@@ -29,7 +30,7 @@ int ForwardRequest(unsigned char* body) {
   std::unique_ptr<char[]> text(new (std::nothrow) char[kText + 1]());
   if (!text) {
     frame::LogError(frame::Msg(31), static_cast<int>(kText));
-    return -1;
+    return kNoText;
   }
   const char* preface = frame::Msg(kPrefaceMessage);
   std::size_t preface_length = std::strlen(preface);
@@ -44,7 +45,9 @@ int ForwardRequest(unsigned char* body) {
   text[preface_length + body_length] = '\0';
   return msgbase::PostMessage(kForwardStatus, kForwardStatus2, frame::g_config.ToField,
                               frame::g_config.ForwardUser, areas::g_move.requester,
-                              text.get(), frame::g_config.MessageBase);
+                              text.get(), frame::g_config.MessageBase) == 0
+             ? kPosted
+             : kNotPosted;
 }
 
 }  // namespace requests

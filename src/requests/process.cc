@@ -19,6 +19,7 @@
 #include "frame/log.h"
 #include "frame/text.h"
 #include "msgbase/formats.h"
+#include "msgbase/scan_journal.h"
 #include "requests/forward.h"
 #include "requests/templates.h"
 #include "requests/user_base.h"
@@ -109,9 +110,16 @@ void StoreFields(const RequestLine& line, int fields) {
   if (fields >= 3) move.target_area = static_cast<std::int16_t>(line.target);
 }
 
+// What a reply's answer means for the request (requests/templates.h).
+int ReplyOutcome(int reply) {
+  if (reply == kPosted) return kRequestDone;
+  return reply == kNotPosted ? kRequestStopped : kRequestDeferred;
+}
+
 // The other-area search for a file missing from the origin area's list.
 // Returns the first other area whose list holds the file, 0 when none does,
-// -1 when the work buffer cannot be had (logged).
+// -1 when the work buffer cannot be had or a list or the area list cannot be
+// read (logged): the file may be in that list.
 int FindOtherArea() {
   // A name that could reach outside a directory is looked up nowhere.
   if (!areas::SafeFileName(areas::g_move.file_name)) return 0;
@@ -123,104 +131,115 @@ int FindOtherArea() {
   // CountAreas answers one more than the number of records; the number past
   // the last record would only search the last list a second time.
   std::int16_t count = areas::CountAreas();
+  if (count < 0) return -1;
   char list_path[frame::kPathSize];
   for (std::int16_t area = 1; area < count; ++area) {
     if (area == areas::g_move.origin_area) continue;
-    if (areas::ReadAreaRecord(area, areas::kListPath) != 0) continue;
+    std::int16_t read = areas::ReadAreaRecord(area, areas::kListPath);
+    if (read < 0) return -1;
+    if (read != 0) continue;
     frame::CopyText(list_path, frame::g_shared, sizeof list_path);
-    if (areas::FindEntry(list_path) == 1) return area;
+    int found = areas::FindEntry(list_path);
+    if (found < 0) return -1;
+    if (found == 1) return area;
   }
   return 0;
 }
 
-void SearchOtherAreas() {
+int SearchOtherAreas() {
   int area = FindOtherArea();
   if (area < 0) {
     g_request_failed = true;
-    return;
+    return kRequestDeferred;
   }
-  if (area == 0) {
-    ReplyFromTemplate(frame::g_config.UserFileNameError);
-    return;
-  }
-  if (area == areas::g_move.target_area) return;  // already where it is wanted
+  if (area == 0) return ReplyOutcome(ReplyFromTemplate(frame::g_config.UserFileNameError));
+  if (area == areas::g_move.target_area) return kRequestDone;  // already where it is wanted
   areas::g_move.good_area = static_cast<std::int16_t>(area);
-  ReplyFromTemplate(frame::g_config.UserOtherAreaError);
+  return ReplyOutcome(ReplyFromTemplate(frame::g_config.UserOtherAreaError));
 }
 
 // A request whose first word is too long to be a file name: it names no
 // entry in any list, so it is answered as a file found nowhere.
-void RefuseLongName() {
+int RefuseLongName() {
   frame::LogUser(frame::Msg(18), g_long_name, static_cast<int>(areas::g_move.origin_area),
                  areas::g_move.requester);
-  ReplyFromTemplate(frame::g_config.UserFileNameError);
+  return ReplyOutcome(ReplyFromTemplate(frame::g_config.UserFileNameError));
 }
 
-void ActOnOutcome(int outcome) {
+int ActOnOutcome(int outcome) {
   switch (outcome) {
     case areas::kSystemError:
       g_request_failed = true;
-      break;
+      return kRequestDeferred;
     case areas::kNotInList:
-      SearchOtherAreas();
-      break;
+      return SearchOtherAreas();
     case areas::kNoSuchArea:
-      ReplyFromTemplate(frame::g_config.UserAreaError);
-      break;
+      return ReplyOutcome(ReplyFromTemplate(frame::g_config.UserAreaError));
     case areas::kOriginForbidden:
-      ReplyFromTemplate(frame::g_config.UserAreaOriForbid);
-      break;
+      return ReplyOutcome(ReplyFromTemplate(frame::g_config.UserAreaOriForbid));
     case areas::kTargetForbidden:
-      ReplyFromTemplate(frame::g_config.UserAreaTarForbid);
-      break;
+      return ReplyOutcome(ReplyFromTemplate(frame::g_config.UserAreaTarForbid));
     default:
-      break;
+      return kRequestDone;
   }
 }
 
-void HandleLine(const char* text, std::size_t length) {
+// Handles one line; a line that an earlier scan carried out (run false) is
+// only counted. Returns a request outcome.
+int HandleLine(const char* text, std::size_t length, bool run) {
   RequestLine line;
   int fields = ParseRequestLine(text, length, &line);
+  bool request = fields == kRequestFields && line.origin != line.target;
+  if (!run) {
+    if (request) ++g_lines.requests;
+    return kRequestDone;
+  }
   StoreFields(line, fields);
   areas::MoveRequest& move = areas::g_move;
   if (frame::DebugOn()) {
     frame::ConsolePrintf(frame::Msg(34), move.requester, RequestFileName(),
                          static_cast<int>(move.origin_area), static_cast<int>(move.target_area));
   }
-  if (fields < kRequestFields || move.origin_area == move.target_area) return;
+  if (fields < kRequestFields || move.origin_area == move.target_area) return kRequestDone;
   if (++g_lines.requests > kMostRequestLines) {
     if (g_lines.left_out++ == 0) {
       std::size_t shown = length < kQuotedLine ? length : kQuotedLine;
       std::memcpy(g_lines.first_left_out, text, shown);
       g_lines.first_left_out[shown] = '\0';
     }
-    return;
+    return kRequestDone;
   }
   if (g_long_name[0] != '\0') {
     frame::UpperCase(g_long_name);
-    RefuseLongName();
-    return;
+    return RefuseLongName();
   }
   frame::UpperCase(move.file_name);
-  ActOnOutcome(areas::RunMove());
+  return ActOnOutcome(areas::RunMove());
 }
 
 // Tells the requester which of the message's request lines were left out.
-void ReplyLeftOut() {
+int ReplyLeftOut() {
   char text[kLimitReply];
   std::snprintf(text, sizeof text, kTooManyLines[frame::FrenchCurrent() ? 0 : 1], g_lines.requests,
                 g_lines.left_out, g_lines.first_left_out);
-  ReplyWithText(text);
+  return ReplyOutcome(ReplyWithText(text));
 }
 
-// Turns the body into zero-terminated lines and handles each one in order.
-void WalkLines(unsigned char* body, std::size_t length) {
+// Sets the step about to be handled, which a posting records.
+void Step(int step) { msgbase::g_scan_journal.current_line = step; }
+
+// Turns the body into zero-terminated lines and handles each one in order,
+// from the step after resume_after on: line k is step k, the reply about the
+// lines left out the step after the last line. *step: the step that stopped
+// the request, else the steps the message has.
+int WalkLines(unsigned char* body, std::size_t length, int resume_after, int* step) {
   g_lines = LineCount{};
   for (std::size_t i = 0; i < length; ++i) {
     if (body[i] == msgbase::kLineSeparator) body[i] = '\0';
   }
   const char* text = reinterpret_cast<const char*>(body);
   std::size_t pos = 0;
+  int index = 0;
   while (pos < length) {
     if (text[pos] == '\0') {
       ++pos;
@@ -228,10 +247,17 @@ void WalkLines(unsigned char* body, std::size_t length) {
     }
     std::size_t end = pos;
     while (end < length && text[end] != '\0') ++end;
-    HandleLine(text + pos, end - pos);
+    *step = ++index;
+    Step(index);
+    int outcome = HandleLine(text + pos, end - pos, index > resume_after);
+    if (outcome != kRequestDone) return outcome;
     pos = end;
   }
-  if (g_lines.left_out > 0) ReplyLeftOut();
+  if (g_lines.left_out == 0) return kRequestDone;
+  *step = ++index;
+  if (index <= resume_after) return kRequestDone;
+  Step(index);
+  return ReplyLeftOut();
 }
 
 // Drops the trailing spaces of the body; answers the length that is left.
@@ -267,11 +293,27 @@ void TakeHeaderFields(const unsigned char* header) {
   g_message_time[kTimeField] = '\0';
 }
 
-void Forward(unsigned char* body, std::size_t length) {
+// The two steps of a forward: the request posted to the validator, then the
+// notice to the requester.
+constexpr int kForwardStep = 1;
+constexpr int kNoticeStep = 2;
+
+int Forward(unsigned char* body, std::size_t length, int resume_after, int* step) {
   DropTrailingSpaces(body, length);
-  ForwardRequest(body);
-  ReplyFromTemplate(frame::g_config.UserNeedForward);
-  frame::LogUser(frame::Msg(33), areas::g_move.requester, frame::g_config.ForwardUser);
+  if (resume_after < kForwardStep) {
+    *step = kForwardStep;
+    Step(kForwardStep);
+    int outcome = ReplyOutcome(ForwardRequest(body));
+    if (outcome != kRequestDone) return outcome;
+  }
+  *step = kNoticeStep;
+  if (resume_after < kNoticeStep) {
+    Step(kNoticeStep);
+    int outcome = ReplyOutcome(ReplyFromTemplate(frame::g_config.UserNeedForward));
+    if (outcome != kRequestDone) return outcome;
+    frame::LogUser(frame::Msg(33), areas::g_move.requester, frame::g_config.ForwardUser);
+  }
+  return kRequestDone;
 }
 
 }  // namespace
@@ -292,28 +334,43 @@ const char* RequestFileName() {
   return g_long_name[0] != '\0' ? g_long_name : areas::g_move.file_name;
 }
 
-void ProcessRequest(const unsigned char* header, unsigned char* body) {
+int ProcessRequest(const unsigned char* header, unsigned char* body, int resume_after, int* step) {
+  int unused = 0;
+  if (step == nullptr) step = &unused;
+  *step = 0;
+  // A reply shows the fields of its own message's lines: none are left from
+  // another caller's message (a forward notice would name that one's file),
+  // and a request taken up again by a later scan is answered as by one scan.
+  areas::MoveRequest& move = areas::g_move;
+  move.file_name[0] = '\0';
+  move.origin_area = 0;
+  move.target_area = 0;
+  move.good_area = 0;
+  g_long_name[0] = '\0';
   TakeHeaderFields(header);
   std::size_t length = msgbase::BodyLength(header);
   // The buffer past the body holds what earlier messages left there.
   std::memset(body + length, 0, msgbase::kMessageText - length);
 
   const char* requester = areas::g_move.requester;
-  if (IsOwnName(requester)) return;  // one of our own
+  if (IsOwnName(requester)) return kRequestDone;  // one of our own
 
   // Every sender, "SYSOP" included, must be in the user base with the level.
+  // A sender missing from a user base that lost records may be in them.
   int level = FindUserSecurity(requester);
+  if (level == kUserBaseUnreadable) return kRequestStopped;
+  if (level == kUserBaseBroken) {
+    frame::LogError(frame::Msg(32), requester);
+    return kRequestDeferred;
+  }
   if (level < 0) {
     frame::LogError(frame::Msg(32), requester);
     g_request_failed = true;
-    return;
+    return kRequestDone;
   }
   auto minimum = static_cast<std::uint16_t>(frame::ReadInteger(frame::g_config.Security));
-  if (static_cast<std::uint16_t>(level) < minimum) {
-    Forward(body, length);
-    return;
-  }
-  WalkLines(body, DropTrailingSpaces(body, length));
+  if (static_cast<std::uint16_t>(level) < minimum) return Forward(body, length, resume_after, step);
+  return WalkLines(body, DropTrailingSpaces(body, length), resume_after, step);
 }
 
 }  // namespace requests

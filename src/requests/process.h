@@ -19,9 +19,21 @@ extern char g_message_time[6];
 // can be (kept upper-cased, at most 79 characters shown); empty otherwise.
 extern char g_long_name[frame::kPathSize];
 
+// What became of a message's request.
+constexpr int kRequestDone = 0;      // handled: the message may be retired
+constexpr int kRequestDeferred = 1;  // a system error of this request stopped it: the scan goes on
+constexpr int kRequestStopped = 2;   // a fault of the board (base, index, user base): the scan stops
+
 // Handles one message: header is its 128-byte header, body a writable buffer
 // of kMessageText bytes holding its body (msgbase::BodyLength bytes of it).
-void ProcessRequest(const unsigned char* header, unsigned char* body);
+// Its steps are its lines, in order (a forwarded message: the forward, then
+// the notice), then the reply about the lines left out; those up to
+// resume_after were carried out by an earlier scan and are not again.
+// Returns a request outcome; *step (when given) is the step that a deferred
+// or stopped request stopped at (0: before the first), else the steps the
+// message has.
+int ProcessRequest(const unsigned char* header, unsigned char* body, int resume_after = 0,
+                   int* step = nullptr);
 
 // The file name of the last request line as replies and logs show it: the
 // MoveRequest's file name, or the over-long first word that could be none.

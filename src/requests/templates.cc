@@ -176,17 +176,19 @@ int ReplyFromTemplate(const char* path) {
   std::unique_ptr<char[]> text(new (std::nothrow) char[kTextLimit + 1]());
   if (!text) {
     frame::LogError(frame::Msg(31), static_cast<int>(kTextLimit));
-    return -1;
+    return kNoText;
   }
-  if (ExpandTemplate(path, text.get()) != 0) return -1;
+  if (ExpandTemplate(path, text.get()) != 0) return kNoText;
   return ReplyWithText(text.get());
 }
 
 int ReplyWithText(const char* text) {
   char subject[kSubjectSize];
   std::snprintf(subject, sizeof subject, "KARVELO (%s) ERROR", frame::kVersion);
-  return msgbase::PostMessage(kReplyStatus, kReplyStatus2, frame::g_config.ToField,
-                              areas::g_move.requester, subject, text, frame::g_config.MessageBase);
+  return msgbase::PostMessage(kReplyStatus, kReplyStatus2, frame::g_config.ToField, areas::g_move.requester,
+                              subject, text, frame::g_config.MessageBase) == 0
+             ? kPosted
+             : kNotPosted;
 }
 
 }  // namespace requests

@@ -22,12 +22,17 @@ struct TemplateDiagnostic {
 // With a diagnostic, also records in it what the expansion met.
 int ExpandTemplate(const char* path, char* out, TemplateDiagnostic* diagnostic = nullptr);
 
-// Expands the template and posts it to the requester. Returns what PostMessage
-// answers, or -1 when no reply could be built.
+// What a reply or a forward answers.
+constexpr int kPosted = 0;
+constexpr int kNoText = -1;     // no text could be built (a template missing, unreadable, too long)
+constexpr int kNotPosted = -2;  // the base or the index took nothing (logged)
+
+// Expands the template and posts it to the requester. Returns kPosted,
+// kNoText or kNotPosted.
 int ReplyFromTemplate(const char* path);
 
 // Posts a reply of the program's own text (no template) to the requester, with
-// the subject of every reply. Returns what PostMessage answers.
+// the subject of every reply. Returns kPosted or kNotPosted.
 int ReplyWithText(const char* text);
 
 }  // namespace requests

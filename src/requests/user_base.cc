@@ -37,28 +37,32 @@ int FindUserSecurity(const char* name) {
   if (frame::DosOpen(frame::g_config.UserBase, frame::kRead, frame::kBinary,
                      frame::kShareDenyNone, &file) != 0) {
     frame::LogError(frame::Msg(21), frame::g_config.UserBase);
-    return -1;
+    return kUserBaseUnreadable;
   }
   // Whole runs of records per read: a base of thousands of users costs a few
   // reads instead of one per record.
   std::unique_ptr<unsigned char[]> records(new (std::nothrow) unsigned char[kUserChunk]);
   if (!records) {
     frame::LogError(frame::Msg(31), static_cast<int>(kUserChunk));
-    return -1;
+    return kUserBaseUnreadable;
   }
   char record_name[kUserNameField + 1];
   for (;;) {
     long got = frame::DosRead(file, records.get(), kUserChunk);
-    if (got <= 0) return -1;  // the end of the file, or a read error
-    // A short last record is ignored.
+    if (got < 0) {
+      frame::LogError(frame::Msg(21), frame::g_config.UserBase);
+      return kUserBaseUnreadable;
+    }
+    // A short last record is ignored; it makes the base broken, so that a
+    // sender missing from it may be in the records it lost.
     for (long at = 0; at + kUserRecord <= got; at += kUserRecord) {
       const unsigned char* record = records.get() + at;
       RecordName(record, record_name);
       if (std::strncmp(record_name, name, kUserNameField) == 0) return record[kUserSecurity];
     }
-    if (got < static_cast<long>(kUserChunk)) return -1;
+    if (got % kUserRecord != 0) return kUserBaseBroken;
+    if (got < static_cast<long>(kUserChunk)) return kUserNotFound;
   }
-  return -1;
 }
 
 }  // namespace requests

@@ -302,6 +302,9 @@ struct Expectations {
   std::string origin, target;          // the moved file
   std::string temp1, temp2, lock;      // temporary files and the lock file
   std::string journal;                 // the move journal
+  std::string scan_journal;            // the scan journal
+  bool next_scans = false;             // the next run is a clean scan (else a batch move)
+  int clean_check = -1;                // karvelo-check's status after the clean run
   std::vector<std::string> area_dirs;  // relative paths of the area directories, with a '/'
 
   std::set<std::string> backups;       // .bak of each list (debugging on)
@@ -439,7 +442,7 @@ Verdict CheckRun(const Expectations& e, const Snapshot& got, int status, bool ki
   bool temps_left = false;
   for (const std::string& rel : names) {
     if (e.lists.count(rel) || rel == e.origin || rel == e.target || rel == e.base || rel == e.index ||
-        rel == e.lock || rel == e.journal || rel == e.error_log || rel == e.usage_log ||
+        rel == e.lock || rel == e.journal || rel == e.scan_journal || rel == e.error_log || rel == e.usage_log ||
         rel.ends_with("/USER.LOG") || rel == e.debug_copy) {
       continue;
     }
@@ -486,13 +489,40 @@ Verdict CheckRun(const Expectations& e, const Snapshot& got, int status, bool ki
 }
 
 // ---------------------------------------------------------------- the next run
-// After a faulted run, one more run without a fault (a batch move of a file
-// that no list holds) finishes a move that a journal describes and refuses its
-// own: then every list and area file is wholly as before the move or wholly as
-// after the clean run, and no journal is left.
+// After a faulted run, one more run without a fault finishes a move that a
+// journal describes: after a batch move, a batch move of a file that no list
+// holds, which refuses its own; then every list and area file is wholly as
+// before the move or wholly as after the clean run, and no journal is left.
+// After a mail scan, a clean scan: the board must then be as one clean scan
+// leaves it, the same lists, files, messages in the same states and each
+// reply once (dates and the order of the postings aside), no journal left,
+// and the board check finds what it finds on the clean board.
 
-std::vector<std::string> NextArgv() {
+std::vector<std::string> NextArgv(const Expectations& e) {
+  if (e.next_scans) return {karvelo_test::KarveloExe(), "C:\\KARVELO.CFG"};
   return {karvelo_test::KarveloExe(), "C:\\KARVELO.CFG", "NOSUCH.ZIP", "1", "2"};
+}
+
+// The messages a scan appended to a base that ended at from, each with its
+// number and date masked, in order; and the index records after from_index,
+// with their offset, number and day masked.
+std::vector<std::string> Postings(const std::string& base, std::size_t from) {
+  std::vector<std::string> found;
+  for (std::size_t at = from; at + 128 <= base.size();) {
+    std::size_t length = std::max(1, static_cast<int>(static_cast<unsigned char>(base[at + 9]))) * 128;
+    found.push_back(Masked(Masked(base.substr(at, length), 1, 4), 10, 13));
+    at += length;
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+std::vector<std::string> PostedRecords(const std::string& index, std::size_t from) {
+  std::vector<std::string> found;
+  for (std::size_t at = from; at + 64 <= index.size(); at += 64) {
+    found.push_back(Masked(Masked(index.substr(at, 64), 0, 8), 59, 2));
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 // The lists and the files in the area directories (helpers aside).
@@ -509,8 +539,39 @@ Snapshot BoardFiles(const Expectations& e, const Snapshot& s) {
 // source_kept: the faulted run could not delete the source after its complete
 // copy had its name, and said so; that old copy stays beside the move.
 std::vector<std::string> CheckNextRun(const Expectations& e, const Snapshot& got, const RunResult& next,
-                                      bool source_kept) {
+                                      bool source_kept, int check_status = -1) {
   std::vector<std::string> found;
+  if (e.next_scans) {
+    if (next.status != 0) {
+      std::string err = next.err;
+      for (char& ch : err) {
+        if (ch == '\n' || ch == '\r') ch = '|';
+      }
+      found.push_back("the next scan ended with status " + std::to_string(next.status) + ": " + err);
+    }
+    if (got.count(e.journal) > 0) found.push_back("the next scan left the move journal");
+    if (got.count(e.scan_journal) > 0) found.push_back("the next scan left the scan journal");
+    Snapshot now = BoardFiles(e, got);
+    if (source_kept && now.count(e.target) > 0) now.erase(e.origin);
+    if (now != BoardFiles(e, e.after)) found.push_back("after the next scan the lists or files are not the clean scan's");
+    std::string base = Get(got, e.base), index = Get(got, e.index);
+    std::string clean_base = Get(e.after, e.base), clean_index = Get(e.after, e.index);
+    std::size_t old_end = Get(e.before, e.base).size(), old_index = Get(e.before, e.index).size();
+    if (base.compare(0, old_end, clean_base, 0, old_end) != 0) {
+      found.push_back("after the next scan the messages are not in the clean scan's states");
+    } else if (Postings(base, old_end) != Postings(clean_base, old_end)) {
+      found.push_back("after the next scan the replies are not the clean scan's, each once");
+    }
+    if (index.compare(0, old_index, clean_index, 0, old_index) != 0 ||
+        PostedRecords(index, old_index) != PostedRecords(clean_index, old_index)) {
+      found.push_back("after the next scan the index is not the clean scan's");
+    }
+    if (check_status >= 0 && check_status != e.clean_check) {
+      found.push_back("after the next scan karvelo-check ends with " + std::to_string(check_status) +
+                      ", on the clean board with " + std::to_string(e.clean_check));
+    }
+    return found;
+  }
   if (next.status != 10) found.push_back("the next run ended with status " + std::to_string(next.status));
   if (got.count(e.journal) > 0) found.push_back("the next run left the journal");
   Snapshot now = BoardFiles(e, got);
@@ -519,6 +580,12 @@ std::vector<std::string> CheckNextRun(const Expectations& e, const Snapshot& got
     found.push_back("after the next run the board is neither as before nor as after the move");
   }
   return found;
+}
+
+// karvelo-check's status on the board (a scan scenario's invariant).
+int CheckStatus(const FaultBoard& board) {
+  return karvelo_test::RunProgram({karvelo_test::KarveloCheckExe(), "C:\\KARVELO.CFG"}, board.Env(), board.work)
+      .status;
 }
 
 // ---------------------------------------------------------------- the loop
@@ -539,6 +606,8 @@ Expectations Expect(const Scenario& s, const FaultBoard& board) {
   e.temp2 = board.Rel(board.Get("TempFile2"));
   e.lock = e.temp1 + ".LCK";
   e.journal = e.temp1 + ".JNL";
+  e.scan_journal = e.temp1 + ".SCN";
+  e.next_scans = s.scan;
   for (const AreaSpec& a : kAreas) {
     std::string in_dir = board.Rel(std::string(a.dir) + "X");
     e.area_dirs.push_back(in_dir.substr(0, in_dir.size() - 1));
@@ -623,12 +692,13 @@ void RunOnePoint(const Scenario& s, const Expectations& e, const std::vector<Fau
   RunResult next;
   std::vector<FaultPoint> recovery;
   if (pending) {
-    recovery = karvelo_test::RecordFaultPoints(NextArgv(), board.Env(), board.work, board.root.path, &next);
+    recovery = karvelo_test::RecordFaultPoints(NextArgv(e), board.Env(), board.work, board.root.path, &next);
     t->recoveries += 1;
   } else {
-    next = karvelo_test::RunProgram(NextArgv(), karvelo_test::TracedEnv(board.Env()), board.work);
+    next = karvelo_test::RunProgram(NextArgv(e), karvelo_test::TracedEnv(board.Env()), board.work);
   }
-  for (const std::string& text : CheckNextRun(e, Take(board), next, source_kept)) {
+  int check = s.scan ? CheckStatus(board) : -1;
+  for (const std::string& text : CheckNextRun(e, Take(board), next, source_kept, check)) {
     v.violations.push_back(text);
   }
 
@@ -637,7 +707,7 @@ void RunOnePoint(const Scenario& s, const Expectations& e, const std::vector<Fau
     FaultBoard again(s);
     InjectedRun first = karvelo_test::RunWithFault(again.Argv(s), again.Env(), again.work,
                                                    again.root.path, p, fault);
-    InjectedRun cut = karvelo_test::RunWithFault(NextArgv(), again.Env(), again.work, again.root.path, r,
+    InjectedRun cut = karvelo_test::RunWithFault(NextArgv(e), again.Env(), again.work, again.root.path, r,
                                                  Fault::kKill);
     ++t->recovery_kills;
     std::string at = "recovery killed at " + r.call + " #" + std::to_string(r.when) + " " + r.signature;
@@ -645,7 +715,7 @@ void RunOnePoint(const Scenario& s, const Expectations& e, const std::vector<Fau
       v.violations.push_back(at + ": not reached (made " + cut.hit_call + ")");
       continue;
     }
-    RunResult last = karvelo_test::RunProgram(NextArgv(), karvelo_test::TracedEnv(again.Env()), again.work);
+    RunResult last = karvelo_test::RunProgram(NextArgv(e), karvelo_test::TracedEnv(again.Env()), again.work);
     for (const std::string& text : CheckNextRun(e, Take(again), last, source_kept)) {
       v.violations.push_back(at + ": " + text);
     }
@@ -672,6 +742,7 @@ void RunFaultLoop(const Scenario& s, Fault fault) {
       karvelo_test::RecordFaultPoints(argv, clean.Env(), clean.work, clean.root.path, &r);
   e.after = Take(clean);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
+  if (s.scan) e.clean_check = CheckStatus(clean);
   ASSERT_FALSE(points.empty());
   ASSERT_EQ(Get(e.after, e.target), Get(e.before, e.origin)) << "the clean run did not move the file";
   e.before.erase(clean.Rel("C:\\KARVELO.CFG"));
@@ -899,9 +970,9 @@ NextRun RunNextOn(const Scenario& s, const Expectations& e, const Tree& tree) {
   n.root = board.root.path;
   RunResult result;
   if (n.pending) {
-    n.points = karvelo_test::RecordFaultPoints(NextArgv(), board.Env(), board.work, board.root.path, &result, &n.trace);
+    n.points = karvelo_test::RecordFaultPoints(NextArgv(e), board.Env(), board.work, board.root.path, &result, &n.trace);
   } else {
-    result = karvelo_test::RunProgram(NextArgv(), karvelo_test::TracedEnv(board.Env()), board.work);
+    result = karvelo_test::RunProgram(NextArgv(e), karvelo_test::TracedEnv(board.Env()), board.work);
   }
   n.after = Take(board);
   n.violations = CheckNextRun(e, n.after, result, false);
@@ -917,6 +988,9 @@ void RunPowerCuts(const Scenario& s) {
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is missing or cannot trace here";
   FaultBoard clean(s);
   Expectations e = Expect(s, clean);
+  // The next run of a cut state is a batch move, which leaves the base as
+  // the cut did (checked below against the kill states).
+  e.next_scans = false;
   std::vector<std::string> argv = clean.Argv(s);
   e.before = Take(clean);
   RunResult r;
@@ -925,6 +999,7 @@ void RunPowerCuts(const Scenario& s) {
       karvelo_test::RecordFaultPoints(argv, clean.Env(), clean.work, clean.root.path, &r, &trace);
   e.after = Take(clean);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
+  if (s.scan) e.clean_check = CheckStatus(clean);
   std::vector<std::string> problems;
   std::vector<Tree> kills = KillStates(s, nullptr, {}, points, e.after, &problems);
   std::set<std::string> split;
@@ -963,7 +1038,7 @@ void RunPowerCuts(const Scenario& s) {
       next.violations.insert(next.violations.end(), found.begin(), found.end());
     }
     if (next.pending && cut.count(i) > 0) {
-      std::vector<Tree> rkills = KillStates(s, &state.files, NextArgv(), next.points, next.after, &problems);
+      std::vector<Tree> rkills = KillStates(s, &state.files, NextArgv(e), next.points, next.after, &problems);
       std::vector<CrashState> rstates = karvelo_test::CrashStates(next.trace, next.root, rkills, &problems);
       rkills.pop_back();  // the state after the whole recovery was checked above
       for (Tree& tree : rkills) rstates.push_back({-1, "nothing (killed)", std::move(tree)});

@@ -62,10 +62,13 @@ struct HeldBoard : Board {
   bool Unchanged() const {
     return Read(kOrigin) == origin_list && Read(kTarget) == target_list && Exists("C:\\FILES\\UP\\HB2.GIF");
   }
-  // The request's message: retired, and the only message (no reply posted).
-  bool Retired() const {
+  // The request's message, the only message (no reply posted): retired, or
+  // active for the next scan.
+  bool Retired() const { return OnlyMessageFlag() == 226; }
+  bool LeftActive() const { return OnlyMessageFlag() == 225; }
+  int OnlyMessageFlag() const {
     auto messages = karvelo_test::ParseBase(Read("C:\\BBS\\MAIN.MSG"));
-    return messages.size() == 1 && static_cast<unsigned char>(messages[0].header[120]) == 226;
+    return messages.size() == 1 ? static_cast<unsigned char>(messages[0].header[120]) : -1;
   }
   std::string hb2 = Entry("HB2.GIF", {"A picture"});
   std::string cats = Entry("CATS.GIF", {"Cats"});
@@ -139,12 +142,15 @@ TEST(HeldList, AHolderThatStaysIsForetoldAndEndsTheRunAsAFailedOpen) {
   EXPECT_TRUE(batch.Unchanged());
   EXPECT_EQ(moved.err.rfind(kWaitLine, 0), 0u) << moved.err;
   EXPECT_EQ(karvelo_test::LogEvents(batch.Host("C:\\KARVELO\\ERROR.LOG")), std::vector<std::string>{failed});
-  // The scan ends its walk; the request is retired without a move or a reply, as before.
-  EXPECT_EQ(scanned.status, 0);
+  // The scan ends its walk; the request stays for the next scan, which the
+  // status and the error log say.
+  EXPECT_EQ(scanned.status, 255);
   EXPECT_TRUE(scan.Unchanged());
-  EXPECT_TRUE(scan.Retired());
+  EXPECT_TRUE(scan.LeftActive());
   EXPECT_EQ(scanned.err.rfind(kWaitLine, 0), 0u) << scanned.err;
-  EXPECT_EQ(karvelo_test::LogEvents(scan.Host("C:\\KARVELO\\ERROR.LOG")), std::vector<std::string>{failed});
+  EXPECT_EQ(karvelo_test::LogEvents(scan.Host("C:\\KARVELO\\ERROR.LOG")),
+            (std::vector<std::string>{failed, "Request of message 1 from JOHN DOE deferred at line 1: fix the cause"
+                                              " above, the next scan takes it up there"}));
 }
 
 }  // namespace

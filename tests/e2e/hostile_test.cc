@@ -393,10 +393,13 @@ TEST(HostileTemplates, AnExpansionPastTheReplyLimitPostsNothing) {
   board.PutBase(BuildBase({Request("NOSUCH.ZIP 1 2")}));
   auto before = board.Snapshot();
   RunResult r = board.Run({});
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(board.Errors(), std::vector<std::string>{"File too big to turn it into a message"});
+  // The request waits, active, for a template that makes a reply.
+  ASSERT_EQ(r.status, 255) << r.out;
+  EXPECT_EQ(board.Errors(), (std::vector<std::string>{"File too big to turn it into a message",
+                                                      "Request of message 1 from JOHN DOE deferred at line 1: fix the"
+                                                      " cause above, the next scan takes it up there"}));
   EXPECT_TRUE(Appended(board, 1).empty());
-  EXPECT_EQ(Changed(before, board.Snapshot()), kBaseFiles);
+  EXPECT_EQ(Changed(before, board.Snapshot()), std::set<std::string>{"/c/KARVELO/TEMP1.$$$.SCN"});
   EXPECT_EQ(board.Read(kIndex).size(), 64u);  // the message's own record, nothing appended
 }
 
@@ -588,18 +591,19 @@ TEST(HostileUserBases, OddSizesAndRecordsAcrossAReadOfManyRecords) {
   struct Case {
     const char* label;
     std::string users;
-    bool known;  // JOHN DOE is found with his level
+    bool known;   // JOHN DOE is found with his level
+    bool broken;  // no whole number of records: a sender not found may be in what is lost
   };
   std::string john = UserRecord("JOHN DOE", 100);
   std::string filler = UserRecord("SOMEBODY", 1);
   std::string many;
   for (int i = 0; i < 160; ++i) many += filler;
   const Case cases[] = {
-      {"empty", "", false},
-      {"one byte short of a record", john.substr(0, 399), false},
-      {"a record and one byte", john + "x", true},
-      {"record 161, just past a read of 160", many + john, true},
-      {"record 161 cut short", many + john.substr(0, 200), false},
+      {"empty", "", false, false},
+      {"one byte short of a record", john.substr(0, 399), false, true},
+      {"a record and one byte", john + "x", true, true},
+      {"record 161, just past a read of 160", many + john, true, false},
+      {"record 161 cut short", many + john.substr(0, 200), false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -607,11 +611,19 @@ TEST(HostileUserBases, OddSizesAndRecordsAcrossAReadOfManyRecords) {
     board.Write("C:\\BBS\\USERS.DAT", c.users);
     board.PutBase(BuildBase({Request("NOSUCH.ZIP 1 2")}));
     RunResult r = board.Run({});
-    ASSERT_EQ(r.status, 0) << r.out;
+    bool deferred = c.broken && !c.known;
+    ASSERT_EQ(r.status, deferred ? 255 : 0) << r.out;
     auto replies = Texts(Appended(board, 1));
     if (c.known) {
       EXPECT_EQ(replies, std::vector<std::string>{"NOFILE NOSUCH.ZIP 01 02\n"});
       EXPECT_TRUE(board.Errors().empty());
+    } else if (deferred) {
+      // The request waits for the user base to be whole again.
+      EXPECT_TRUE(replies.empty());
+      EXPECT_EQ(ParseBase(board.Read(kBase))[0].header[120], '\xE1');
+      EXPECT_EQ(board.Errors(), (std::vector<std::string>{"User JOHN DOE unknown in user base",
+                                                          "Request of message 1 from JOHN DOE deferred at line 1:"
+                                                          " fix the cause above, the next scan takes it up there"}));
     } else {
       EXPECT_TRUE(replies.empty());
       EXPECT_EQ(board.Errors(), std::vector<std::string>{"User JOHN DOE unknown in user base"});

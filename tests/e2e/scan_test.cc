@@ -5,8 +5,11 @@
 // moves left pending by a failed commit.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -395,36 +398,6 @@ TEST(ScanRequests, NameWithADirectoryPartIsLookedUpNowhere) {
   EXPECT_EQ(board.Read("C:\\FILES\\A1\\HB2.GIF"), Contents("HB2.GIF"));
 }
 
-TEST(ScanRequests, MissingTemplateIsReportedOnTheConsoleAndTheWalkGoesOn) {
-  ScanBoard board;
-  board.Set("UserFileNameError", "C:\\KARVELO\\GONE.TPL");
-  board.Messages({From("JOHN DOE", "NOWHERE.ZIP 1 2\nHB2.GIF 1 2")});
-  RunResult r = board.Scan();
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(ScanBoard::Output(r), Scanning() + "\n");
-  EXPECT_EQ(karvelo_test::MaskReasons(r.err),
-            "Could not open C:\\KARVELO\\GONE.TPL in read mode\n" +
-                karvelo_test::CauseLine("C:\\KARVELO\\GONE.TPL", board.Host("C:\\KARVELO\\GONE.TPL"),
-                                        "check the path in the configuration or in the area list."));
-  EXPECT_EQ(board.Parsed().size(), 1u);
-  board.Moved("HB2.GIF", 1, 2);
-  board.ExpectLists();
-}
-
-TEST(ScanRequests, SystemErrorOfAMoveGetsADebugCopy) {
-  ScanBoard board;
-  board.Messages({From("JOHN DOE", "HB2.GIF 1 2\nONE.ZIP 1 3")});
-  // The file is listed but not on disk: the move ends with a system error.
-  ASSERT_EQ(std::remove(board.Host("C:\\FILES\\A1\\HB2.GIF").c_str()), 0);
-  RunResult r = board.Scan();
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(board.Log("ErrorLogFile"),
-            std::vector<std::string>{"C:\\FILES\\A1\\HB2.GIF not on disk but present in file list"});
-  EXPECT_EQ(board.DebugCopy(), DebugRecord("JOHN DOE", "HB2.GIF 1 2\nONE.ZIP 1 3"));
-  EXPECT_EQ(board.Parsed().size(), 1u);
-  EXPECT_EQ(board.Read("C:\\FILES\\A3\\ONE.ZIP"), Contents("ONE.ZIP"));
-}
-
 TEST(ScanRequests, DebuggingEchoesEveryLineAndCopiesEveryMessage) {
   ScanBoard board;
   board.Set("DebugFlag", "ON");
@@ -439,6 +412,112 @@ TEST(ScanRequests, DebuggingEchoesEveryLineAndCopiesEveryMessage) {
   EXPECT_EQ(board.DebugCopy(),
             DebugRecord("JOHN DOE", "note\nfile.zip 2 2") + DebugRecord("MOVER", "x 1 2"));
   board.ExpectLists();
+}
+
+// ---------------------------------------------------------- system errors
+// A request that a system error stopped stays active, the scan ends with 255
+// and says which message and line; once the cause is gone, the next scan
+// carries out what was left, and nothing twice. (A list held past the waits
+// is in tests/e2e/held_test.cc.)
+
+const char kScanJournal[] = "C:\\KARVELO\\TEMP1.$$$.SCN";
+
+// A scan under strace whose writes to the host file fail as on a full disk.
+RunResult ScanWithFullDisk(const ScanBoard& board, const std::string& host_path) {
+  board.WriteConfig();
+  return karvelo_test::RunProgram({karvelo_test::StraceExe(), "-f", "-o", "/dev/null", "-P", host_path, "-e",
+                                   "trace=write", "-e", "inject=write:error=ENOSPC", karvelo_test::KarveloExe(),
+                                   "C:\\KARVELO.CFG"},
+                                  karvelo_test::TracedEnv(board.Env()), board.work);
+}
+
+std::string Deferred(int line) {
+  return "Request of message 1 from JOHN DOE deferred at line " + std::to_string(line) +
+         ": fix the cause above, the next scan takes it up there";
+}
+
+TEST(ScanSystemErrors, TheRequestWaitsAndTheNextScanFinishesItOnce) {
+  bool traced = karvelo_test::NativeOnly("strace").empty() && !karvelo_test::StraceExe().empty();
+  struct Case {
+    const char* what;
+    bool needs_strace;
+    std::function<void(ScanBoard&)> breaks;   // before the first scan
+    std::function<RunResult(ScanBoard&)> run;  // the first scan
+    std::function<void(ScanBoard&)> fixes;    // before the next
+    int deferred_at;   // the line named, 0: the scan stopped before the request
+    bool moved_first;  // the first scan moved HB2.GIF
+    bool replied_first;
+  };
+  auto scan = [](ScanBoard& b) { return b.Scan(); };
+  const std::string users = [] {
+    std::string text;
+    for (const char* name : {"ALICE", "JOHN DOE"}) text += UserRecord(name, 60);
+    return text;
+  }();
+  std::string base_kept;
+  const Case cases[] = {
+      {"a missing template", false, [](ScanBoard& b) { b.Set("UserFileNameError", "C:\\KARVELO\\GONE.TPL"); }, scan,
+       [](ScanBoard& b) { b.Set("UserFileNameError", "C:\\KARVELO\\NOFILE.TPL"); }, 2, true, false},
+      {"a short user base", false, [&](ScanBoard& b) { b.Write("C:\\BBS\\USERS.DAT", users.substr(0, 500)); }, scan,
+       [&](ScanBoard& b) { b.Write("C:\\BBS\\USERS.DAT", users); }, 1, false, false},
+      {"a list that cannot be opened", false,
+       [](ScanBoard& b) { std::rename(b.Host(kAreas[1].list).c_str(), b.Host("C:\\BBS\\A2.OLD").c_str()); }, scan,
+       [](ScanBoard& b) { std::rename(b.Host("C:\\BBS\\A2.OLD").c_str(), b.Host(kAreas[1].list).c_str()); }, 1,
+       false, false},
+      {"a debug copy that cannot be written", false,
+       [](ScanBoard& b) {
+         b.Set("DebugFlag", "ON");
+         karvelo_test::MakeDirs(b.work + "/debug.msg");
+       },
+       scan, [](ScanBoard& b) { rmdir((b.work + "/debug.msg").c_str()); }, 3, true, true},
+      {"a full disk under the lists", true, [](ScanBoard&) {},
+       [](ScanBoard& b) { return ScanWithFullDisk(b, b.Host("C:\\KARVELO\\TEMP1.$$$")); }, [](ScanBoard&) {}, 1,
+       false, false},
+      {"a full disk under the logs", true, [](ScanBoard&) {},
+       [](ScanBoard& b) { return ScanWithFullDisk(b, b.Host("C:\\KARVELO\\USAGE.LOG")); }, [](ScanBoard&) {}, 0,
+       false, false},
+      {"a base that is no base", false,
+       [&](ScanBoard& b) {
+         base_kept = b.Read(kBase);
+         b.Write(kBase, std::string(700, '\x7F'));
+       },
+       scan, [&](ScanBoard& b) { b.Write(kBase, base_kept); }, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_strace && !traced) continue;
+    ScanBoard board;
+    board.Users({{"ALICE", 60}, {"JOHN DOE", 60}});
+    board.Messages({From("JOHN DOE", "HB2.GIF 1 2\nNOWHERE.ZIP 1 2")});
+    c.breaks(board);
+    RunResult first = c.run(board);
+    EXPECT_EQ(first.status, 255) << first.err;
+    auto errors = board.Log("ErrorLogFile");
+    if (c.deferred_at > 0) {
+      ASSERT_FALSE(errors.empty());
+      EXPECT_EQ(errors.back(), Deferred(c.deferred_at));
+      EXPECT_NE(first.err.find(Deferred(c.deferred_at)), std::string::npos) << first.err;
+    }
+    EXPECT_EQ(board.Exists("C:\\FILES\\A2\\HB2.GIF"), c.moved_first);
+    if (base_kept.empty()) {
+      auto messages = board.Parsed();
+      ASSERT_EQ(messages.size(), c.replied_first ? 2u : 1u);
+      EXPECT_EQ(static_cast<unsigned char>(messages[0].header[120]), 225);
+    }
+
+    c.fixes(board);
+    RunResult next = board.Scan();
+    EXPECT_EQ(next.status, 0) << next.err;
+    board.Moved("HB2.GIF", 1, 2);
+    board.ExpectLists();
+    auto messages = board.Parsed();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(messages[0].header[120]), 226);
+    EXPECT_EQ(messages[1].text, "NOFILE NOWHERE.ZIP 01 02\n");
+    auto usage = board.Log("UseLogFile");
+    EXPECT_EQ(std::count(usage.begin(), usage.end(), "MOVE HB2.GIF source: 1 target: 2  (JOHN DOE)"), 1);
+    EXPECT_FALSE(board.Exists(kScanJournal));
+  }
 }
 
 // ---------------------------------------------------------- runaway scans
@@ -595,15 +674,21 @@ TEST(ScanPending, AMoveWhoseCommitFailedIsFinishedByTheNextScan) {
   ScanBoard board;
   board.Messages({From("JOHN DOE", "HB2.GIF 1 2")});
   RunResult first = ScanInjected(board, kFirstListRenameFails);
-  EXPECT_EQ(first.status, 0);
+  // The request stays active for the next scan.
+  EXPECT_EQ(first.status, 255);
   EXPECT_EQ(board.Log("ErrorLogFile"),
-            (std::vector<std::string>{"Problem moving C:\\KARVELO\\TEMP1.$$$", Unfinished("HB2.GIF")}));
-  EXPECT_EQ(board.DebugCopy(), DebugRecord("JOHN DOE", "HB2.GIF 1 2"));
+            (std::vector<std::string>{"Problem moving C:\\KARVELO\\TEMP1.$$$", Unfinished("HB2.GIF"),
+                                      "Request of message 1 from JOHN DOE deferred at line 1: fix the cause above,"
+                                      " the next scan takes it up there"}));
+  EXPECT_EQ(board.DebugCopy(), "");
   EXPECT_TRUE(board.Exists(kJournal));
   board.ExpectLists();  // nothing replaced yet
-  const std::string base = board.Read(kBase);
+  EXPECT_EQ(static_cast<unsigned char>(board.Parsed()[0].header[120]), 225);
+  std::string base = board.Read(kBase);
+  base[128 + 120] = static_cast<char>(226);
 
-  // The next scan finds no request, and finishes the move before its walk.
+  // The next scan finishes the move before its walk; the request then finds
+  // the file in its target area, and is retired without a reply.
   RunResult next = board.Scan();
   EXPECT_EQ(next.status, 0);
   const std::string recovered = "Interrupted MOVE HB2.GIF source: 1 target: 2  (JOHN DOE) completed by this run";

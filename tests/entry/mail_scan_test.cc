@@ -74,13 +74,14 @@ class ScanTest : public ::testing::Test {
   }
   std::string Banner() const { return karvelo_test::Formatted(frame::Msg(29), kBase) + "\n"; }
   // A user base where JANE has level 10, below Security 50: her requests are
-  // forwarded to forward_user (the notice template is missing).
+  // forwarded to forward_user, and she gets a notice, the last message.
   void ForwardRequestsOfJane(const char* forward_user) {
     frame::Config& c = frame::g_config;
     karvelo_test::SetText(c.UserBase, "C:\\BBS\\USERS.BBS");
     karvelo_test::SetText(c.Security, "50");
     karvelo_test::SetText(c.ForwardUser, forward_user);
-    karvelo_test::SetText(c.UserNeedForward, "C:\\BBS\\MISSING.TPL");
+    karvelo_test::SetText(c.UserNeedForward, "C:\\BBS\\NOTICE.TPL");
+    karvelo_test::WriteFile(dir_.path + "/BBS/NOTICE.TPL", "notice\r\n");
     karvelo_test::WriteFile(dir_.path + "/BBS/USERS.BBS", karvelo_test::UserRecord("JANE", 10));
   }
 
@@ -162,16 +163,20 @@ TEST_F(ScanTest, MissingBase) {
   EXPECT_FALSE(karvelo_test::FileExists(base_.UsageLogPath()));
 }
 
-TEST_F(ScanTest, MissingIndexIsLoggedAndTheWalkGoesOn) {
+TEST_F(ScanTest, AMissingIndexStopsTheScanAndTheNextScanFinishes) {
   FixtureBase before = karvelo_test::BuildBase({Own("MOVER"), Own("MOVER")}, 1);
   karvelo_test::WriteFile(base_.BasePath(), before.base);
-  EXPECT_EQ(Scan(), 0);
-  FixtureBase after = Retired(before, {0, 1}, {});
-  EXPECT_EQ(karvelo_test::ReadFile(base_.BasePath()), after.base);
+  EXPECT_EQ(Scan(), -1);
+  // The first message is retired in its header; its index record waits.
+  EXPECT_EQ(karvelo_test::ReadFile(base_.BasePath()), Retired(before, {0}, {}).base);
   EXPECT_FALSE(karvelo_test::FileExists(base_.IndexPath()));
   std::string log = karvelo_test::ReadFile(base_.ErrorLogPath());
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
   EXPECT_NE(log.find(karvelo_test::Formatted(frame::Msg(39), "C:\\BBS\\MAIN.IDX")), std::string::npos);
+  karvelo_test::WriteFile(base_.IndexPath(), before.index);
+  EXPECT_EQ(Scan(), 0);
+  ExpectFiles(Retired(before, {0, 1}, {0, 1}));
+  EXPECT_FALSE(karvelo_test::FileExists(dir_.path + "/TEMP1.$$$.SCN"));
 }
 
 TEST_F(ScanTest, DamagedBases) {
@@ -234,14 +239,15 @@ TEST_F(ScanTest, MessagePostedDuringTheWalkIsReached) {
   EXPECT_EQ(Scan(), 0);
   std::string base = karvelo_test::ReadFile(base_.BasePath());
   std::vector<karvelo_test::ParsedMessage> messages = karvelo_test::ParseBase(base);
-  ASSERT_EQ(messages.size(), 3u);
+  ASSERT_EQ(messages.size(), 4u);
   EXPECT_EQ(messages[2].to, "MOVER");
   EXPECT_EQ(messages[2].from, "MOVER");
+  EXPECT_EQ(messages[3].to, "JANE");
   EXPECT_EQ(static_cast<unsigned char>(messages[0].header[120]), 226);
   EXPECT_EQ(static_cast<unsigned char>(messages[1].header[120]), 225);
   EXPECT_EQ(static_cast<unsigned char>(messages[2].header[120]), 226);
   std::string index = karvelo_test::ReadFile(base_.IndexPath());
-  ASSERT_EQ(index.size(), 3u * 64);
+  ASSERT_EQ(index.size(), 4u * 64);
   EXPECT_EQ(msgbase::GetInt32(reinterpret_cast<const unsigned char*>(index.data()) + 128), -messages[2].offset);
 }
 
@@ -256,7 +262,7 @@ TEST_F(ScanTest, ForwardCarriesNothingOfAnEarlierBody) {
   EXPECT_EQ(Scan(), 0);
   std::vector<karvelo_test::ParsedMessage> messages =
       karvelo_test::ParseBase(karvelo_test::ReadFile(base_.BasePath()));
-  ASSERT_EQ(messages.size(), 3u);
+  ASSERT_EQ(messages.size(), 4u);
   EXPECT_EQ(messages[2].to, "VALIDATOR");
   EXPECT_EQ(messages[2].text, std::string(frame::Msg(35)) + std::string(128, 'r'));
 }
@@ -295,11 +301,12 @@ TEST(ScanDriver, ScanOnce) {
   std::_Exit(result == 0 ? 0 : 3);
 }
 
-// A failed header write ends the walk with -1 before that message's index
-// update; a failed index write is logged and the walk goes on.
+// A failed write of a header or of an index record ends the walk with -1:
+// the messages before are retired in both, that message at most in its
+// header. The next scan finishes that retirement and the rest, from the
+// scan journal.
 TEST_F(ScanTest, FailedWrites) {
   if (!karvelo_test::HaveStrace()) GTEST_SKIP() << "strace is not installed";
-  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   FixtureBase before = karvelo_test::BuildBase({Own("MOVER"), Own("JOHN"), Own("MOVER"), Own("MOVER")}, 1);
   const std::vector<int> selected = {0, 2, 3};
   std::vector<std::string> argv = {karvelo_test::SelfExe(), "--gtest_filter=ScanDriver.ScanOnce"};
@@ -310,6 +317,7 @@ TEST_F(ScanTest, FailedWrites) {
   int writes = karvelo_test::CountWrites(argv, env, dir_.path, files);
   // A header and an index record for each selected message.
   ASSERT_EQ(writes, 6);
+  const FixtureBase all = Retired(before, selected, selected);
   std::set<int> header_failures, index_failures;
   for (int n = 1; n <= writes; ++n) {
     SCOPED_TRACE("write " + std::to_string(n));
@@ -319,31 +327,26 @@ TEST_F(ScanTest, FailedWrites) {
     std::string base = karvelo_test::ReadFile(base_.BasePath());
     std::string index = karvelo_test::ReadFile(base_.IndexPath());
     std::string log = karvelo_test::ReadFile(base_.ErrorLogPath());
-    if (r.status == 3) {
-      // The first j selected messages are retired, nothing after them.
-      int j = 0;
-      while (j < 3 && base != Retired(before, std::vector<int>(selected.begin(), selected.begin() + j), {}).base) ++j;
-      ASSERT_LT(j, 3) << "the base is not a retired prefix";
-      std::vector<int> done(selected.begin(), selected.begin() + j);
-      EXPECT_EQ(index, Retired(before, done, done).index);
+    ASSERT_EQ(r.status, 3) << r.out << r.err;
+    // The first j selected messages are retired in their headers, nothing after them.
+    int j = 0;
+    while (j <= 3 && base != Retired(before, std::vector<int>(selected.begin(), selected.begin() + j), {}).base) ++j;
+    ASSERT_LE(j, 3) << "the base is not a retired prefix";
+    std::vector<int> headers(selected.begin(), selected.begin() + j);
+    if (index == Retired(before, headers, headers).index) {
+      // The header of message j failed.
       EXPECT_NE(log.find(karvelo_test::Formatted(frame::Msg(28), kBase)), std::string::npos) << log;
       header_failures.insert(j);
-      continue;
+    } else {
+      ASSERT_GT(j, 0);
+      std::vector<int> indexed(selected.begin(), selected.begin() + j - 1);
+      ASSERT_EQ(index, Retired(before, headers, indexed).index) << "the index is not a retired prefix";
+      EXPECT_NE(log.find(karvelo_test::Formatted(frame::Msg(39), "C:\\BBS\\MAIN.IDX")), std::string::npos) << log;
+      index_failures.insert(selected[static_cast<std::size_t>(j - 1)]);
     }
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(base, Retired(before, selected, {}).base);
-    if (index == Retired(before, {}, selected).index) continue;
-    int missed = -1;
-    for (int k : selected) {
-      std::vector<int> others;
-      for (int o : selected) {
-        if (o != k) others.push_back(o);
-      }
-      if (index == Retired(before, {}, others).index) missed = k;
-    }
-    ASSERT_NE(missed, -1) << "the index lost more than one record's update";
-    EXPECT_NE(log.find(karvelo_test::Formatted(frame::Msg(39), "C:\\BBS\\MAIN.IDX")), std::string::npos) << log;
-    index_failures.insert(missed);
+    karvelo_test::RunResult next = karvelo_test::RunProgram(argv, env, dir_.path);
+    ASSERT_EQ(next.status, 0) << next.out << next.err;
+    ExpectFiles(all);
   }
   EXPECT_EQ(header_failures, (std::set<int>{0, 1, 2}));
   EXPECT_EQ(index_failures, (std::set<int>{0, 2, 3}));

@@ -44,19 +44,20 @@ struct LookupCase {
 TEST_F(UserBaseTest, FindsTheFirstMatchingCompleteRecord) {
   const std::string two = UserRecord("ALICE", 10) + UserRecord("BOB", 20);
   const LookupCase cases[] = {
-      {"empty file", "", "ALICE", -1},
-      {"shorter than a record", UserRecord("ALICE", 10).substr(0, 399), "ALICE", -1},
+      {"empty file", "", "ALICE", requests::kUserNotFound},
+      // A base that is no whole number of records may have lost the name.
+      {"shorter than a record", UserRecord("ALICE", 10).substr(0, 399), "ALICE", requests::kUserBaseBroken},
       {"first record", two, "ALICE", 10},
       {"second record", two, "BOB", 20},
-      {"nobody of that name", two, "CAROL", -1},
+      {"nobody of that name", two, "CAROL", requests::kUserNotFound},
       // 1,000 bytes: two records, then 200 bytes that begin like a third.
-      {"ragged tail ignored", two + UserRecord("CAROL", 30).substr(0, 200), "CAROL", -1},
+      {"ragged tail ignored", two + UserRecord("CAROL", 30).substr(0, 200), "CAROL", requests::kUserBaseBroken},
       {"ragged tail, second", two + UserRecord("CAROL", 30).substr(0, 200), "BOB", 20},
       {"lower case, spaces around", UserRecord(" john doe", 40), "JOHN DOE", 40},
       {"duplicate names", UserRecord("DAN", 5) + UserRecord("DAN", 90), "DAN", 5},
       {"level 0 is a level", UserRecord("ZERO", 0), "ZERO", 0},
       {"level 255 is a level", UserRecord("TOP", 255), "TOP", 255},
-      {"a prefix is no match", UserRecord("JOHN DOE", 40), "JOHN", -1},
+      {"a prefix is no match", UserRecord("JOHN DOE", 40), "JOHN", requests::kUserNotFound},
       {"a full 25-character name", UserRecord("ABCDEFGHIJKLMNOPQRSTUVWXY", 7),
        "ABCDEFGHIJKLMNOPQRSTUVWXY", 7},
   };
@@ -77,7 +78,7 @@ TEST_F(UserBaseTest, NameFieldNeedNotBeTerminated) {
 }
 
 TEST_F(UserBaseTest, MissingUserBaseIsLoggedWithItsPath) {
-  EXPECT_EQ(requests::FindUserSecurity("ALICE"), -1);
+  EXPECT_EQ(requests::FindUserSecurity("ALICE"), requests::kUserBaseUnreadable);
   std::string log = ReadFile(error_log);
   EXPECT_NE(log.find("Could not open " + users + " in read mode"), std::string::npos) << log;
   EXPECT_EQ(log.find("\r\n"), log.size() - 2) << "one line";

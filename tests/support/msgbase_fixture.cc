@@ -171,6 +171,7 @@ InProcessBase SetUpInProcessBase(const std::string& dir) {
   frame::CopyText(c.UserLogFile, "C:\\USER.LOG", sizeof c.UserLogFile);
   frame::CopyText(c.UseLogFile, "C:\\USAGE.LOG", sizeof c.UseLogFile);
   frame::CopyText(c.ToField, "MOVER", sizeof c.ToField);
+  frame::CopyText(c.TempFile1, "C:\\TEMP1.$$$", sizeof c.TempFile1);
   frame::CopyText(c.DebugFlag, "0", sizeof c.DebugFlag);
   frame::CopyText(c.Language, "ENGLISH", sizeof c.Language);
   frame::SelectLanguage();
