@@ -165,7 +165,7 @@ struct Heartbeat {
   std::uint32_t counter = 0;
   void Start(const Paths& p) {
     std::string now;
-    if (ReadBytes(p.answer, 15, &now) == 0 && HeartbeatCounter(now) >= 0)
+    if (ReadBytes(p.answer, kHeartbeatLength, &now) == 0 && HeartbeatCounter(now) >= 0)
       counter = static_cast<std::uint32_t>(HeartbeatCounter(now)) + 1;
     Beat(p);
   }
@@ -314,8 +314,9 @@ bool Recover(const std::string& stem, const StemFiles& files) {
   std::int64_t start = NowNs();
   // The service that stopped may have put the final answer in place already
   // (the run had ended): the caller may be reading it, so it stays as it is.
+  const std::string word = std::string(kAnswerMagic) + " ";
   std::string head;
-  bool answered = ReadBytes(p.answer, 5, &head) == 0 && head == "KVA1 ";
+  bool answered = ReadBytes(p.answer, word.size(), &head) == 0 && head == word;
   Heartbeat beat;
   if (!answered && Exists(p.answer)) beat.Start(p);
   std::int64_t last_beat = NowNs();
