@@ -306,6 +306,7 @@ TEST(ScanDriver, ScanOnce) {
 // header. The next scan finishes that retirement and the rest, from the
 // scan journal.
 TEST_F(ScanTest, FailedWrites) {
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!karvelo_test::HaveStrace()) GTEST_SKIP() << "strace is not installed";
   FixtureBase before = karvelo_test::BuildBase({Own("MOVER"), Own("JOHN"), Own("MOVER"), Own("MOVER")}, 1);
   const std::vector<int> selected = {0, 2, 3};
@@ -354,8 +355,8 @@ TEST_F(ScanTest, FailedWrites) {
 
 // A read of the messages that fails ends the walk with -1 and writes nothing.
 TEST_F(ScanTest, FailedReadEndsTheWalk) {
-  if (!karvelo_test::HaveStrace()) GTEST_SKIP() << "strace is not installed";
   if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (!karvelo_test::HaveStrace()) GTEST_SKIP() << "strace is not installed";
   FixtureBase before = karvelo_test::BuildBase({Own("JOHN"), Own("MOVER")}, 1);
   base_.Write(before);
   std::vector<std::string> argv = {karvelo_test::SelfExe(), "--gtest_filter=ScanDriver.ScanOnce"};
