@@ -14,6 +14,7 @@
 #include "bridge/request.h"
 #include "bridge/texts.h"
 #include "frame/dos.h"
+#include "frame/host.h"
 
 namespace bridge {
 
@@ -251,7 +252,7 @@ int Prepare(const std::string& bytes, Request* request, RunPlan* plan, std::stri
     *message = BothTexts(kNoDirectory, run_dir.c_str(), run_dir.c_str(), std::strerror(errno));
     return 255;
   }
-  plan->program = KarveloBeside();
+  plan->program = frame::ProgramBeside("karvelo");
   return 0;
 }
 
@@ -338,7 +339,7 @@ bool Recover(const std::string& stem, const StemFiles& files) {
     KarveloArguments(request, &plan.args);
     frame::HostPath(request.directory.c_str(), &plan.cwd);
   }
-  plan.program = KarveloBeside();
+  plan.program = frame::ProgramBeside("karvelo");
   Outcome o = OutcomeOf(p, plan, request.directory);
   if (!o.message.empty()) Say(o.message);
   std::string note = "claimed by a service that stopped";
