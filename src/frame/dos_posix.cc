@@ -141,10 +141,33 @@ void NoteError(const char* dos_path, const std::string& host, int error) {
   NoteError(dos_path, host, error, FailureKindOf(error));
 }
 
+// The host path that Resolve has just found for the DOS path it confines, so
+// that the confinement (ConfinePath, then HostLeadsInside) does not look the
+// same path up a second time. Set only for the span of that one check.
+const char* resolved_dos = nullptr;
+const std::string* resolved_host = nullptr;
+
+struct HandOver {
+  HandOver(const char* dos_path, const std::string* host) {
+    resolved_dos = dos_path;
+    resolved_host = host;
+  }
+  ~HandOver() {
+    resolved_dos = nullptr;
+    resolved_host = nullptr;
+  }
+  HandOver(const HandOver&) = delete;
+  HandOver& operator=(const HandOver&) = delete;
+};
+
 // HostPath for the calls that name a file, with the confinement of
 // g_confine_paths: a refusal is recorded.
 bool Resolve(const char* dos_path, std::string* host) {
-  if (HostPath(dos_path, host)) return !g_confine_paths || ConfinePath(dos_path) == 0;
+  if (HostPath(dos_path, host)) {
+    if (!g_confine_paths) return true;
+    HandOver hand_over(dos_path, host);
+    return ConfinePath(dos_path) == 0;
+  }
   int error = errno;
   if (unmapped_drive != 0) NoteFailure(dos_path, "", "", kFailUnmapped);
   else NoteError(dos_path, "", error);
@@ -313,12 +336,76 @@ std::string RealPath(const std::string& host) {
   return out;
 }
 
+// The real paths of the mapped roots, each found once for the value of its
+// variable: the environment and the roots themselves stay as they are during
+// a run (the DOS side writes inside the roots, never the roots). A root that
+// cannot be resolved is tried again at its next use, and a relative one each
+// time, as it depends on the working directory.
+struct RealRoot {
+  std::string root;
+  std::string real;
+};
+RealRoot real_roots[kDriveCount];
+
+const std::string& RealRootOf(char letter, const std::string& root) {
+  RealRoot& known = real_roots[letter - 'A'];
+  if (known.real.empty() || known.root != root || root[0] != '/') {
+    known.root = root;
+    known.real = RealPath(root);
+  }
+  return known.real;
+}
+
+// The part of a host path below the mapped root it was made from ("" for the
+// root itself), or false when the host path does not start with that root.
+bool BelowRoot(const std::string& host, const std::string& root, std::string* rest) {
+  if (root.empty() || host.compare(0, root.size(), root) != 0) return false;
+  if (host.size() == root.size()) {
+    rest->clear();
+    return true;
+  }
+  if (root.back() != '/' && host[root.size()] != '/') return false;
+  *rest = host.substr(root.back() == '/' ? root.size() - 1 : root.size());
+  return true;
+}
+
+// The common case of a path on a mapped drive, with one lstat per component
+// below the root: when no component there is a link, the path leads where
+// its names say, under the root's real path (a missing component ends the
+// walk: the rest is created as written). Returns false, having decided
+// nothing, when a component is a link or cannot be looked at.
+bool PlainBelowRoot(const char* dos_path, const std::string& host, std::string* where) {
+  char letter = dos_path[0] >= 'a' && dos_path[0] <= 'z' ? static_cast<char>(dos_path[0] - 'a' + 'A') : dos_path[0];
+  if (letter < 'A' || letter > 'Z' || dos_path[1] != ':') return false;
+  std::string root = DriveRoot(letter);
+  std::string rest;
+  if (!BelowRoot(host, root, &rest)) return false;
+  const std::string& real_root = RealRootOf(letter, root);
+  if (real_root.empty()) return false;
+  std::size_t base = host.size() - rest.size();
+  for (std::size_t end = 0; end < rest.size();) {
+    end = rest.find('/', end + 1);
+    if (end == std::string::npos) end = rest.size();
+    struct stat st;
+    if (lstat(host.substr(0, base + end).c_str(), &st) != 0) {
+      if (errno != ENOENT) return false;
+      break;
+    }
+    if (S_ISLNK(st.st_mode)) return false;
+  }
+  *where = (real_root == "/" ? "" : real_root) + rest;
+  if (where->empty()) *where = "/";
+  return true;
+}
+
 }  // namespace
 
 int HostLeadsInside(const char* dos_path, std::string* where) {
   where->clear();
   std::string host;
-  if (!HostPath(dos_path, &host)) return kCannotTell;
+  if (resolved_dos == dos_path) host = *resolved_host;
+  else if (!HostPath(dos_path, &host)) return kCannotTell;
+  if (PlainBelowRoot(dos_path, host, where)) return kLeadsInside;
   // The deepest part of the path that exists, with its links followed; the
   // missing rest is created as written and holds no link. "." and "/" exist.
   std::string head = host;
@@ -355,7 +442,7 @@ int HostLeadsInside(const char* dos_path, std::string* where) {
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     std::string root = DriveRoot(letter);
     if (root.empty()) continue;
-    std::string real_root = RealPath(root);
+    const std::string& real_root = RealRootOf(letter, root);
     if (real_root.empty()) {
       // A mapped root that is missing: the operation fails as a missing file.
       if (dos_path[1] == ':' && std::toupper(static_cast<unsigned char>(dos_path[0])) == letter) own_root_known = false;
@@ -816,6 +903,7 @@ std::string ProgramBeside(const char* name) {
 
 void ResetDriveHints() {
   for (bool& reported : drive_reported) reported = false;
+  for (RealRoot& known : real_roots) known = RealRoot{};
 }
 
 }  // namespace frame

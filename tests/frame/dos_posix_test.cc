@@ -157,6 +157,27 @@ TEST_F(HostPathTest, LinksAreFollowedBeforeTheConfinement) {
   for (const Case& k : cases) EXPECT_EQ(frame::ConfinePath(k.dos), k.result) << k.dos;
 }
 
+// The roots' real paths are found once, the path's own links at every use: a
+// root named through a link and "..", and a link planted after a first check.
+TEST_F(HostPathTest, ConfinementFollowsTheRootsLinksOnceAndThePathsAtEveryUse) {
+  MakeDirs(root.path + "/host");
+  ASSERT_EQ(symlink(c.c_str(), (root.path + "/clink").c_str()), 0);
+  ScopedEnv via_link{"KARVELO_DRIVE_C", root.path + "/clink/../clink"};
+  ASSERT_EQ(symlink((root.path + "/clink/bbs").c_str(), (c + "/back").c_str()), 0);
+  EXPECT_EQ(frame::ConfinePath("C:\\BBS\\FILES.LST"), 0);
+  EXPECT_EQ(frame::ConfinePath("C:\\BACK\\FILES.LST"), 0);  // into its own drive by the root's link
+  EXPECT_EQ(frame::ConfinePath("C:\\BBS\\LATE\\KEY"), 0);
+  ASSERT_EQ(symlink((root.path + "/host").c_str(), (c + "/bbs/late").c_str()), 0);
+  EXPECT_EQ(frame::ConfinePath("C:\\BBS\\LATE\\KEY"), -1);
+  frame::g_confine_paths = true;
+  frame::DosFile file;
+  EXPECT_EQ(frame::DosOpen("C:\\BBS\\LATE\\KEY", frame::kWrite, frame::kCreate, 0, &file), -1);
+  EXPECT_EQ(frame::DosOpen("C:\\BBS\\FILES.LST", frame::kRead, 0, 0, &file), 0);
+  frame::g_confine_paths = false;
+  struct stat st;
+  EXPECT_NE(lstat((root.path + "/host/KEY").c_str(), &st), 0);
+}
+
 // ---------------------------------------------------------------- files and sharing modes
 
 TEST(DosFileTest, CreatedFilesTakeTheUmask) {
