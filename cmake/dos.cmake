@@ -6,14 +6,30 @@
 find_program(KARVELO_NASM nasm)
 set(KARVELO_COM "")
 set(KARVELO_TEST_DOS_DIR "")
+
+# The protocol's words and numbers come from the service's table, written to
+# protocol.inc at build time; it is made without NASM too, for the test that
+# compares it with the service's constants.
+set(KARVELO_PROTOCOL_TABLE ${CMAKE_CURRENT_SOURCE_DIR}/src/bridge/protocol_table.h)
+set(KARVELO_PROTOCOL_INC ${CMAKE_CURRENT_BINARY_DIR}/dos/protocol.inc)
+add_custom_command(OUTPUT ${KARVELO_PROTOCOL_INC}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/dos
+  COMMAND ${CMAKE_COMMAND} -DTABLE=${KARVELO_PROTOCOL_TABLE} -DOUTPUT=${KARVELO_PROTOCOL_INC}
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/protocol-inc.cmake
+  DEPENDS ${KARVELO_PROTOCOL_TABLE} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/protocol-inc.cmake
+  COMMENT "Writing the DOS side's protocol.inc"
+  VERBATIM)
+add_custom_target(karvelo_protocol_inc ALL DEPENDS ${KARVELO_PROTOCOL_INC})
+
 if(KARVELO_NASM)
   set(KARVELO_COM ${CMAKE_CURRENT_BINARY_DIR}/dos/KARVELO.COM)
   file(GLOB KARVELO_DOS_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dos/*.asm)
   add_custom_command(OUTPUT ${KARVELO_COM}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/dos
-    COMMAND ${KARVELO_NASM} -f bin -I ${CMAKE_CURRENT_SOURCE_DIR}/dos/ -o ${KARVELO_COM}
+    COMMAND ${KARVELO_NASM} -f bin -I ${CMAKE_CURRENT_SOURCE_DIR}/dos/
+      -I ${CMAKE_CURRENT_BINARY_DIR}/dos/ -o ${KARVELO_COM}
       ${CMAKE_CURRENT_SOURCE_DIR}/dos/karvelo.asm
-    DEPENDS ${KARVELO_DOS_SOURCES}
+    DEPENDS ${KARVELO_DOS_SOURCES} ${KARVELO_PROTOCOL_INC}
     COMMENT "Assembling KARVELO.COM"
     VERBATIM)
   add_custom_target(karvelo_dos ALL DEPENDS ${KARVELO_COM})
@@ -52,7 +68,11 @@ endif()
 function(karvelo_dos_test_wiring)
   if(TARGET karvelo_test_support)
     target_compile_definitions(karvelo_test_support PUBLIC
-      KARVELO_COM="${KARVELO_COM}" KARVELO_TEST_DOS_DIR="${KARVELO_TEST_DOS_DIR}")
+      KARVELO_COM="${KARVELO_COM}" KARVELO_TEST_DOS_DIR="${KARVELO_TEST_DOS_DIR}"
+      KARVELO_PROTOCOL_INC="${KARVELO_PROTOCOL_INC}")
+  endif()
+  if(TARGET bridge_protocol_test)
+    add_dependencies(bridge_protocol_test karvelo_protocol_inc)
   endif()
   # A build without tests (KARVELO_TESTS=OFF) has no test programs to wait for.
   foreach(test_target IN ITEMS e2e_dos_side_test karvelo_bench_dos_side)

@@ -1,8 +1,10 @@
 ; KARVELO.COM: the DOS side of a call to KARVELO. It hands its command line
 ; to the host service (karvelo-bridge) through the spool directory, waits for
 ; the answer, prints what KARVELO printed and exits with its errorlevel.
-; Real mode, 8086 instructions, DOS 3.0 and later. Build:
-;     nasm -f bin -o KARVELO.COM karvelo.asm
+; Real mode, 8086 instructions, DOS 3.0 and later. Build (protocol.inc, the
+; words and numbers shared with the service, is written by the build from
+; src/bridge/protocol_table.h into the build tree's dos/):
+;     nasm -f bin -I BUILD/dos/ -o KARVELO.COM karvelo.asm
 ; Files: env.asm (spool and wait time from the environment), request.asm
 ; (the request file), wait.asm (polling for the answer), answer.asm (relaying
 ; it), rescan.asm (DOSBox reads the touched drives again), output.asm
@@ -10,6 +12,8 @@
 
         cpu     8086
         org     100h
+
+%include "protocol.inc"
 
 section .text
 

@@ -11,10 +11,10 @@
 
 TAIL_LEN        equ     80h             ; PSP: length of the command tail
 TAIL            equ     81h             ; PSP: the command tail, ended by CR
-DIR_MAX         equ     64              ; 47h answers at most 64 bytes
-REQUEST_MAX     equ     1024            ; the service refuses longer requests
 STEM_TRIES      equ     200             ; stems tried before the spool is taken as unwritable
-ARGS_MAX        equ     16              ; the service refuses more arguments
+; From protocol.inc: REQUEST_MAX (the service refuses longer requests),
+; ARGS_MAX (and more arguments), DIR_MAX (47h answers at most that many
+; bytes), STEM_LEN.
 
 ; Reserves a stem, makes the answer file and the request; fails with a
 ; message (and removes what it made) when the spool cannot be written.
@@ -150,7 +150,7 @@ next_stem:
         mov     cx, [spool_end]
         sub     cx, si
         rep     movsb
-        mov     cx, 8
+        mov     cx, STEM_LEN
 .char:
         mov     ax, [seed]
         mov     dx, 25173               ; a 16-bit linear congruential step

@@ -13,18 +13,20 @@ name_wait:      db      "KARVELO_WAIT="
 name_wait_len   equ     $ - name_wait
 name_beside:    db      "SPOOL"
 name_beside_len equ     $ - name_beside
-ext_tmp:        db      ".TMP", 0
-ext_rsv:        db      ".RSV", 0
+ext_tmp:        db      ".", WRITING_EXT, 0
+ext_rsv:        db      ".", RESERVED_EXT, 0
 stem_chars:     db      "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
-ext_req:        db      ".REQ", 0
-line_magic:     db      "KVR1", 13, 10, 0
-line_end:       db      "END", 13, 10, 0
-magic_answer:   db      "KVA1 "
-magic_running:  db      "KVB1 "
-magic_queued:   db      "KVQ1 "
-magic_drives:   db      "KVD1 "
-magic_lost:     db      "KVF1 "
-answer_room:    db      "KVW1                     ", 13, 10  ; HEAD_LEN bytes
+ext_req:        db      ".", WAITING_EXT, 0
+line_magic:     db      REQUEST_MAGIC, 13, 10, 0
+line_end:       db      REQUEST_END, 13, 10, 0
+magic_answer:   db      ANSWER_MAGIC, " "
+magic_running:  db      RUNNING_MAGIC, " "
+magic_queued:   db      QUEUED_MAGIC, " "
+magic_drives:   db      DRIVES_MAGIC, " "
+magic_lost:     db      LOST_MAGIC, " "
+answer_room:    db      ROOM_MAGIC              ; then blanks and CR LF: HEAD_LEN bytes
+                times HEAD_LEN - 2 - ($ - answer_room) db " "
+                db      13, 10
 name_dosbox:    db      "DOSBox"
 name_dosbox_len equ     $ - name_dosbox
 rescan_program: db      "Z:\RESCAN.COM", 0

@@ -3,10 +3,9 @@
 ; those bytes (the service's heartbeat while the call waits behind others or
 ; runs, then its answer) restarts the wait.
 
-HEAD_LEN        equ     27              ; "KVA1 EE OOOOOOOO RRRRRRRR" CR LF
 BIOS_TICKS      equ     46Ch            ; 0040:006C, the BIOS tick count, as 0000:046C
 TICK_JUMP       equ     1092            ; a minute of ticks: a larger step is the midnight wrap
-STOP_SECS       equ     6               ; three of the service's heartbeats (one every 2 s)
+STOP_SECS       equ     3 * HEARTBEAT_MS / 1000  ; three of the service's heartbeats
 STOP_TICKS      equ     STOP_SECS * 182 / 10
 
 ; Returns once the answer file holds a final answer (its head in head);
@@ -53,8 +52,8 @@ wait_answer:
         mov     si, magic_queued
         call    head_starts
         jne     .withdraw
-        ; The service saw the call wait behind others, and beats every 2
-        ; seconds for it too: it is gone only after three missed beats.
+        ; The service saw the call wait behind others, and beats for it
+        ; too: it is gone only after three missed beats.
         cmp     word [elapsed], STOP_TICKS
         jb      .poll
         cmp     word [wait_secs], STOP_SECS
@@ -80,7 +79,7 @@ wait_answer:
         mov     dx, [gone_msg]
         jmp     fail
 .stopped:
-        ; A running request beats every 2 seconds: a shorter KARVELO_WAIT
+        ; A running request beats every HEARTBEAT_MS: a shorter KARVELO_WAIT
         ; would take a service at work for one that stopped.
         cmp     word [elapsed], STOP_TICKS
         jb      .poll

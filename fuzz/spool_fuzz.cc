@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string answer = bridge::EncodeAnswer(static_cast<int>(size), bytes, bytes);
   unsigned level = 0;
   unsigned long out = 0, err = 0;
-  if (std::sscanf(answer.c_str(), "KVA1 %2X %8lX %8lX", &level, &out, &err) != 3 || answer.size() != 27 + out + err ||
-      out != err)
+  if (std::sscanf(answer.c_str(), "KVA1 %2X %8lX %8lX", &level, &out, &err) != 3 ||
+      answer.size() != bridge::kAnswerHeadLength + out + err || out != err)
     fuzz::Fail("answer header");
   return 0;
 }

@@ -1,5 +1,7 @@
-// What karvelo-bridge needs from the host beyond the DOS layer: the spool's
-// files by host path, the run of karvelo with its output in files and its end
+// What karvelo-bridge needs from the host beyond the layer over the host
+// (frame/dos.h and frame/host.h, which write, rename without replacing, flush
+// directories and find karvelo beside this program): the spool's files by
+// host path, the run of karvelo with its output in files and its end
 // recorded, the claim lock that a run holds, change notifications on the
 // spool, and the stop request (a signal, or a console event on Windows).
 // bridge_posix.cc and bridge_windows.cc provide them; the build picks one.
@@ -72,8 +74,9 @@ int WriteBytes(const std::string& path, const std::string& bytes);
 // -1.
 int WriteInPlace(const std::string& path, const std::string& bytes);
 
-// Renames; fails when the target exists. Returns 0 or -1 (errno-like reason
-// kept by the host: a missing source gives -1 too).
+// Renames with frame's rename that never replaces, and flushes the directory:
+// fails when the target exists. Returns 0 or -1 (the reason kept for
+// LastReason: a missing source gives -1 too).
 int RenameNew(const std::string& from, const std::string& to);
 
 // Renames over an existing target in one step, and only when the target
@@ -101,12 +104,6 @@ std::string LastReason();
 // journal of a service keeps a line that is not UTF-8 as binary data).
 // Otherwise they keep their code page 437 bytes.
 bool ErrorsInUtf8();
-
-// --- The program beside this one -------------------------------------------
-
-// The host path of karvelo (karvelo.exe on Windows) in the directory that
-// holds this executable.
-std::string KarveloBeside();
 
 // --- The run -------------------------------------------------------------------
 

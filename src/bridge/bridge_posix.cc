@@ -22,6 +22,7 @@
 
 #include "bridge/request.h"
 #include "frame/console.h"
+#include "frame/host.h"
 
 extern char** environ;
 
@@ -106,17 +107,6 @@ bool WaitWithin(pid_t child, int limit_seconds, int* status) {
   }
 }
 
-bool WriteAll(int fd, const char* data, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    data += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
 // What the status file holds while karvelo runs: no status, and room for
 // every status, so that its end is recorded on a disk that karvelo filled.
 constexpr char kStatusRoom[] = "RUNNING                \n";
@@ -138,7 +128,7 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
   if (fd < 0) {
     fd = OpenWrite(path);
     if (fd < 0) return;
-    WriteAll(fd, text.data(), text.size());
+    frame::HostWriteAll(fd, text.data(), text.size());
   }
   fsync(fd);
   close(fd);
@@ -170,7 +160,7 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
   setpgid(0, 0);
   int status_room = OpenWrite(plan.status);
   if (status_room >= 0) {
-    WriteAll(status_room, kStatusRoom, sizeof kStatusRoom - 1);
+    frame::HostWriteAll(status_room, kStatusRoom, sizeof kStatusRoom - 1);
     close(status_room);
   }
   int out = OpenWrite(plan.out);
@@ -327,7 +317,7 @@ int ReadBytes(const std::string& path, std::size_t max, std::string* bytes) {
 int WriteBytes(const std::string& path, const std::string& bytes) {
   int fd = OpenWrite(path);
   if (fd < 0) return -1;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+  bool ok = frame::HostWriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
   if (close(fd) != 0) ok = false;
   return ok ? 0 : -1;
 }
@@ -348,37 +338,15 @@ int WriteInPlace(const std::string& path, const std::string& bytes) {
   return result;
 }
 
-namespace {
-
-// Flushes the directory that holds path, so that a rename in it is on the
-// disk. A file system that cannot flush a directory (EINVAL) has nothing to
-// flush; any other failure is only reported by the caller's next step.
-void FlushDirectoryOf(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  int saved = errno;
-  fsync(fd);
-  close(fd);
-  errno = saved;
-}
-
-}  // namespace
-
 int RenameNew(const std::string& from, const std::string& to) {
-  // A hard link then an unlink would leave two names for a moment; renameat2
-  // with RENAME_NOREPLACE is atomic where the file system offers it.
-  int r = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-  if (r != 0) {
-    if (errno != EINVAL && errno != ENOSYS) return -1;
-    if (Exists(to)) return -1;
-    if (rename(from.c_str(), to.c_str()) != 0) return -1;
-  }
+  if (frame::HostRenameNew(from, to) != 0) return -1;
   // The claim is on the disk before karvelo starts (as MOVEFILE_WRITE_THROUGH
   // makes it on Windows): after a power cut the request is found claimed,
-  // never waiting, so that it cannot run a second time.
-  FlushDirectoryOf(to);
+  // never waiting, so that it cannot run a second time. A failed flush is
+  // only reported by the next step that needs the disk.
+  int saved = errno;
+  frame::HostSyncDirectoryOf(to);
+  errno = saved;
   return 0;
 }
 
@@ -426,15 +394,6 @@ std::string LastReason() { return std::strerror(errno); }
 
 // The console layer takes the same decision for its own writes.
 bool ErrorsInUtf8() { return frame::ConsoleTranscodes(frame::kStderr); }
-
-std::string KarveloBeside() {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "karvelo";
-  std::string path(self, static_cast<std::size_t>(n));
-  std::size_t slash = path.rfind('/');
-  return path.substr(0, slash + 1) + "karvelo";
-}
 
 int StartRun(const RunPlan& plan, Run* run, std::string* why) {
   run->plan = plan;

@@ -15,6 +15,7 @@
 #include <cwchar>
 
 #include "bridge/request.h"
+#include "frame/host.h"
 
 namespace bridge {
 
@@ -187,9 +188,8 @@ int WriteBytes(const std::string& path, const std::string& bytes) {
   HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) return Fail(), -1;
-  DWORD written = 0;
-  bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-            written == bytes.size() && FlushFileBuffers(h);
+  bool ok = frame::HostWriteAll(reinterpret_cast<frame::HostHandle>(h), bytes.data(), bytes.size()) &&
+            FlushFileBuffers(h);
   if (!ok) Fail();
   if (!CloseHandle(h)) ok = false;
   return ok ? 0 : -1;
@@ -201,13 +201,12 @@ int WriteInPlace(const std::string& path, const std::string& bytes) {
   if (h == INVALID_HANDLE_VALUE) return Fail(), -1;
   LARGE_INTEGER size;
   int result = -1;
-  DWORD written = 0;
   if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
     Fail();
   } else if (static_cast<unsigned long long>(size.QuadPart) < bytes.size()) {
     result = 1;
-  } else if (WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-             written == bytes.size() && FlushFileBuffers(h)) {
+  } else if (frame::HostWriteAll(reinterpret_cast<frame::HostHandle>(h), bytes.data(), bytes.size()) &&
+             FlushFileBuffers(h)) {
     result = 0;
   } else {
     Fail();
@@ -217,7 +216,8 @@ int WriteInPlace(const std::string& path, const std::string& bytes) {
 }
 
 int RenameNew(const std::string& from, const std::string& to) {
-  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : (Fail(), -1);
+  // frame's rename writes through: the claim is on the disk once it returns.
+  return frame::HostRenameNew(from, to) == 0 ? 0 : (Fail(), -1);
 }
 
 int RenameOver(const std::string& from, const std::string& to) {
@@ -273,21 +273,6 @@ std::string LastReason() {
 }
 
 bool ErrorsInUtf8() { return false; }
-
-std::string KarveloBeside() {
-  std::wstring self(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
-    if (n == 0) return "karvelo.exe";
-    if (n < self.size()) {
-      self.resize(n);
-      break;
-    }
-    self.resize(self.size() * 2);
-  }
-  std::size_t cut = self.find_last_of(L"\\/");
-  return Narrow(self.substr(0, cut + 1)) + "karvelo.exe";
-}
 
 int StartRun(const RunPlan& plan, Run* run, std::string* why) {
   run->plan = plan;

@@ -11,9 +11,6 @@ namespace bridge {
 
 namespace {
 
-constexpr char kRequestMagic[] = "KVR1";
-constexpr char kRequestEnd[] = "END";
-
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -167,8 +164,9 @@ int SpoolName(const std::string& name, std::string* stem) {
   static const struct {
     const char* ext;
     int kind;
-  } kKinds[] = {{"TMP", kWriting}, {"REQ", kWaiting}, {"RUN", kClaimed}, {"OUT", kOutput},
-                {"ERR", kErrors},  {"STS", kStatus},  {"HST", kHostTemp}, {"RSV", kReserved}};
+  } kKinds[] = {{kWritingExtension, kWriting}, {kWaitingExtension, kWaiting}, {"RUN", kClaimed},
+                {"OUT", kOutput}, {"ERR", kErrors}, {"STS", kStatus}, {"HST", kHostTemp},
+                {kReservedExtension, kReserved}};
   for (const auto& k : kKinds)
     if (ext == k.ext) return k.kind;
   return kNotOurs;
@@ -188,36 +186,40 @@ std::string EncodeAnswer(int errorlevel, const std::string& out, const std::stri
   std::string dos_out = DosLineEnds(out);
   std::string dos_err = DosLineEnds(err);
   char header[32];
-  std::snprintf(header, sizeof header, "KVA1 %02X %08lX %08lX\r\n", errorlevel & 0xFF,
+  std::snprintf(header, sizeof header, "%s %02X %08lX %08lX\r\n", kAnswerMagic, errorlevel & 0xFF,
                 static_cast<unsigned long>(dos_out.size()), static_cast<unsigned long>(dos_err.size()));
   return header + dos_out + dos_err;
 }
 
 std::string EncodeHeartbeat(std::uint32_t counter) {
   char text[24];
-  std::snprintf(text, sizeof text, "KVB1 %08lX\r\n", static_cast<unsigned long>(counter));
+  std::snprintf(text, sizeof text, "%s %08lX\r\n", kRunningMagic, static_cast<unsigned long>(counter));
   return text;
 }
 
 std::string EncodeLost(int errorlevel) {
   char text[16];
-  std::snprintf(text, sizeof text, "KVF1 %02X\r\n", errorlevel & 0xFF);
+  std::snprintf(text, sizeof text, "%s %02X\r\n", kLostMagic, errorlevel & 0xFF);
   return text;
 }
 
-std::string EncodeDrives(const std::string& letters) { return "KVD1 " + letters + "\r\n"; }
+std::string EncodeDrives(const std::string& letters) {
+  return std::string(kDrivesMagic) + " " + letters + "\r\n";
+}
 
 std::string EncodeQueued(std::uint32_t counter) {
   char text[24];
-  std::snprintf(text, sizeof text, "KVQ1 %08lX\r\n", static_cast<unsigned long>(counter));
+  std::snprintf(text, sizeof text, "%s %08lX\r\n", kQueuedMagic, static_cast<unsigned long>(counter));
   return text;
 }
 
 long long HeartbeatCounter(const std::string& bytes) {
-  if (bytes.size() != 15 || bytes.compare(0, 5, "KVB1 ") != 0 || bytes.compare(13, 2, "\r\n") != 0)
+  const std::string word = std::string(kRunningMagic) + " ";
+  if (bytes.size() != kHeartbeatLength || bytes.compare(0, word.size(), word) != 0 ||
+      bytes.compare(kHeartbeatLength - 2, 2, "\r\n") != 0)
     return -1;
   long long value = 0;
-  for (std::size_t i = 5; i < 13; ++i) {
+  for (std::size_t i = word.size(); i < kHeartbeatLength - 2; ++i) {
     char c = bytes[i];
     int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
     if (digit < 0) return -1;

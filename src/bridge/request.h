@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "bridge/protocol.h"
+
 namespace bridge {
 
-// Limits of a request, as the DOS side writes it.
-constexpr std::size_t kRequestMax = 1024;   // bytes of a whole request file
+// Limits of a request, as the DOS side writes it, beside those it shares
+// (bridge/protocol_table.h: kRequestMax, kArgumentsMax, kStemLength).
 constexpr std::size_t kLineMax = 127;       // bytes of one line, CR LF not counted
                                             // (a DOS command tail holds 127)
-constexpr int kArgumentsMax = 16;           // arguments after the program name
-constexpr std::size_t kDirectoryMax = 67;   // "X:\" and the 64 bytes of DOS 47h
+constexpr std::size_t kDirectoryMax = 3 + kDosDirectoryMax;  // "X:\" and what DOS 47h gives
 constexpr std::size_t kConfigPathMax = 79;  // karvelo takes paths shorter than 80
-constexpr std::size_t kStemLength = 8;      // the stem that the DOS side picks
 
 // Why a request is refused; kRequestOk for a sound one.
 enum RequestStatus : int {

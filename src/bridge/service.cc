@@ -14,6 +14,7 @@
 #include "bridge/request.h"
 #include "bridge/texts.h"
 #include "frame/dos.h"
+#include "frame/host.h"
 
 namespace bridge {
 
@@ -165,7 +166,7 @@ struct Heartbeat {
   std::uint32_t counter = 0;
   void Start(const Paths& p) {
     std::string now;
-    if (ReadBytes(p.answer, 15, &now) == 0 && HeartbeatCounter(now) >= 0)
+    if (ReadBytes(p.answer, kHeartbeatLength, &now) == 0 && HeartbeatCounter(now) >= 0)
       counter = static_cast<std::uint32_t>(HeartbeatCounter(now)) + 1;
     Beat(p);
   }
@@ -251,7 +252,7 @@ int Prepare(const std::string& bytes, Request* request, RunPlan* plan, std::stri
     *message = BothTexts(kNoDirectory, run_dir.c_str(), run_dir.c_str(), std::strerror(errno));
     return 255;
   }
-  plan->program = KarveloBeside();
+  plan->program = frame::ProgramBeside("karvelo");
   return 0;
 }
 
@@ -314,8 +315,9 @@ bool Recover(const std::string& stem, const StemFiles& files) {
   std::int64_t start = NowNs();
   // The service that stopped may have put the final answer in place already
   // (the run had ended): the caller may be reading it, so it stays as it is.
+  const std::string word = std::string(kAnswerMagic) + " ";
   std::string head;
-  bool answered = ReadBytes(p.answer, 5, &head) == 0 && head == "KVA1 ";
+  bool answered = ReadBytes(p.answer, word.size(), &head) == 0 && head == word;
   Heartbeat beat;
   if (!answered && Exists(p.answer)) beat.Start(p);
   std::int64_t last_beat = NowNs();
@@ -337,7 +339,7 @@ bool Recover(const std::string& stem, const StemFiles& files) {
     KarveloArguments(request, &plan.args);
     frame::HostPath(request.directory.c_str(), &plan.cwd);
   }
-  plan.program = KarveloBeside();
+  plan.program = frame::ProgramBeside("karvelo");
   Outcome o = OutcomeOf(p, plan, request.directory);
   if (!o.message.empty()) Say(o.message);
   std::string note = "claimed by a service that stopped";

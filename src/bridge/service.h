@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "bridge/protocol.h"
+
 namespace bridge {
 
-constexpr int kHeartbeatMs = 2000;       // a running request's heartbeat period
+// kHeartbeatMs, the heartbeats' period, is shared with the DOS side
+// (bridge/protocol_table.h).
 constexpr int kPollMs = 1000;            // the longest sleep between looks at the spool
 constexpr int kClaimLookMs = 100;        // between looks at a claim an earlier run holds
 constexpr int kCleanEverySeconds = 60;   // between two cleanings of the spool
@@ -23,7 +26,7 @@ constexpr char kSpoolLockName[] = "KVBRIDGE.LCK";
 // KARVELO_BRIDGE_LIMIT: the longest run of karvelo, in seconds. The default
 // is the longest KARVELO_WAIT, so that no call waits behind a hung run for
 // longer than a caller could be told to wait; a day at most.
-constexpr int kLimitDefault = 3600;
+constexpr int kLimitDefault = kWaitMax;
 constexpr int kLimitMax = 86400;
 
 // The seconds that a KARVELO_BRIDGE_LIMIT value gives: kLimitDefault when

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +16,7 @@
 #include "check/report.h"
 #include "frame/config.h"
 #include "frame/dos.h"
+#include "frame/host.h"
 #include "frame/text.h"
 #include "msgbase/formats.h"
 #include "requests/templates.h"
@@ -217,8 +217,9 @@ bool SpoolFileName(const std::string& name) {
 }  // namespace
 
 void CheckSpool() {
-  const char* spool = std::getenv("KARVELO_SPOOL");
-  if (spool == nullptr || *spool == '\0') return;
+  const std::string spool_value = frame::HostEnvironment("KARVELO_SPOOL");
+  if (spool_value.empty()) return;
+  const char* spool = spool_value.c_str();
   frame::OwnPaths own;  // a host path that the environment names
   std::vector<std::string> names;
   if (frame::DosListDir(spool, &names) != 0) {

@@ -70,8 +70,8 @@ enum Utf8Conversion : int {
 int Utf8ToCp437(char* text);
 
 // True when the command line comes in UTF-8: on a POSIX host when the
-// locale's character set is UTF-8; never on Windows, whose arguments come in
-// the ANSI code page.
+// locale's character set is UTF-8; on Windows, whose arguments come in the
+// ANSI code page, when that code page is UTF-8.
 bool ArgumentsAreUtf8();
 
 // True when text written to the stream is transcoded: on a POSIX host when

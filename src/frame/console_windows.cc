@@ -75,7 +75,9 @@ bool ConsoleTranscodes(int stream) {
   return decided == 1;
 }
 
-bool ArgumentsAreUtf8() { return false; }
+// The arguments come in the ANSI code page: UTF-8 only where that is set to
+// UTF-8 (code page 65001).
+bool ArgumentsAreUtf8() { return GetACP() == CP_UTF8; }
 
 void ResetConsoleCharset() {
   decided_out = -1;

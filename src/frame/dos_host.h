@@ -1,7 +1,8 @@
 // The host half of the layer over the host, for the layer's own files only:
 // the few primitives on an open handle that dos.cc builds its text and
-// byte-for-byte handles on, which dos_posix.cc and dos_windows.cc define, and
-// what dos.cc offers the host files in return.
+// byte-for-byte handles on (beside the public ones of frame/host.h), which
+// dos_posix.cc and dos_windows.cc define, and what dos.cc offers the host
+// files in return.
 #pragma once
 
 #include <cstddef>
@@ -10,16 +11,13 @@
 #include <string>
 
 #include "frame/dos.h"
+#include "frame/host.h"
 
 namespace frame {
 
 // One read of at most n bytes. Returns the count read, 0 at the end of the
 // file, -1 on error.
 long HostRead(HostHandle handle, char* data, std::size_t n);
-
-// Writes all n bytes. Returns false on an error or a write that makes no
-// progress.
-bool HostWriteAll(HostHandle handle, const char* data, std::size_t n);
 
 // Sets the position (whence: SEEK_SET, SEEK_CUR, SEEK_END). Returns the new
 // position or -1.
@@ -59,9 +57,6 @@ constexpr int kLeadsInside = 1;
 constexpr int kLeadsOut = 0;
 constexpr int kCannotTell = -1;
 int HostLeadsInside(const char* dos_path, std::string* where);
-
-// The value of an environment variable ("" when unset), in UTF-8 on Windows.
-std::string HostEnvironment(const char* name);
 
 // True when the host has a real drive of that letter (Windows); false on a
 // POSIX host, which has none.

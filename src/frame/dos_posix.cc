@@ -1,9 +1,10 @@
 // The layer over a POSIX host: DOS paths turned into host paths (drive mapping
 // and case-insensitive lookup) and where they lead once their links are
-// followed, the handle primitives on descriptors, sharing
-// modes as flock locks, region locks as open-file-description locks, access
-// tests, rename and delete, local time, the own executable and its seal note,
-// and the record of each failure's cause for the hint on standard error.
+// followed, the handle primitives on descriptors, sharing modes as flock
+// locks, region locks as open-file-description locks, access tests, rename
+// and delete, directory flushes, local time, the own executable (and the
+// programs beside it) and its seal note, and the record of each failure's
+// cause for the hint on standard error.
 #include "frame/dos.h"
 
 #include <dirent.h>
@@ -288,6 +289,7 @@ int Fd(HostHandle handle) { return static_cast<int>(handle); }
 
 // The program's own file as the kernel shows it.
 constexpr char kOwnExecutable[] = "/proc/self/exe";
+constexpr std::size_t kOwnPathSize = 4096;  // room for the path it links to
 
 }  // namespace
 
@@ -770,6 +772,13 @@ int DosFileTime(const char* dos_path, std::uint32_t* time) {
   return 0;
 }
 
+int HostRenameNew(const std::string& from, const std::string& to) {
+  if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno == EXDEV) return kRenameOtherDrive;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  return RenameWithoutReplacing(from.c_str(), to.c_str());
+}
+
 int DosRename(const char* from, const char* to) {
   ForgetFailure();
   std::string host_from, host_to;
@@ -781,10 +790,7 @@ int DosRename(const char* from, const char* to) {
     errno = ELOOP;
     return -1;
   }
-  if (syscall(SYS_renameat2, AT_FDCWD, host_from.c_str(), AT_FDCWD, host_to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno == EXDEV) return kRenameOtherDrive;
-  if (errno != EINVAL && errno != ENOSYS) return NotePairError(from, to, host_from, host_to);
-  int r = RenameWithoutReplacing(host_from.c_str(), host_to.c_str());
+  int r = HostRenameNew(host_from, host_to);
   return r == -1 ? NotePairError(from, to, host_from, host_to) : r;
 }
 
@@ -880,17 +886,18 @@ int DosSyncDir(const char* dos_path) {
   ForgetFailure();
   std::string host;
   if (!Resolve(dos_path, &host)) return -1;
-  std::string dir = DirectoryOf(host);
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    NoteError(dos_path, dir, errno);
-    return -1;
-  }
+  if (HostSyncDirectoryOf(host) == 0) return 0;
+  NoteError(dos_path, DirectoryOf(host), errno);
+  return -1;
+}
+
+int HostSyncDirectoryOf(const std::string& host_path) {
+  int fd = open(DirectoryOf(host_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
   // A file system that cannot flush a directory (EINVAL) has nothing to flush.
   int r = fsync(fd) == 0 || errno == EINVAL ? 0 : -1;
   int saved = errno;
   close(fd);
-  if (r != 0) NoteError(dos_path, dir, saved);
   errno = saved;
   return r;
 }
@@ -909,6 +916,14 @@ void NoteHostError(const char* dos_path) {
 }
 
 std::string OwnExecutablePath() { return kOwnExecutable; }
+
+std::string ProgramBeside(const char* name) {
+  char self[kOwnPathSize];
+  ssize_t n = readlink(kOwnExecutable, self, sizeof self - 1);
+  if (n <= 0) return name;
+  std::string path(self, static_cast<std::size_t>(n));
+  return path.substr(0, path.rfind('/') + 1) + name;
+}
 
 void ResetDriveHints() {
   for (bool& reported : drive_reported) reported = false;

@@ -2,9 +2,10 @@
 // mapped drive or the real one; the file system finds names whatever their
 // case), the handle primitives on HANDLEs, sharing modes as CreateFile's share
 // flags, region locks with LockFileEx, access tests by the read-only
-// attribute, rename and replace with MoveFileEx, local time and the own
-// executable, and the record of each failure's cause for the hint on standard
-// error. DOS paths are code page 437 bytes; Windows gets them as UTF-16.
+// attribute, rename and replace with MoveFileEx, directory checks, local time
+// and the own executable (and the programs beside it), and the record of each
+// failure's cause for the hint on standard error. DOS paths are code page 437
+// bytes; Windows gets them as UTF-16.
 #include "frame/dos.h"
 
 #include <windows.h>
@@ -208,6 +209,11 @@ DWORD DispositionFor(int flags, bool truncate) {
   return truncate ? TRUNCATE_EXISTING : OPEN_EXISTING;
 }
 
+// A rename that never replaces: without MOVEFILE_REPLACE_EXISTING an existing
+// target stays, without MOVEFILE_COPY_ALLOWED another volume is refused, and
+// the new name is on the disk once the call returns.
+constexpr DWORD kRenameNew = MOVEFILE_WRITE_THROUGH;
+
 // A rename's answer: 0, kRenameOtherDrive for another volume, else -1.
 int RenameResult(BOOL moved, const char* from, const char* to) {
   if (moved) return 0;
@@ -246,6 +252,13 @@ std::wstring DirectoryOf(const std::wstring& wide) {
   return dir;
 }
 
+// Why the directory that holds a Windows path is not there: 0 when it is.
+DWORD DirectoryError(const std::wstring& wide) {
+  DWORD attributes = GetFileAttributesW(DirectoryOf(wide).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : ERROR_DIRECTORY;
+}
+
 // The serial number of the volume that holds the directory of a DOS path.
 // Returns false when the directory cannot be opened.
 bool VolumeOfDirectory(const char* dos_path, DWORD* serial) {
@@ -269,6 +282,20 @@ int LockRegion(DosFile& file, DWORD flags, long offset, long length) {
   DWORD low = length == 0 ? kLockWhole : static_cast<DWORD>(static_cast<unsigned long long>(length) & 0xFFFFFFFFu);
   DWORD high = length == 0 ? kLockWhole : static_cast<DWORD>(static_cast<unsigned long long>(length) >> 32);
   return LockFileEx(Handle(file.handle), flags, 0, low, high, &at) ? 0 : -1;
+}
+
+// The Windows path of this executable, "" when the system cannot tell.
+std::wstring ModulePath() {
+  std::wstring wide(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
+    if (n == 0) return L"";
+    if (n < wide.size()) {
+      wide.resize(n);
+      return wide;
+    }
+    wide.resize(wide.size() * 2);
+  }
 }
 
 // Own path for the self-check: the long name when code page 437 can spell
@@ -593,10 +620,12 @@ int DosFileTime(const char* dos_path, std::uint32_t* time) {
   return 0;
 }
 
-int DosRename(const char* from, const char* to) {
-  // Without MOVEFILE_REPLACE_EXISTING an existing target is never replaced,
-  // and without MOVEFILE_COPY_ALLOWED another volume is refused.
-  return Move(from, to, 0);
+int DosRename(const char* from, const char* to) { return Move(from, to, kRenameNew); }
+
+int HostRenameNew(const std::string& from, const std::string& to) {
+  if (MoveFileExW(WideOfUtf8(from).c_str(), WideOfUtf8(to).c_str(), kRenameNew)) return 0;
+  SetErrnoFromWindows();
+  return GetLastError() == ERROR_NOT_SAME_DEVICE ? kRenameOtherDrive : -1;
 }
 
 int DosReplace(const char* from, const char* to) {
@@ -690,9 +719,17 @@ int DosSyncDir(const char* dos_path) {
   if (Refused(dos_path)) return -1;
   std::wstring wide;
   WidePath(dos_path, &wide);
-  DWORD attributes = GetFileAttributesW(DirectoryOf(wide).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 0;
-  NoteError(dos_path, attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_DIRECTORY);
+  DWORD error = DirectoryError(wide);
+  if (error == 0) return 0;
+  NoteError(dos_path, error);
+  return -1;
+}
+
+int HostSyncDirectoryOf(const std::string& host_path) {
+  DWORD error = DirectoryError(WideOfUtf8(host_path));
+  if (error == 0) return 0;
+  SetLastError(error);
+  SetErrnoFromWindows();
   return -1;
 }
 
@@ -701,16 +738,8 @@ void NoteTargetExists(const char* dos_path) { NoteError(dos_path, ERROR_FILE_EXI
 void NoteHostError(const char* dos_path) { NoteError(dos_path, GetLastError()); }
 
 std::string OwnExecutablePath() {
-  std::wstring wide(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
-    if (n == 0) return "";
-    if (n < wide.size()) {
-      wide.resize(n);
-      break;
-    }
-    wide.resize(wide.size() * 2);
-  }
+  std::wstring wide = ModulePath();
+  if (wide.empty()) return "";
   std::string spelled;
   if (!Cp437Spells(wide, &spelled)) {
     std::wstring short_name(wide.size() + 1, L'\0');
@@ -721,6 +750,13 @@ std::string OwnExecutablePath() {
   }
   // "\\?\" keeps the path from being read as a DOS drive that a variable maps.
   return "\\\\?\\" + spelled;
+}
+
+std::string ProgramBeside(const char* name) {
+  std::wstring self = ModulePath();
+  std::string exe = std::string(name) + ".exe";
+  if (self.empty()) return exe;
+  return Utf8(self.substr(0, self.find_last_of(L"\\/") + 1)) + exe;
 }
 
 void ResetDriveHints() {}

@@ -4,8 +4,9 @@
 // and karvelo do the rest. Compared with karvelo run natively; malformed and
 // half-written requests, withdrawn ones, a service killed during a run and
 // restarted, a caller that is gone, two callers at once, stop signals and
-// --once; names in the spool that are no plain file, the spool's mode and
-// karvelo's time limit. POSIX only: the cases kill and signal processes.
+// --once; a claim where the rename cannot refuse to replace; names in the
+// spool that are no plain file, the spool's mode and karvelo's time limit.
+// POSIX only: the cases kill and signal processes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -414,6 +415,40 @@ TEST(BridgeAnswers, TheClaimIsOnTheDiskBeforeKarveloStarts) {
                                                          << " before the claim was flushed";
   }
   EXPECT_TRUE(flushed);
+}
+
+// Where the file system cannot refuse to replace in the rename itself
+// (renameat2 answers EINVAL on some shares), the claim takes its new name as a
+// second link before the request's name goes: the request is never under
+// neither name, and a .RUN that exists refuses the link instead of being
+// replaced.
+TEST(BridgeAnswers, WithoutARefusingRenameTheClaimIsALinkThenAnUnlink) {
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace the service and the karvelo it starts"); !why.empty()) GTEST_SKIP() << why;
+  if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is missing or cannot trace here";
+  BridgedBoard board;
+  karvelo_test::MakeDirs(board.spool);
+  Caller caller = board.NewCaller("LINKED00");
+  caller.Submit(RequestText("C:\\KARVELO", kMove));
+  const std::string trace = board.dir.path + "/trace";
+  RunResult r = karvelo_test::RunProgram(
+      {karvelo_test::StraceExe(), "-f", "-o", trace, "-e", "trace=?rename,renameat,renameat2,?link,linkat", "-e",
+       "inject=renameat2:error=EINVAL", karvelo_test::KarveloBridgeExe(), "--once", board.spool},
+      karvelo_test::TracedEnv(board.Env()), board.dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  Answer a = caller.Await(1);
+  ASSERT_TRUE(a.got);
+  EXPECT_EQ(a.level, 0) << a.err;
+  bool linked = false;
+  std::string lines = ReadFile(trace);
+  for (std::size_t at = 0, end; at < lines.size(); at = end + 1) {
+    end = lines.find('\n', at);
+    if (end == std::string::npos) end = lines.size();
+    std::string line = lines.substr(at, end - at);
+    if (line.find("/LINKED00.REQ\"") == std::string::npos || line.find("/LINKED00.RUN\"") == std::string::npos) continue;
+    if (line.find("link") != std::string::npos) linked = line.find(" = 0") != std::string::npos;
+    else EXPECT_NE(line.find("INJECTED"), std::string::npos) << "the claim renamed without a refusal: " << line;
+  }
+  EXPECT_TRUE(linked) << lines;
 }
 
 // The service killed after it put the answer in place, before it deleted its

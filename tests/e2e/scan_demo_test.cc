@@ -51,8 +51,7 @@ TEST(DemoBoardScan, RequestsAreMovedRefusedAndForwarded) {
 
 // Both streams on one pipe, as `2>&1` into cron mail gives them: each error
 // line and its cause come where they were written, between the scan's opening
-// line and the line that ends the scan, with no line added. A list that
-// cannot be opened defers its request, so the scan ends with 255.
+// line and the line that ends the scan, with no line added.
 TEST(DemoBoardScan, OnePipeCarriesBothStreamsInTheirOrder) {
   TempDir dir;
   const std::string c = karvelo_test::CopyDemoBoard(dir.path, "en");
@@ -61,6 +60,7 @@ TEST(DemoBoardScan, OnePipeCarriesBothStreamsInTheirOrder) {
   }
   auto r = karvelo_test::RunProgramOnePipe({karvelo_test::KarveloExe(), "C:\\KARVELO\\KARVELO.CFG"},
                                            {"KARVELO_DRIVE_C=" + c}, dir.path + "/run");
+  // The requests stay for the next scan, which the status says.
   EXPECT_EQ(r.status, 255) << r.out;
   EXPECT_EQ(r.err, "");
   std::size_t walk = r.out.find("Scanning C:\\BBS\\MSGS\\MAIN.MSG\n");

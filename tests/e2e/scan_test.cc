@@ -437,7 +437,8 @@ std::string Deferred(int line) {
 }
 
 TEST(ScanSystemErrors, TheRequestWaitsAndTheNextScanFinishesItOnce) {
-  bool traced = karvelo_test::NativeOnly("strace").empty() && !karvelo_test::StraceExe().empty();
+  bool traced = karvelo_test::NativeOnly("strace").empty() && karvelo_test::NotUnderEmulator("strace").empty() &&
+                !karvelo_test::StraceExe().empty();
   struct Case {
     const char* what;
     bool needs_strace;

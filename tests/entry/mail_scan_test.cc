@@ -306,6 +306,7 @@ TEST(ScanDriver, ScanOnce) {
 // header. The next scan finishes that retirement and the rest, from the
 // scan journal.
 TEST_F(ScanTest, FailedWrites) {
+  if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (!karvelo_test::HaveStrace()) GTEST_SKIP() << "strace is not installed";
   FixtureBase before = karvelo_test::BuildBase({Own("MOVER"), Own("JOHN"), Own("MOVER"), Own("MOVER")}, 1);
   const std::vector<int> selected = {0, 2, 3};
@@ -344,7 +345,8 @@ TEST_F(ScanTest, FailedWrites) {
       EXPECT_NE(log.find(karvelo_test::Formatted(frame::Msg(39), "C:\\BBS\\MAIN.IDX")), std::string::npos) << log;
       index_failures.insert(selected[static_cast<std::size_t>(j - 1)]);
     }
-    karvelo_test::RunResult next = karvelo_test::RunProgram(argv, env, dir_.path);
+    // A write number that the next scan never reaches: it runs without a fault.
+    karvelo_test::RunResult next = karvelo_test::RunWithFailedWrite(argv, env, dir_.path, files, 1000);
     ASSERT_EQ(next.status, 0) << next.out << next.err;
     ExpectFiles(all);
   }
@@ -354,8 +356,8 @@ TEST_F(ScanTest, FailedWrites) {
 
 // A read of the messages that fails ends the walk with -1 and writes nothing.
 TEST_F(ScanTest, FailedReadEndsTheWalk) {
-  if (!karvelo_test::HaveStrace()) GTEST_SKIP() << "strace is not installed";
   if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (!karvelo_test::HaveStrace()) GTEST_SKIP() << "strace is not installed";
   FixtureBase before = karvelo_test::BuildBase({Own("JOHN"), Own("MOVER")}, 1);
   base_.Write(before);
   std::vector<std::string> argv = {karvelo_test::SelfExe(), "--gtest_filter=ScanDriver.ScanOnce"};

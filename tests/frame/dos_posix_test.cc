@@ -400,7 +400,6 @@ TEST(DosRenameTest, RenameToAnotherFileSystemIsReportedAsAnotherDrive) {
 // A rename refused for want of write permission names the directory that
 // refuses it: the sysop is sent to the right one.
 TEST(DosRenameTest, ARefusedRenameNamesTheDirectoryThatRefusesIt) {
-  if (geteuid() == 0) GTEST_SKIP() << "directory permissions do not bind root";
   struct Case {
     const char* locked;  // the directory made read-only
     const char* named;   // the path that the recorded failure names
@@ -412,6 +411,7 @@ TEST(DosRenameTest, ARefusedRenameNamesTheDirectoryThatRefusesIt) {
     WriteFile(here.path + "/in/f.zip", "F");
     std::string from = here.path + "/in/f.zip";
     std::string to = here.path + "/out/f.zip";
+    karvelo_test::ScopedUnprivilegedHere as_nobody(here.path);  // directory permissions do not bind root
     chmod((here.path + c.locked).c_str(), 0555);
     EXPECT_EQ(frame::DosRename(from.c_str(), to.c_str()), -1) << c.locked;
     EXPECT_EQ(frame::g_host_failure.kind, frame::kFailDenied) << c.locked;

@@ -295,8 +295,8 @@ TEST(PostDriver, PostOnce) {
 }
 
 TEST_F(PostTest, EveryFailedWriteRollsBack) {
-  if (!karvelo_test::HaveStrace()) GTEST_SKIP() << "strace is not installed";
   if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
+  if (!karvelo_test::HaveStrace()) GTEST_SKIP() << "strace is not installed";
   FixtureBase before = BoardBase();
   std::vector<std::string> argv = {karvelo_test::SelfExe(), "--gtest_filter=PostDriver.PostOnce"};
   std::vector<std::string> env = {std::string(kDriverVariable) + "=" + dir_.path,

@@ -184,6 +184,9 @@ std::vector<std::string> StraceArgs(const std::string& output, const std::string
 
 std::string StraceExe() {
   static const std::string exe = [] {
+    // Under the emulator strace would trace the emulator, and cannot start
+    // the target's program: no strace, so that a traced test skips.
+    if (!TestEmulator().empty()) return std::string();
     for (const char* p : {"/usr/bin/strace", "/bin/strace", "/usr/local/bin/strace"}) {
       if (access(p, X_OK) != 0) continue;
       RunResult r = RunProgram({p, "-o", "/dev/null", "/bin/true"}, {}, "");

@@ -14,7 +14,8 @@
 
 namespace karvelo_test {
 
-// The strace executable, or "" when there is none that runs.
+// The strace executable, or "" when there is none that runs (and under the
+// emulator of a cross build, where it would trace the emulator).
 std::string StraceExe();
 
 // One file-changing system call of a traced run.

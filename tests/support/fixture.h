@@ -69,6 +69,18 @@ struct ScopedUnprivileged {
   bool active = false;
 };
 
+// The same for a test in this process: while it lives, the process acts as
+// the user nobody (its effective user and group) when the tests run as root,
+// once the tree at host_dir has been given to that user.
+struct ScopedUnprivilegedHere {
+  explicit ScopedUnprivilegedHere(const std::string& host_dir);
+  ~ScopedUnprivilegedHere();
+  ScopedUnprivilegedHere(const ScopedUnprivilegedHere&) = delete;
+  ScopedUnprivilegedHere& operator=(const ScopedUnprivilegedHere&) = delete;
+  std::string dir;
+  bool active = false;
+};
+
 // The user and group ids that ScopedUnprivileged runs programs as (nobody,
 // nogroup), and the name of that user.
 constexpr unsigned kUnprivilegedId = 65534;

@@ -310,6 +310,22 @@ ScopedUnprivileged::~ScopedUnprivileged() {
   ChownTree(dir, 0);
 }
 
+ScopedUnprivilegedHere::ScopedUnprivilegedHere(const std::string& host_dir) : dir(host_dir) {
+  if (geteuid() != 0) return;
+  ChownTree(dir, kUnprivilegedId);
+  // Real and effective ids both, since access() asks with the real ones; the
+  // saved ids stay root's, so that the process can take its rights back.
+  if (setresgid(kUnprivilegedId, kUnprivilegedId, 0) != 0 || setresuid(kUnprivilegedId, kUnprivilegedId, 0) != 0)
+    throw std::runtime_error("cannot become nobody");
+  active = true;
+}
+
+ScopedUnprivilegedHere::~ScopedUnprivilegedHere() {
+  if (!active) return;
+  if (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0) std::abort();
+  ChownTree(dir, 0);
+}
+
 std::string UnprivilegedName() {
   struct passwd* pw = getpwuid(kUnprivilegedId);
   return pw != nullptr ? pw->pw_name : std::to_string(kUnprivilegedId);

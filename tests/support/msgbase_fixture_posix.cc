@@ -18,6 +18,9 @@ std::string SelfExe() {
 namespace {
 
 std::string StracePath() {
+  // Under the emulator strace would trace the emulator, and cannot start
+  // the test program of the target: no strace, so that the loops skip.
+  if (!TestEmulator().empty()) return "";
   for (const char* p : {"/usr/bin/strace", "/bin/strace", "/usr/local/bin/strace"}) {
     if (access(p, X_OK) == 0) return p;
   }

@@ -25,6 +25,11 @@ RunResult RunWithFailedWrite(const std::vector<std::string>&, const std::vector<
   return RunResult{};
 }
 
+// The loops' clean rerun: never reached, since they skip before it.
+RunResult RunProgram(const std::vector<std::string>&, const std::vector<std::string>&, const std::string&) {
+  return RunResult{};
+}
+
 RunResult RunWithFailedCall(const std::vector<std::string>&, const std::vector<std::string>&,
                             const std::string&, const std::vector<std::string>&, const std::string&, int) {
   return RunResult{};
