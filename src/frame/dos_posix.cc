@@ -141,20 +141,28 @@ void NoteError(const char* dos_path, const std::string& host, int error) {
   NoteError(dos_path, host, error, FailureKindOf(error));
 }
 
-// The host path that Resolve has just found for the DOS path it confines, so
-// that the confinement (ConfinePath, then HostLeadsInside) does not look the
-// same path up a second time. Set only for the span of that one check.
+// HostPath, also giving the mode that lstat found for the whole path when it
+// exists as written (0 when it was not looked at so).
+bool FindHostPath(const char* dos_path, std::string* host_path, mode_t* exact_mode);
+
+// The host path that Resolve has just found for the DOS path it confines, and
+// its lstat mode, so that the confinement (ConfinePath, then HostLeadsInside)
+// does not look the same path up a second time. Set only for the span of
+// that one check.
 const char* resolved_dos = nullptr;
 const std::string* resolved_host = nullptr;
+mode_t resolved_mode = 0;
 
 struct HandOver {
-  HandOver(const char* dos_path, const std::string* host) {
+  HandOver(const char* dos_path, const std::string* host, mode_t mode) {
     resolved_dos = dos_path;
     resolved_host = host;
+    resolved_mode = mode;
   }
   ~HandOver() {
     resolved_dos = nullptr;
     resolved_host = nullptr;
+    resolved_mode = 0;
   }
   HandOver(const HandOver&) = delete;
   HandOver& operator=(const HandOver&) = delete;
@@ -163,9 +171,10 @@ struct HandOver {
 // HostPath for the calls that name a file, with the confinement of
 // g_confine_paths: a refusal is recorded.
 bool Resolve(const char* dos_path, std::string* host) {
-  if (HostPath(dos_path, host)) {
+  mode_t mode = 0;
+  if (FindHostPath(dos_path, host, &mode)) {
     if (!g_confine_paths) return true;
-    HandOver hand_over(dos_path, host);
+    HandOver hand_over(dos_path, host, mode);
     return ConfinePath(dos_path) == 0;
   }
   int error = errno;
@@ -370,11 +379,12 @@ bool BelowRoot(const std::string& host, const std::string& root, std::string* re
 }
 
 // The common case of a path on a mapped drive, with one lstat per component
-// below the root: when no component there is a link, the path leads where
-// its names say, under the root's real path (a missing component ends the
-// walk: the rest is created as written). Returns false, having decided
-// nothing, when a component is a link or cannot be looked at.
-bool PlainBelowRoot(const char* dos_path, const std::string& host, std::string* where) {
+// below the root (the last one's mode may be known already, else 0): when no
+// component there is a link, the path leads where its names say, under the
+// root's real path (a missing component ends the walk: the rest is created
+// as written). Returns false, having decided nothing, when a component is a
+// link or cannot be looked at.
+bool PlainBelowRoot(const char* dos_path, const std::string& host, mode_t last_mode, std::string* where) {
   char letter = dos_path[0] >= 'a' && dos_path[0] <= 'z' ? static_cast<char>(dos_path[0] - 'a' + 'A') : dos_path[0];
   if (letter < 'A' || letter > 'Z' || dos_path[1] != ':') return false;
   std::string root = DriveRoot(letter);
@@ -387,7 +397,9 @@ bool PlainBelowRoot(const char* dos_path, const std::string& host, std::string* 
     end = rest.find('/', end + 1);
     if (end == std::string::npos) end = rest.size();
     struct stat st;
-    if (lstat(host.substr(0, base + end).c_str(), &st) != 0) {
+    if (end == rest.size() && last_mode != 0) {
+      st.st_mode = last_mode;
+    } else if (lstat(host.substr(0, base + end).c_str(), &st) != 0) {
       if (errno != ENOENT) return false;
       break;
     }
@@ -403,9 +415,14 @@ bool PlainBelowRoot(const char* dos_path, const std::string& host, std::string* 
 int HostLeadsInside(const char* dos_path, std::string* where) {
   where->clear();
   std::string host;
-  if (resolved_dos == dos_path) host = *resolved_host;
-  else if (!HostPath(dos_path, &host)) return kCannotTell;
-  if (PlainBelowRoot(dos_path, host, where)) return kLeadsInside;
+  mode_t last_mode = 0;
+  if (resolved_dos == dos_path) {
+    host = *resolved_host;
+    last_mode = resolved_mode;
+  } else if (!FindHostPath(dos_path, &host, &last_mode)) {
+    return kCannotTell;
+  }
+  if (PlainBelowRoot(dos_path, host, last_mode, where)) return kLeadsInside;
   // The deepest part of the path that exists, with its links followed; the
   // missing rest is created as written and holds no link. "." and "/" exist.
   std::string head = host;
@@ -461,6 +478,14 @@ std::string HostEnvironment(const char* name) {
 bool HostRealDrive(char) { return false; }
 
 bool HostPath(const char* dos_path, std::string* host_path) {
+  mode_t exact_mode;
+  return FindHostPath(dos_path, host_path, &exact_mode);
+}
+
+namespace {
+
+bool FindHostPath(const char* dos_path, std::string* host_path, mode_t* exact_mode) {
+  *exact_mode = 0;
   unmapped_drive = 0;
   std::string resolved = DosResolvedPath(dos_path);
   const char* p = resolved.c_str();
@@ -491,6 +516,7 @@ bool HostPath(const char* dos_path, std::string* host_path) {
   struct stat st;
   if (exact != base && lstat(exact.c_str(), &st) == 0) {
     *host_path = std::move(exact);
+    *exact_mode = st.st_mode;
     return true;
   }
   while (*p != '\0') {
@@ -507,8 +533,6 @@ bool HostPath(const char* dos_path, std::string* host_path) {
   *host_path = std::move(base);
   return true;
 }
-
-namespace {
 
 // Answers of one try of an open.
 constexpr int kOpened = 0;
