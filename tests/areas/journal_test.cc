@@ -205,6 +205,19 @@ class RecoveryTest : public ::testing::Test {
   std::vector<std::string> Errors() const { return LogEvents(c_ + "/ERROR.LOG"); }
   std::vector<std::string> Usage() const { return LogEvents(c_ + "/USAGE.LOG"); }
 
+  // The recovery refuses journal j with message 44 naming `shown`, and no file changes.
+  void ExpectRefusedUntouched(const areas::Journal& j, const char* shown) {
+    ASSERT_EQ(areas::WriteJournal(j), 0);
+    const auto before = karvelo_test::TreeSnapshot(root_.path);
+    EXPECT_EQ(areas::FinishPendingMove(), -1);
+    EXPECT_EQ(Errors(), std::vector<std::string>{std::string(shown) +
+                                                 " is not as journal C:\\T\\TEMP1.$$$.JNL records it: complete"
+                                                 " that move by hand, then delete the journal"});
+    auto after = karvelo_test::TreeSnapshot(root_.path);
+    after.erase("/c/ERROR.LOG");
+    EXPECT_EQ(after, before) << "a file changed";
+  }
+
   karvelo_test::TempDir root_;
   std::string c_, d_;
 };
@@ -332,16 +345,7 @@ TEST_F(RecoveryTest, AJournalThatNamesOtherFilesThanItsMovesIsRefused) {
       karvelo_test::MakeDirs(host.substr(0, host.rfind('/')));
       WriteFile(host, "planted\r\n");
     }
-    ASSERT_EQ(areas::WriteJournal(j), 0);
-    const auto before = karvelo_test::TreeSnapshot(root_.path);
-
-    EXPECT_EQ(areas::FinishPendingMove(), -1);
-    EXPECT_EQ(Errors(), std::vector<std::string>{std::string(c.shown) +
-                                                 " is not as journal C:\\T\\TEMP1.$$$.JNL records it: complete"
-                                                 " that move by hand, then delete the journal"});
-    auto after = karvelo_test::TreeSnapshot(root_.path);
-    after.erase("/c/ERROR.LOG");
-    EXPECT_EQ(after, before) << "a file changed";
+    ExpectRefusedUntouched(j, c.shown);
     char shown[areas::kHelperPath];
     EXPECT_EQ(areas::LookAtPendingMove(j, shown), -1);
     EXPECT_STREQ(shown, c.shown);
@@ -388,16 +392,7 @@ TEST_F(RecoveryTest, AFileThatIsNotAsRecordedStopsTheRecoveryUntouched) {
     if (*c.copy != '\0') WriteFile(Host(j.file_copy), c.copy);
     if (*c.at_target != '\0') WriteFile(Host(j.target_file), c.at_target);
     if (c.at_source) WriteFile(Host(j.source_file), kFile);
-    ASSERT_EQ(areas::WriteJournal(j), 0);
-    const auto before = karvelo_test::TreeSnapshot(root_.path);
-
-    EXPECT_EQ(areas::FinishPendingMove(), -1);
-    EXPECT_EQ(Errors(), std::vector<std::string>{std::string(c.shown) +
-                                                 " is not as journal C:\\T\\TEMP1.$$$.JNL records it: complete"
-                                                 " that move by hand, then delete the journal"});
-    auto after = karvelo_test::TreeSnapshot(root_.path);
-    after.erase("/c/ERROR.LOG");
-    EXPECT_EQ(after, before) << "a file changed";
+    ExpectRefusedUntouched(j, c.shown);
   }
 }
 
