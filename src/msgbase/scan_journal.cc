@@ -94,7 +94,7 @@ std::string Format() {
   } else if (s.kind == kStepRetire) {
     Line(text, "Step=retire %ld %ld\r\n", s.offset, static_cast<long>(s.number));
   } else {
-    Line(text, "Step=none\r\n");
+    text += "Step=none\r\n";
   }
   Line(text, "Sum=%016" PRIX64 "\r\n", JournalSum(text.data(), text.size()));
   text += "End\r\n";
