@@ -488,6 +488,10 @@ TEST(BridgeAnswers, RunKilledWithTheServiceIsAnsweredAsInterrupted) {
   // the keeper creates the output files.
   pid_t keeper = FirstChild(board.service);
   ASSERT_GT(keeper, 0);
+  // Karvelo itself must have started (the keeper makes its output files
+  // first); a slow machine or an emulator may not be there yet.
+  for (int i = 0; i < 500 && FirstChild(keeper) <= 0; ++i) Sleep(10);
+  ASSERT_GT(FirstChild(keeper), 0) << "karvelo did not start";
   kill(-keeper, SIGKILL);
   board.Stop(SIGKILL);
   lock.Release();
