@@ -488,10 +488,11 @@ TEST(BridgeAnswers, RunKilledWithTheServiceIsAnsweredAsInterrupted) {
   // the keeper creates the output files.
   pid_t keeper = FirstChild(board.service);
   ASSERT_GT(keeper, 0);
-  // Karvelo itself must have started (the keeper makes its output files
-  // first); a slow machine or an emulator may not be there yet.
-  for (int i = 0; i < 500 && FirstChild(keeper) <= 0; ++i) Sleep(10);
-  ASSERT_GT(FirstChild(keeper), 0) << "karvelo did not start";
+  // The run must have begun (the keeper makes karvelo's output files before
+  // it starts it); a slow machine or an emulator may not be there yet.
+  const std::string out = board.spool + "/KILLED01.OUT";
+  for (int i = 0; i < 500 && !karvelo_test::FileExists(out); ++i) Sleep(10);
+  ASSERT_TRUE(karvelo_test::FileExists(out)) << "the run did not begin";
   kill(-keeper, SIGKILL);
   board.Stop(SIGKILL);
   lock.Release();
