@@ -43,9 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       frame::g_shared[frame::kSharedBuffer - 1] = '\0';
       std::int16_t result = areas::ReadAreaRecord(a, field);
       bool exists = a >= 1 && a < count;
-      if (field == areas::kDirectory && (result == 0) != exists) fuzz::Fail("area existence");
+      if (field == areas::kDirectory && result != -1 && (result == 0) != exists) fuzz::Fail("area existence");
       if (result == 0) {
         CheckField();
+      } else if (result == -1 && field != areas::kDescription) {
+        // A path field that leaves the mapped drives (no drive letter, for
+        // one) is refused as a system error, as the area list lies on C:.
       } else if (result != 11 || field != areas::kDirectory) {
         fuzz::Fail("ReadAreaRecord result");
       }
