@@ -101,9 +101,8 @@ fi
 # 3. KARVELO.COM, the same DOS program whatever the host.
 com="$tmp/deb/usr/share/karvelo/dos/KARVELO.COM"
 [ -f "$com" ] || fail "the package lacks /usr/share/karvelo/dos/KARVELO.COM"
-if [ -f "$native/dos/KARVELO.COM" ]; then
-  cmp -s "$com" "$native/dos/KARVELO.COM" || fail "KARVELO.COM differs from the native build's"
-fi
+[ -f "$native/dos/KARVELO.COM" ] || fail "$native/dos/KARVELO.COM is missing: the native build needs nasm"
+cmp -s "$com" "$native/dos/KARVELO.COM" || fail "KARVELO.COM differs from the native build's"
 
 # 4. The packaged programs under the emulator: the errorlevel list as the
 # native karvelo prints it, the banner and usage after the self-check of a

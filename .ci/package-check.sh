@@ -233,7 +233,7 @@ for place in one "two/at/another/depth"; do
   repro+=("$src-build")
 done
 for f in karvelo karvelo-view karvelo-check karvelo-bridge; do
-  [ -f "${repro[0]}/$f" ] || continue
+  [ -f "${repro[0]}/$f" ] || fail "the copy in ${repro[0]} did not build $f"
   cmp -s "${repro[0]}/$f" "${repro[1]}/$f" || fail "two builds of $f differ"
 done
 deb1=$(make_package "${repro[0]}")

@@ -33,8 +33,7 @@ trap 'rm -rf "$top"' EXIT
 (cd "$top" && cmake -E tar xf "$OLDPWD/$zip_file")
 
 # Every executable the build made, and only those, once each.
-programs=(karvelo.exe karvelo-view.exe karvelo-check.exe)
-[ -f "$build/karvelo-bridge.exe" ] && programs+=(karvelo-bridge.exe)
+programs=(karvelo.exe karvelo-view.exe karvelo-check.exe karvelo-bridge.exe)
 listed="$(cd "$top" && find . -iname '*.exe' | sed 's|^\./||' | sort)"
 expected="$(printf '%s\n' "${programs[@]}" | sort)"
 [ "$listed" = "$expected" ] ||

@@ -38,39 +38,28 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz
               ${CMAKE_CURRENT_SOURCE_DIR}/doc/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The checking program is defined after this file is read (when it is built
-# at all): install it once the whole directory is processed.
-function(karvelo_install_late_programs)
-  if(TARGET karvelo-check)
-    install(TARGETS karvelo-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  elseif(TARGET karvelo_check)
-    install(TARGETS karvelo_check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endfunction()
-cmake_language(DEFER CALL karvelo_install_late_programs)
-
-# Examples for the sysop; OPTIONAL so that the build works before they exist.
+# Examples for the sysop.
 set(KARVELO_EXAMPLES_DIR ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES
     ${CMAKE_CURRENT_SOURCE_DIR}/examples/karvelo-en.cfg
     ${CMAKE_CURRENT_SOURCE_DIR}/examples/karvelo-fr.cfg
-  DESTINATION ${KARVELO_EXAMPLES_DIR} OPTIONAL)
+  DESTINATION ${KARVELO_EXAMPLES_DIR})
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/templates/
-  DESTINATION ${KARVELO_EXAMPLES_DIR}/templates OPTIONAL)
+  DESTINATION ${KARVELO_EXAMPLES_DIR}/templates)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/systemd/
-  DESTINATION ${KARVELO_EXAMPLES_DIR}/systemd OPTIONAL)
+  DESTINATION ${KARVELO_EXAMPLES_DIR}/systemd)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/cron/
-  DESTINATION ${KARVELO_EXAMPLES_DIR}/cron OPTIONAL)
+  DESTINATION ${KARVELO_EXAMPLES_DIR}/cron)
 # The demo board (drive C: of the README's walk and checklist), to copy and
 # try the programs on.
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/board/
-  DESTINATION ${KARVELO_EXAMPLES_DIR}/board OPTIONAL)
+  DESTINATION ${KARVELO_EXAMPLES_DIR}/board)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME karvelo)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/doc/unattended.md
               ${CMAKE_CURRENT_SOURCE_DIR}/doc/journal.md ${CMAKE_CURRENT_SOURCE_DIR}/doc/bridge.md
               ${CMAKE_CURRENT_SOURCE_DIR}/doc/security.md
-  DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package. KARVELO_MAINTAINER names who answers for it.
 set(KARVELO_MAINTAINER "KARVELO developers <maintainers@karvelo.org>" CACHE STRING

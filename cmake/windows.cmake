@@ -54,17 +54,6 @@ install(FILES
   DESTINATION examples)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/templates/ DESTINATION examples/templates)
 
-# The programs without an install rule of their own on Windows (karvelo and
-# karvelo-view have theirs): they exist only once the whole directory is read.
-function(karvelo_windows_programs)
-  foreach(program IN ITEMS karvelo_check karvelo_bridge)
-    if(TARGET ${program})
-      install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    endif()
-  endforeach()
-endfunction()
-cmake_language(DEFER CALL karvelo_windows_programs)
-
 # karvelo-1.02-windows-x86_64.zip, karvelo-1.02-windows-i686.zip. The
 # executables are stripped: the self-check sums only what stripping keeps.
 set(CPACK_GENERATOR ZIP)
