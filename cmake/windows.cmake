@@ -7,7 +7,7 @@
 # need no DLL beyond Windows' own.
 
 # The end-to-end suite runs on the build machine against these executables
-# (KARVELO_TEST_RUNNER, see tests/support/fixture.h); the fault and terminal
+# (KARVELO_TEST_RUNNER, see tests/support/run.h); the fault and terminal
 # helpers need POSIX tools.
 set(KARVELO_TARGET_TEST_EXCLUDE "/tests/e2e/|/support/(faults|terminal)\\.cc$")
 

@@ -14,8 +14,11 @@
 #include "areas/checksum.h"
 #include "frame/catalogue.h"
 #include "frame/config.h"
-#include "support/fixture.h"
+#include "support/board.h"
+#include "support/files.h"
+#include "support/host.h"
 #include "support/in_process.h"
+#include "support/output.h"
 
 namespace {
 

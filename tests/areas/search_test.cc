@@ -13,8 +13,10 @@
 #include "frame/catalogue.h"
 #include "frame/config.h"
 #include "frame/text.h"
-#include "support/fixture.h"
+#include "support/board.h"
+#include "support/files.h"
 #include "support/in_process.h"
+#include "support/output.h"
 
 namespace {
 

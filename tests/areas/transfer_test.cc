@@ -15,7 +15,9 @@
 #include "frame/config.h"
 #include "frame/dos.h"
 #include "frame/text.h"
-#include "support/fixture.h"
+#include "support/files.h"
+#include "support/host.h"
+#include "support/output.h"
 
 namespace {
 

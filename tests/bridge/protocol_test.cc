@@ -13,7 +13,7 @@
 
 #include "bridge/protocol.h"
 #include "bridge/request.h"
-#include "support/fixture.h"
+#include "support/files.h"
 
 namespace {
 

@@ -7,16 +7,12 @@
 #include <vector>
 
 #include "bridge/request.h"
+#include "support/spool_request.h"
 
 namespace {
 
 using bridge::Request;
-
-std::string RequestText(const std::string& dir, const std::vector<std::string>& args) {
-  std::string text = "KVR1\r\n" + dir + "\r\n" + std::to_string(args.size()) + "\r\n";
-  for (const std::string& a : args) text += a + "\r\n";
-  return text + "END\r\n";
-}
+using karvelo_test::RequestText;
 
 TEST(RequestParse, ReadsWhatTheDosSideWrites) {
   Request r;

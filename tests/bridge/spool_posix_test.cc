@@ -29,13 +29,20 @@
 #include "bridge/service.h"
 #include "bridge/texts.h"
 #include "frame/console.h"
+#include "support/board.h"
+#include "support/dos_machine.h"
 #include "support/faults.h"
-#include "support/fixture.h"
+#include "support/files.h"
+#include "support/host.h"
+#include "support/output.h"
+#include "support/run.h"
+#include "support/spool_request.h"
 
 namespace {
 
 using karvelo_test::FileExists;
 using karvelo_test::ReadFile;
+using karvelo_test::RequestText;
 using karvelo_test::RunResult;
 using karvelo_test::TempDir;
 using karvelo_test::WriteFile;
@@ -43,13 +50,6 @@ using karvelo_test::WriteFile;
 constexpr double kAnswerWait = 30;  // seconds a caller waits in these tests
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// A request file as KARVELO.COM writes it.
-std::string RequestText(const std::string& dir, const std::vector<std::string>& args) {
-  std::string text = "KVR1\r\n" + dir + "\r\n" + std::to_string(args.size()) + "\r\n";
-  for (const std::string& a : args) text += a + "\r\n";
-  return text + "END\r\n";
-}
 
 struct Answer {
   bool got = false;

@@ -16,8 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/board.h"
 #include "support/faults.h"
-#include "support/fixture.h"
+#include "support/files.h"
+#include "support/output.h"
+#include "support/run.h"
 
 namespace {
 

@@ -15,9 +15,11 @@
 
 #include "areas/checksum.h"
 #include "areas/journal.h"
-#include "support/fixture.h"
+#include "support/board.h"
+#include "support/files.h"
 #include "support/in_process.h"
 #include "support/msgbase_fixture.h"
+#include "support/run.h"
 #include "support/terminal.h"
 
 namespace {

@@ -20,8 +20,12 @@
 #include <vector>
 
 #include "msgbase/post.h"
-#include "support/fixture.h"
+#include "support/board.h"
+#include "support/files.h"
+#include "support/host.h"
 #include "support/msgbase_fixture.h"
+#include "support/output.h"
+#include "support/run.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/fixture.h"
+#include "support/board.h"
+#include "support/files.h"
+#include "support/run.h"
 
 namespace {
 

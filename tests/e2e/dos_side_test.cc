@@ -21,7 +21,13 @@
 #include <gtest/gtest.h>
 
 #include "frame/dos.h"
-#include "support/fixture.h"
+#include "support/board.h"
+#include "support/dos_machine.h"
+#include "support/files.h"
+#include "support/host.h"
+#include "support/locks.h"
+#include "support/output.h"
+#include "support/run.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "support/fixture.h"
+#include "support/board.h"
+#include "support/files.h"
+#include "support/run.h"
 
 namespace {
 
 using karvelo_test::Board;
 using karvelo_test::RunProgram;
 using karvelo_test::RunResult;
-
-std::string ViewExe() { return karvelo_test::ProgramUnderTest(KARVELO_VIEW_EXE); }
 
 struct FlagCase {
   const char* program;   // "karvelo", "karvelo-check", "karvelo-view" or "karvelo-bridge"
@@ -29,8 +29,8 @@ struct FlagCase {
 std::string Exe(const std::string& program) {
   if (program == "karvelo") return karvelo_test::KarveloExe();
   if (program == "karvelo-check") return karvelo_test::KarveloCheckExe();
-  if (program == "karvelo-bridge") return karvelo_test::ProgramUnderTest(KARVELO_BRIDGE_EXE);
-  return ViewExe();
+  if (program == "karvelo-bridge") return karvelo_test::KarveloBridgeExe();
+  return karvelo_test::KarveloViewExe();
 }
 
 // Help texts: their first line, the drive variable and the manual page.

@@ -9,8 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "support/fixture.h"
+#include "support/board.h"
+#include "support/host.h"
+#include "support/locks.h"
 #include "support/msgbase_fixture.h"
+#include "support/output.h"
+#include "support/run.h"
 
 namespace {
 

@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "frame/catalogue.h"
-#include "support/fixture.h"
+#include "support/board.h"
+#include "support/files.h"
 #include "support/msgbase_fixture.h"
+#include "support/output.h"
+#include "support/run.h"
 
 namespace {
 

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "support/fixture.h"
+#include "support/board.h"
+#include "support/files.h"
 #include "support/msgbase_fixture.h"
+#include "support/output.h"
+#include "support/run.h"
 
 namespace {
 

@@ -15,9 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "support/board.h"
 #include "support/faults.h"
-#include "support/fixture.h"
+#include "support/files.h"
+#include "support/host.h"
 #include "support/msgbase_fixture.h"
+#include "support/output.h"
+#include "support/run.h"
 
 namespace {
 

@@ -18,7 +18,11 @@
 #include "frame/selfcheck.h"
 #include "entry/startup.h"
 #include "frame/console.h"
-#include "support/fixture.h"
+#include "support/board.h"
+#include "support/files.h"
+#include "support/host.h"
+#include "support/output.h"
+#include "support/run.h"
 
 namespace {
 

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/fixture.h"
+#include "support/board.h"
+#include "support/files.h"
+#include "support/output.h"
+#include "support/run.h"
 #include "support/terminal.h"
 
 namespace karvelo_test {

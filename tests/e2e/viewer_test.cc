@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "msgbase/mbf.h"
-#include "support/fixture.h"
+#include "support/files.h"
 #include "support/msgbase_fixture.h"
+#include "support/run.h"
 #include "support/terminal.h"
 
 namespace karvelo_test {
 namespace {
-
-std::string ViewExe() { return karvelo_test::ProgramUnderTest(KARVELO_VIEW_EXE); }
 
 std::string Pad(const std::string& text, std::size_t width) {
   std::string s = text;
@@ -57,7 +56,7 @@ struct ViewBoard {
     WriteFile(index, b.index);
   }
   RunResult View(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv = {ViewExe()};
+    std::vector<std::string> argv = {KarveloViewExe()};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProgram(argv, {"KARVELO_DRIVE_C=" + dir.path}, dir.path);
   }
@@ -283,7 +282,7 @@ TEST(Viewer, NeverChangesTheBaseOrItsIndex) {
 TEST(Viewer, UtfEightTerminalSeesTheAccentsAPipeTheBytes) {
   if (auto why = karvelo_test::NativeOnly("a pseudo-terminal for its console"); !why.empty()) GTEST_SKIP() << why;
   ViewBoard board(ThreeMessages());
-  RunResult tty = RunInTerminal({ViewExe(), board.base, "2"}, {"LC_ALL=C.UTF-8"}, board.dir.path);
+  RunResult tty = RunInTerminal({KarveloViewExe(), board.base, "2"}, {"LC_ALL=C.UTF-8"}, board.dir.path);
   EXPECT_EQ(tty.status, 0);
   EXPECT_NE(tty.out.find("Subject: r\xC3\xA9ponse\n"), std::string::npos) << tty.out;
   RunResult pipe = board.View({board.base, "2"});

@@ -18,9 +18,12 @@
 #include "msgbase/formats.h"
 #include "entry/mail_scan.h"
 #include "msgbase/scan.h"
-#include "support/fixture.h"
+#include "support/files.h"
+#include "support/host.h"
 #include "support/in_process.h"
 #include "support/msgbase_fixture.h"
+#include "support/output.h"
+#include "support/run.h"
 
 namespace {
 

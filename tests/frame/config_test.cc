@@ -11,7 +11,7 @@
 #include "frame/catalogue.h"
 #include "frame/config.h"
 #include "frame/text.h"
-#include "support/fixture.h"
+#include "support/files.h"
 
 namespace {
 

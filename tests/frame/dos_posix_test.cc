@@ -23,7 +23,10 @@
 #include "frame/config.h"
 #include "frame/hint.h"
 #include "frame/text.h"
-#include "support/fixture.h"
+#include "support/files.h"
+#include "support/host.h"
+#include "support/locks.h"
+#include "support/run.h"
 
 namespace {
 
@@ -333,51 +336,26 @@ TEST_F(DosHeldOpenTest, ShareHeldTellsWhichOpensWouldWait) {
 
 // ---------------------------------------------------------------- region locks
 
-TEST(DosLockTest, ConflictingLockIsRetriedUntilReleased) {
+// A whole-file lock of this process against the holder's, as the case gives them.
+void ExpectWholeLock(const karvelo_test::WholeLockCase& k) {
   TempDir dir;
   std::string path = dir.path + "/l.lst";
-  WriteFile(path, "0123456789");
-  LockHolder child(path, frame::kReadWrite, 1500);
+  WriteFile(path, k.bytes);
+  LockHolder child(path, k.holder_mode, k.hold_ms);
   ASSERT_GT(child.pid, 0);
-  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, frame::kRead);
-  EXPECT_EQ(lock.result, 0);
-  EXPECT_GE(lock.seconds, 1.0);
-  EXPECT_LT(lock.seconds, 5.0);
+  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, k.lock_mode, k.wait);
+  EXPECT_EQ(lock.result, k.result);
+  EXPECT_GE(lock.seconds, k.min_seconds);
+  EXPECT_LT(lock.seconds, k.max_seconds);
 }
 
-TEST(DosLockTest, ReadLocksOfReadingHandlesDoNotConflict) {
-  TempDir dir;
-  std::string path = dir.path + "/l.lst";
-  WriteFile(path, "0123456789");
-  LockHolder child(path, frame::kRead, -1);
-  ASSERT_GT(child.pid, 0);
-  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, frame::kRead);
-  EXPECT_EQ(lock.result, 0);
-  EXPECT_LT(lock.seconds, 0.5);
-}
+TEST(DosLockTest, ConflictingLockIsRetriedUntilReleased) { ExpectWholeLock(karvelo_test::kLockRetriedUntilReleased); }
 
-TEST(DosLockTest, LockNeverReleasedIsGivenUpAfterTenRetries) {
-  TempDir dir;
-  std::string path = dir.path + "/l.lst";
-  WriteFile(path, "0123456789");
-  LockHolder child(path, frame::kReadWrite, -1);
-  ASSERT_GT(child.pid, 0);
-  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, frame::kReadWrite);
-  EXPECT_EQ(lock.result, -1);
-  EXPECT_GE(lock.seconds, 9.5);
-  EXPECT_LT(lock.seconds, 13.0);
-}
+TEST(DosLockTest, ReadLocksOfReadingHandlesDoNotConflict) { ExpectWholeLock(karvelo_test::kReadLocksShared); }
 
-TEST(DosLockTest, WaitingLockWaitsForTheHolder) {
-  TempDir dir;
-  std::string path = dir.path + "/l.lst";
-  WriteFile(path, "");
-  LockHolder child(path, frame::kWrite, 700);
-  ASSERT_GT(child.pid, 0);
-  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, frame::kReadWrite, true);
-  EXPECT_EQ(lock.result, 0);
-  EXPECT_GE(lock.seconds, 0.5);
-}
+TEST(DosLockTest, LockNeverReleasedIsGivenUpAfterTenRetries) { ExpectWholeLock(karvelo_test::kLockNeverReleased); }
+
+TEST(DosLockTest, WaitingLockWaitsForTheHolder) { ExpectWholeLock(karvelo_test::kWaitingLockWaits); }
 
 // ---------------------------------------------------------------- rename
 

@@ -16,7 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/hint.h"
-#include "support/fixture.h"
+#include "support/files.h"
+#include "support/host.h"
 
 namespace {
 

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fixture.h"
+#include "support/files.h"
+#include "support/host.h"
+#include "support/locks.h"
 #include "support/msgbase_fixture.h"
 
 namespace {
@@ -223,38 +225,29 @@ TEST_F(WindowsTwoProcessTest, OpenWaitsForTheHolderOfAnExclusiveOpen) {
   EXPECT_LT(karvelo_test::SecondsSince(start), 5.0);
 }
 
-TEST_F(WindowsTwoProcessTest, ConflictingLockIsRetriedUntilReleased) {
-  Holder holder("lock", frame::kReadWrite, 1500, path);
+// A whole-file lock of this process against the holder's, as the case gives them.
+void ExpectWholeLock(const std::string& path, const karvelo_test::WholeLockCase& k) {
+  WriteFile(path, k.bytes);
+  Holder holder("lock", k.holder_mode, k.hold_ms, path);
   ASSERT_TRUE(holder.ready);
-  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, frame::kRead);
-  EXPECT_EQ(lock.result, 0);
-  EXPECT_GE(lock.seconds, 0.5);
-  EXPECT_LT(lock.seconds, 5.0);
+  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, k.lock_mode, k.wait);
+  EXPECT_EQ(lock.result, k.result);
+  EXPECT_GE(lock.seconds, k.min_seconds);
+  EXPECT_LT(lock.seconds, k.max_seconds);
+}
+
+TEST_F(WindowsTwoProcessTest, ConflictingLockIsRetriedUntilReleased) {
+  ExpectWholeLock(path, karvelo_test::kLockRetriedUntilReleased);
 }
 
 TEST_F(WindowsTwoProcessTest, ReadLocksOfReadingHandlesDoNotConflict) {
-  Holder holder("lock", frame::kRead, -1, path);
-  ASSERT_TRUE(holder.ready);
-  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, frame::kRead);
-  EXPECT_EQ(lock.result, 0);
-  EXPECT_LT(lock.seconds, 0.5);
+  ExpectWholeLock(path, karvelo_test::kReadLocksShared);
 }
 
 TEST_F(WindowsTwoProcessTest, LockNeverReleasedIsGivenUpAfterTenRetries) {
-  Holder holder("lock", frame::kReadWrite, -1, path);
-  ASSERT_TRUE(holder.ready);
-  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, frame::kReadWrite);
-  EXPECT_EQ(lock.result, -1);
-  EXPECT_GE(lock.seconds, 9.5);
-  EXPECT_LT(lock.seconds, 13.0);
+  ExpectWholeLock(path, karvelo_test::kLockNeverReleased);
 }
 
-TEST_F(WindowsTwoProcessTest, WaitingLockWaitsForTheHolder) {
-  Holder holder("lock", frame::kWrite, 700, path);
-  ASSERT_TRUE(holder.ready);
-  karvelo_test::TimedLock lock = karvelo_test::LockWhole(path, frame::kReadWrite, true);
-  EXPECT_EQ(lock.result, 0);
-  EXPECT_GE(lock.seconds, 0.3);
-}
+TEST_F(WindowsTwoProcessTest, WaitingLockWaitsForTheHolder) { ExpectWholeLock(path, karvelo_test::kWaitingLockWaits); }
 
 }  // namespace

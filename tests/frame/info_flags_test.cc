@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/info_flags.h"
-#include "support/fixture.h"
+#include "support/host.h"
 
 namespace {
 

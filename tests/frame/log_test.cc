@@ -19,7 +19,9 @@
 #include "frame/hint.h"
 #include "frame/log.h"
 #include "frame/text.h"
-#include "support/fixture.h"
+#include "support/files.h"
+#include "support/host.h"
+#include "support/output.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "frame/selfcheck.h"
-#include "support/fixture.h"
+#include "support/files.h"
 
 namespace {
 

@@ -17,8 +17,10 @@
 #include "msgbase/formats.h"
 #include "msgbase/mbf.h"
 #include "msgbase/post.h"
-#include "support/fixture.h"
+#include "support/files.h"
+#include "support/host.h"
 #include "support/msgbase_fixture.h"
+#include "support/run.h"
 
 namespace {
 

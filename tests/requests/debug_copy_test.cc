@@ -13,7 +13,7 @@
 #include "frame/text.h"
 #include "requests/debug_copy.h"
 #include "requests/process.h"
-#include "support/fixture.h"
+#include "support/files.h"
 
 namespace {
 

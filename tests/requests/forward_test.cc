@@ -12,7 +12,7 @@
 #include "frame/text.h"
 #include "msgbase/formats.h"
 #include "requests/forward.h"
-#include "support/fixture.h"
+#include "support/files.h"
 #include "support/in_process.h"
 #include "support/msgbase_fixture.h"
 

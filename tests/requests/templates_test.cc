@@ -14,9 +14,12 @@
 #include "msgbase/formats.h"
 #include "requests/process.h"
 #include "requests/templates.h"
-#include "support/fixture.h"
+#include "support/board.h"
+#include "support/files.h"
+#include "support/host.h"
 #include "support/in_process.h"
 #include "support/msgbase_fixture.h"
+#include "support/output.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "frame/config.h"
 #include "frame/text.h"
 #include "requests/user_base.h"
-#include "support/fixture.h"
+#include "support/files.h"
 #include "support/msgbase_fixture.h"
 
 namespace {

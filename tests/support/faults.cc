@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace karvelo_test {
 
 // "?" lets strace ignore a name that the architecture does not have (a

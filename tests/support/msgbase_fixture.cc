@@ -149,7 +149,8 @@ std::int32_t BaseCount(const std::string& base) { return MbfAt(base, 8); }
 #include "frame/config.h"
 #include "frame/dos.h"
 #include "frame/text.h"
-#include "support/fixture.h"
+#include "support/files.h"
+#include "support/host.h"
 
 namespace karvelo_test {
 

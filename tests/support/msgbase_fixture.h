@@ -63,7 +63,7 @@ std::int32_t BaseCount(const std::string& base);
 
 }  // namespace karvelo_test
 
-#include "support/fixture.h"
+#include "support/run.h"
 
 namespace karvelo_test {
 

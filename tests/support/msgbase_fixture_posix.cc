@@ -3,8 +3,9 @@
 // the driver's writes into the base files.
 #include <unistd.h>
 
-#include "support/fixture.h"
+#include "support/files.h"
 #include "support/msgbase_fixture.h"
+#include "support/run.h"
 
 namespace karvelo_test {
 

@@ -2,8 +2,8 @@
 // is no tracer, so HaveStrace() is false and the loops skip before they run.
 #include <windows.h>
 
-#include "support/fixture.h"
 #include "support/msgbase_fixture.h"
+#include "support/run.h"
 
 namespace karvelo_test {
 

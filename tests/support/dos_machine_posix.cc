@@ -1,18 +1,15 @@
 // DOS machines under DOSBox for the end-to-end tests of the DOS side: the
 // drives, the batch file that records each call's output, standard error
 // (through ERRTO.COM, as COMMAND.COM redirects only standard output) and
-// errorlevel, the headless run of dosbox, and background programs.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
+// errorlevel, and the headless run of dosbox.
+#include "support/dos_machine.h"
+
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
-#include "support/fixture.h"
+#include "support/files.h"
+#include "support/run.h"
 
 namespace karvelo_test {
 
@@ -38,25 +35,6 @@ std::string OnPath(const char* name) {
 
 }  // namespace
 
-SmallDisk::SmallDisk(const std::string& path_in, const char* size) : path(path_in) {
-  MakeDirs(path);
-  std::string options = std::string("size=") + size + ",mode=0770";
-  mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
-}
-
-SmallDisk::~SmallDisk() {
-  if (mounted) umount2(path.c_str(), MNT_DETACH);
-}
-
-void SmallDisk::Fill() const {
-  int fd = open((path + "/FILL").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  char block[4096] = {};
-  while (write(fd, block, sizeof block) > 0) {}
-  while (write(fd, block, 1) > 0) {}
-  close(fd);
-}
-
 std::string DosboxMissing() {
   // DOSBox here is the build machine's own program, whatever the target:
   // under the emulator these tests would only repeat the native run.
@@ -64,42 +42,6 @@ std::string DosboxMissing() {
   if (OnPath("dosbox").empty()) return "dosbox is not installed (apt-get install dosbox)";
   if (std::string(KARVELO_COM).empty()) return "KARVELO.COM was not built: nasm was not found";
   return "";
-}
-
-std::string BridgeExe() {
-  std::string karvelo = KARVELO_EXE;
-  std::string bridge = karvelo.substr(0, karvelo.rfind('/') + 1) + "karvelo-bridge";
-  return access(bridge.c_str(), X_OK) == 0 ? bridge : "";
-}
-
-pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                   const std::string& cwd, const std::string& log_path) {
-  ExecPlan plan;
-  PrepareExec(argv, RunEnvironment(env), cwd, &plan);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int log = open(log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (log >= 0) {
-      dup2(log, 1);
-      dup2(log, 2);
-      close(log);
-    }
-    ExecChild(plan);
-  }
-  return pid;
-}
-
-int WaitOrKill(pid_t pid, double seconds) {
-  auto start = std::chrono::steady_clock::now();
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (SecondsSince(start) > seconds) {
-      kill(pid, SIGKILL);
-      return WaitStatus(pid);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
 }
 
 DosMachine::DosMachine(const std::string& dir_in, const std::string& drive_c_in)

@@ -1,86 +1,29 @@
-// Shared test fixtures on a POSIX host: temporary directories and the file
-// helpers that walk directories, and the runs of programs (fork and exec,
-// through the runner of a Windows program under test or the emulator of a
-// cross build's).
-#include "support/fixture.h"
+// The runs of programs on a POSIX host: fork and exec, through the runner of
+// a Windows program under test or the emulator of a cross build's, in the
+// background, and as another user.
+#include "support/run.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+
+#include "support/files.h"
+#include "support/host.h"
 
 namespace karvelo_test {
-
-std::string HostSpelling(const std::string& host_path) { return host_path; }
-
-namespace {
-
-void RemoveTree(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode)) {
-    chmod(path.c_str(), 0700);
-    for (const std::string& name : ListDir(path)) RemoveTree(path + "/" + name);
-    rmdir(path.c_str());
-  } else {
-    unlink(path.c_str());
-  }
-}
-
-}  // namespace
-
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/karvelo-test-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-  path = buf.data();
-}
-
-TempDir::~TempDir() { RemoveTree(path); }
-
-bool FileExists(const std::string& host_path) {
-  struct stat st;
-  return stat(host_path.c_str(), &st) == 0;
-}
-
-void MakeDirs(const std::string& host_path) {
-  std::string partial;
-  std::stringstream parts(host_path);
-  std::string part;
-  if (!host_path.empty() && host_path[0] == '/') partial = "";
-  while (std::getline(parts, part, '/')) {
-    if (part.empty()) continue;
-    partial += "/" + part;
-    mkdir(partial.c_str(), 0755);
-  }
-}
-
-std::vector<std::string> ListDir(const std::string& host_path) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(host_path.c_str());
-  if (!dir) return names;
-  while (dirent* e = readdir(dir)) {
-    std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::vector<std::string> RunEnvironment(const std::vector<std::string>& env) {
   std::vector<std::string> full_env = env;
@@ -154,6 +97,10 @@ std::vector<std::string> RunnerEnvironment(std::vector<std::string> env) {
 }
 
 }  // namespace
+
+std::vector<std::string> EmulatorPrefix(const std::string& program) {
+  return ThroughEmulator(program) ? EmulatorWords() : std::vector<std::string>{};
+}
 
 void PrepareExec(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                  const std::string& cwd, ExecPlan* plan) {
@@ -348,87 +295,40 @@ pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::
   return pid;
 }
 
-RunResult Board::Run(const std::vector<std::string>& extra_args) const {
-  WriteConfig();
-  std::vector<std::string> args = {"C:\\KARVELO.CFG"};
-  args.insert(args.end(), extra_args.begin(), extra_args.end());
-  return RunArgs(args);
+std::string BridgeExe() {
+  std::string karvelo = KARVELO_EXE;
+  std::string bridge = karvelo.substr(0, karvelo.rfind('/') + 1) + "karvelo-bridge";
+  return access(bridge.c_str(), X_OK) == 0 ? bridge : "";
 }
 
-RunResult Board::RunArgs(const std::vector<std::string>& args) const {
-  std::vector<std::string> argv = {KarveloExe()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return RunProgram(argv, Env(), work);
-}
-
-std::map<std::string, std::string> TreeSnapshot(const std::string& host_dir) {
-  std::map<std::string, std::string> files;
-  std::vector<std::string> pending = {""};
-  while (!pending.empty()) {
-    std::string rel = pending.back();
-    pending.pop_back();
-    for (const std::string& name : ListDir(host_dir + rel)) {
-      std::string child = rel + "/" + name;
-      struct stat st;
-      if (lstat((host_dir + child).c_str(), &st) != 0) continue;
-      if (S_ISDIR(st.st_mode)) pending.push_back(child);
-      else if (S_ISREG(st.st_mode)) files[child] = ReadFile(host_dir + child);
-    }
-  }
-  return files;
-}
-
-RunResult RunBoardUnder(const Board& board, const std::vector<std::string>& prefix,
-                        const std::vector<std::string>& extra_args) {
-  board.WriteConfig();
-  std::vector<std::string> argv = prefix;
-  // The wrapper is the build machine's program (timeout, strace): karvelo
-  // goes on through the emulator after it.
-  if (!prefix.empty() && ThroughEmulator(KarveloExe())) {
-    std::vector<std::string> emulator = EmulatorWords();
-    argv.insert(argv.end(), emulator.begin(), emulator.end());
-  }
-  argv.push_back(KarveloExe());
-  argv.push_back("C:\\KARVELO.CFG");
-  argv.insert(argv.end(), extra_args.begin(), extra_args.end());
-  return RunProgram(argv, board.Env(), board.work);
-}
-
-std::uint64_t FileIdentity(const std::string& host_path) {
-  struct stat st;
-  return stat(host_path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
-}
-
-void SetEnv(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
-
-void UnsetEnv(const char* name) { unsetenv(name); }
-
-FileHolder::FileHolder(const std::string& host_path, bool exclusive, int hold_ms) {
-  int ready[2];
-  if (pipe(ready) != 0) return;
-  pid = fork();
+pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                   const std::string& cwd, const std::string& log_path) {
+  ExecPlan plan;
+  PrepareExec(argv, RunEnvironment(env), cwd, &plan);
+  pid_t pid = fork();
   if (pid == 0) {
-    close(ready[0]);
-    int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
-    char ok = fd >= 0 && flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0 ? '1' : '0';
-    if (write(ready[1], &ok, 1) != 1 || ok != '1') _exit(1);
-    if (hold_ms < 0) pause();
-    usleep(static_cast<useconds_t>(hold_ms) * 1000);
-    _exit(0);
+    int log = open(log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (log >= 0) {
+      dup2(log, 1);
+      dup2(log, 2);
+      close(log);
+    }
+    ExecChild(plan);
   }
-  close(ready[1]);
-  char ok = '0';
-  if (pid > 0 && (read(ready[0], &ok, 1) != 1 || ok != '1')) {
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
-  close(ready[0]);
+  return pid;
 }
 
-FileHolder::~FileHolder() {
-  if (pid <= 0) return;
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+int WaitOrKill(pid_t pid, double seconds) {
+  auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (SecondsSince(start) > seconds) {
+      kill(pid, SIGKILL);
+      return WaitStatus(pid);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
 }
 
 }  // namespace karvelo_test

@@ -1,7 +1,7 @@
-// Shared test fixtures on a Windows host: temporary directories and the file
-// helpers that walk directories, on std::filesystem. The tests that run there
-// are the in-process ones; programs are run from a POSIX harness.
-#include "support/fixture.h"
+// Temporary directories and the file helpers that walk directories, on a
+// Windows host, on std::filesystem. The tests that run there are the
+// in-process ones; programs are run from a POSIX harness.
+#include "support/files.h"
 
 #include <windows.h>
 
@@ -94,16 +94,5 @@ std::uint64_t FileIdentity(const std::string& host_path) {
   CloseHandle(h);
   return known ? (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
 }
-
-void SetEnv(const char* name, const std::string& value) { _putenv_s(name, value.c_str()); }
-
-std::string HostSpelling(const std::string& host_path) {
-  std::string spelled = host_path;
-  std::replace(spelled.begin(), spelled.end(), '/', '\\');
-  return spelled;
-}
-
-// An empty value removes the variable on Windows.
-void UnsetEnv(const char* name) { _putenv_s(name, ""); }
 
 }  // namespace karvelo_test
