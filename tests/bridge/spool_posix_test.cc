@@ -199,14 +199,6 @@ pid_t FirstChild(pid_t parent) {
 const std::vector<std::string> kMove = {"KARVELO.CFG", "HB2.GIF", "1", "3"};
 const std::vector<std::string> kScan = {"KARVELO.CFG"};
 
-// The board's files, log time stamps masked.
-std::map<std::string, std::string> BoardFiles(const std::string& c) {
-  std::map<std::string, std::string> files = karvelo_test::TreeSnapshot(c);
-  for (auto& [path, bytes] : files)
-    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".LOG") == 0) bytes = karvelo_test::MaskStamps(bytes);
-  return files;
-}
-
 TEST(BridgeAnswers, BatchMoveAndScanAsKarveloRunNatively) {
   if (auto why = karvelo_test::NotUnderEmulator("the service to start karvelo, a program of the target"); !why.empty()) GTEST_SKIP() << why;
   // The scan's replies carry the minute they were posted in: both boards'
@@ -235,7 +227,7 @@ TEST(BridgeAnswers, BatchMoveAndScanAsKarveloRunNatively) {
     }
     EXPECT_EQ(board.Stop(SIGTERM), 0);
     if (start / 60 != std::time(nullptr) / 60) continue;
-    EXPECT_EQ(BoardFiles(board.c), BoardFiles(native_c));
+    EXPECT_EQ(karvelo_test::BoardFiles(board.c), karvelo_test::BoardFiles(native_c));
     EXPECT_TRUE(board.Leftovers().empty());
     std::string log = board.Log();
     EXPECT_NE(log.find(" CALLER00 [C:\\KARVELO] KARVELO.CFG HB2.GIF 1 3 -> errorlevel 0, "), std::string::npos)

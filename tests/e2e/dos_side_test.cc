@@ -68,15 +68,6 @@ struct Bridge {
   pid_t pid;
 };
 
-// The board's files, the time stamps of the log lines masked.
-std::map<std::string, std::string> BoardFiles(const std::string& drive_c) {
-  auto files = karvelo_test::TreeSnapshot(drive_c);
-  for (auto& [path, bytes] : files) {
-    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".LOG") == 0) bytes = karvelo_test::MaskStamps(bytes);
-  }
-  return files;
-}
-
 // Runs each argument line through KARVELO.COM in one DOSBox session on a copy
 // of the demo board, and natively on another copy, and compares the
 // errorlevels, what was printed and the board's files. The runs write the
@@ -120,8 +111,8 @@ void ExpectSameAsNative(const std::vector<std::string>& arg_lines) {
       EXPECT_EQ(unrooted(call.err, dos_dir.path), unrooted(karvelo_test::DosLineEnds(runs[i].err), native_dir.path))
           << arg_lines[i];
     }
-    auto dos_files = BoardFiles(m.drive_c);
-    auto native_files = BoardFiles(native_c);
+    auto dos_files = karvelo_test::BoardFiles(m.drive_c);
+    auto native_files = karvelo_test::BoardFiles(native_c);
     EXPECT_EQ(dos_files.size(), native_files.size());
     for (const auto& [path, bytes] : native_files) {
       ASSERT_TRUE(dos_files.count(path)) << path;

@@ -90,11 +90,7 @@ std::map<std::string, std::string> RunDemo(const std::string& program, std::stri
   auto after_banner = [](const std::string& out) { return out.substr(out.find('\n') + 1); };
   *output = std::to_string(move.status) + " " + after_banner(move.out) + move.err + std::to_string(scan.status) + " " +
             after_banner(scan.out) + scan.err;
-  std::map<std::string, std::string> files = karvelo_test::TreeSnapshot(c);
-  for (auto& [path, bytes] : files) {
-    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".LOG") == 0) bytes = karvelo_test::MaskStamps(bytes);
-  }
-  return files;
+  return karvelo_test::BoardFiles(c);
 }
 
 TEST(DemoBoardOnWindows, BatchMoveAndScanLeaveTheSameFilesAsTheNativeBuild) {

@@ -93,6 +93,14 @@ std::string MaskStamps(const std::string& text) {
   return out;
 }
 
+std::map<std::string, std::string> BoardFiles(const std::string& host_dir) {
+  std::map<std::string, std::string> files = TreeSnapshot(host_dir);
+  for (auto& [path, bytes] : files) {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".LOG") == 0) bytes = MaskStamps(bytes);
+  }
+  return files;
+}
+
 std::string EchoLine(const std::string& event) {
   std::string padded = event;
   if (padded.size() < 80) padded.resize(80, ' ');

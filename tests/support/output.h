@@ -3,6 +3,7 @@
 // stamps masked, and cause lines with the host's own reason masked.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ std::string MaskStamps(const std::string& text);
 // A log line as the console echo shows it after MaskStamps: the event text
 // padded to 80 columns, framed, with a line feed.
 std::string EchoLine(const std::string& event);
+
+// Every regular file under a board's host directory, as TreeSnapshot gives
+// them, with the time stamps in its logs (*.LOG) masked as MaskStamps does:
+// for comparing the boards that two runs left.
+std::map<std::string, std::string> BoardFiles(const std::string& host_dir);
 
 // Standard error with the system's reason in each cause line ("karvelo: DOS
 // (HOST): REASON; ADVICE", French " : " and " ; ") replaced by "<reason>",

@@ -222,26 +222,27 @@ RunResult RunProgramOnce(const std::vector<std::string>& started, const std::vec
   return result;
 }
 
-}  // namespace
-
-RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                     const std::string& cwd) {
-  RunResult result = RunProgramOnce(argv, env, cwd);
+// A run, tried again while the runner's launcher fails before the program exists.
+RunResult RunProgramTried(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                          const std::string& cwd, bool one_pipe) {
+  RunResult result = RunProgramOnce(argv, env, cwd, one_pipe);
   for (int tries = 1; tries < kRunnerLaunchTries && RunnerLaunchFailed(argv, result); ++tries) {
     usleep(200 * 1000);
-    result = RunProgramOnce(argv, env, cwd);
+    result = RunProgramOnce(argv, env, cwd, one_pipe);
   }
   return result;
 }
 
+}  // namespace
+
+RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                     const std::string& cwd) {
+  return RunProgramTried(argv, env, cwd, false);
+}
+
 RunResult RunProgramOnePipe(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                             const std::string& cwd) {
-  RunResult result = RunProgramOnce(argv, env, cwd, true);
-  for (int tries = 1; tries < kRunnerLaunchTries && RunnerLaunchFailed(argv, result); ++tries) {
-    usleep(200 * 1000);
-    result = RunProgramOnce(argv, env, cwd, true);
-  }
-  return result;
+  return RunProgramTried(argv, env, cwd, true);
 }
 
 ScopedUnprivileged::ScopedUnprivileged(const std::string& host_dir) : dir(host_dir) {
