@@ -5,7 +5,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "bridge/bridge_host.h"
 #include "bridge/request.h"
 #include "frame/console.h"
 
@@ -191,7 +190,7 @@ std::string RefusalText(int request_status) {
 void PutText(const std::string& text, std::FILE* to) {
   std::string utf8;
   const std::string* out = &text;
-  if (ErrorsInUtf8()) {
+  if (frame::ErrorBytesInUtf8()) {
     frame::Cp437ToUtf8(text.data(), text.size(), &utf8);
     out = &utf8;
   }

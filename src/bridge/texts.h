@@ -42,7 +42,7 @@ const char* FrenchText(int id);
 std::string RefusalText(int request_status);
 
 // Writes a text of the service (code page 437) to the stream and flushes it,
-// as UTF-8 where ErrorsInUtf8 says so.
+// as UTF-8 where frame::ErrorBytesInUtf8 says so.
 void PutText(const std::string& text, std::FILE* to);
 
 }  // namespace bridge
