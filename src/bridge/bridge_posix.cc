@@ -114,22 +114,82 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
   _exit(127);
 }
 
-// The keeper: runs karvelo, waits for it, records how it ended, and ends.
-[[noreturn]] void Keep(const RunPlan& plan) {
+// What the keeper execs: karvelo's arguments and environment, and the
+// strings that they point into (filled in place, never copied).
+struct Exec {
+  std::vector<std::string> argv_text, env_text;
+  std::vector<char*> argv, env;
+};
+
+// karvelo's command line, and this process's environment with LC_ALL=C in
+// place of any LC_ALL.
+void BuildExec(const RunPlan& plan, Exec* exec) {
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "LC_ALL=", 7) != 0) exec->env_text.push_back(*e);
+  exec->env_text.push_back("LC_ALL=C");
+  for (std::string& e : exec->env_text) exec->env.push_back(e.data());
+  exec->env.push_back(nullptr);
+  exec->argv_text = {plan.program};
+  exec->argv_text.insert(exec->argv_text.end(), plan.args.begin(), plan.args.end());
+  for (std::string& a : exec->argv_text) exec->argv.push_back(a.data());
+  exec->argv.push_back(nullptr);
+}
+
+// Makes this process the keeper: it holds neither the spool's lock nor the
+// notifications, outlives a stopped service and lets no terminal signal reach
+// karvelo (a stop asks the service, which lets the run finish), and waits for
+// karvelo's end with SIGCHLD held pending. *unblocked is the mask that
+// karvelo gets back.
+void BecomeKeeper(sigset_t* unblocked) {
   if (g_spool_lock >= 0) close(g_spool_lock);
   if (g_watch >= 0) close(g_watch);
-  // The keeper outlives a stopped service and lets no terminal signal reach
-  // karvelo: a stop asks the service, which lets the run finish.
   signal(SIGINT, SIG_IGN);
   signal(SIGTERM, SIG_IGN);
   signal(SIGHUP, SIG_IGN);
-  // karvelo's end is waited for with SIGCHLD held pending.
   signal(SIGCHLD, SIG_DFL);
-  sigset_t chld, unblocked;
+  sigset_t chld;
   sigemptyset(&chld);
   sigaddset(&chld, SIGCHLD);
-  sigprocmask(SIG_BLOCK, &chld, &unblocked);
+  sigprocmask(SIG_BLOCK, &chld, unblocked);
   setpgid(0, 0);
+}
+
+// In the keeper's child: becomes karvelo, its standard input empty, its
+// output and errors in out and err, in the run's directory. A failure before
+// the exec goes to the keeper through report.
+[[noreturn]] void ExecKarvelo(const RunPlan& plan, Exec& exec, int out, int err, const int report[2],
+                              const sigset_t& unblocked) {
+  close(report[0]);
+  sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+  umask(g_start_umask);
+  int in = open("/dev/null", O_RDONLY);
+  if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) ChildFails(report[1], kEndNoStart);
+  if (chdir(plan.cwd.c_str()) != 0) ChildFails(report[1], kEndNoDirectory);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
+  execve(exec.argv[0], exec.argv.data(), exec.env.data());
+  ChildFails(report[1], kEndNoStart);
+}
+
+// In the keeper: waits for karvelo and tells how its run ended: a failure
+// before its exec (as the child reported it), its time limit, a signal, or
+// its exit status.
+RunEnd AwaitEnd(pid_t child, int limit_seconds, int report) {
+  int message[2];
+  ssize_t got;
+  do got = read(report, message, sizeof message);
+  while (got < 0 && errno == EINTR);
+  int status = 0;
+  bool limited = WaitWithin(child, limit_seconds, &status);
+  if (got == static_cast<ssize_t>(sizeof message)) return RunEnd{message[0], message[1]};
+  if (limited) return RunEnd{kEndLimit, limit_seconds};
+  if (WIFSIGNALED(status)) return RunEnd{kEndSignal, WTERMSIG(status)};
+  return RunEnd{kEndExit, WEXITSTATUS(status)};
+}
+
+// The keeper: runs karvelo, waits for it, records how it ended, and ends.
+[[noreturn]] void Keep(const RunPlan& plan) {
+  sigset_t unblocked;
+  BecomeKeeper(&unblocked);
   int status_room = Fd(frame::HostCreateFresh(plan.status));
   if (status_room >= 0) {
     frame::HostWriteAll(status_room, kStatusRoom, sizeof kStatusRoom - 1);
@@ -142,31 +202,10 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
     RecordEnd(plan.status, RunEnd{kEndNoStart, errno});
     _exit(0);
   }
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "LC_ALL=", 7) != 0) env_text.push_back(*e);
-  env_text.push_back("LC_ALL=C");
-  std::vector<char*> env;
-  for (std::string& e : env_text) env.push_back(e.data());
-  env.push_back(nullptr);
-  std::vector<std::string> argv_text = {plan.program};
-  argv_text.insert(argv_text.end(), plan.args.begin(), plan.args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
+  Exec exec;
+  BuildExec(plan, &exec);
   pid_t child = fork();
-  if (child == 0) {
-    close(report[0]);
-    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
-    umask(g_start_umask);
-    int in = open("/dev/null", O_RDONLY);
-    if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) ChildFails(report[1], kEndNoStart);
-    if (chdir(plan.cwd.c_str()) != 0) ChildFails(report[1], kEndNoDirectory);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
-    execve(argv[0], argv.data(), env.data());
-    ChildFails(report[1], kEndNoStart);
-  }
+  if (child == 0) ExecKarvelo(plan, exec, out, err, report, unblocked);
   close(report[1]);
   close(out);
   close(err);
@@ -174,21 +213,23 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
     RecordEnd(plan.status, RunEnd{kEndNoStart, errno});
     _exit(0);
   }
-  int message[2];
-  ssize_t got;
-  do got = read(report[0], message, sizeof message);
-  while (got < 0 && errno == EINTR);
-  int status = 0;
-  bool limited = WaitWithin(child, plan.limit_seconds, &status);
-  if (got == static_cast<ssize_t>(sizeof message))
-    RecordEnd(plan.status, RunEnd{message[0], message[1]});
-  else if (limited)
-    RecordEnd(plan.status, RunEnd{kEndLimit, plan.limit_seconds});
-  else if (WIFSIGNALED(status))
-    RecordEnd(plan.status, RunEnd{kEndSignal, WTERMSIG(status)});
-  else
-    RecordEnd(plan.status, RunEnd{kEndExit, WEXITSTATUS(status)});
+  RecordEnd(plan.status, AwaitEnd(child, plan.limit_seconds, report[0]));
   _exit(0);
+}
+
+// Opens the claim and takes its lock, which this process, the keeper and
+// karvelo share (one open file description): a later service sees it held
+// while any of them lives. Returns the descriptor, or -1 (errno tells why).
+int HoldClaim(const std::string& claim) {
+  int lock = Fd(frame::HostOpenRegular(claim, false));
+  if (lock < 0) return -1;
+  // Not closed at exec: karvelo keeps the lock too.
+  fcntl(lock, F_SETFD, 0);
+  if (flock(lock, LOCK_EX | LOCK_NB) == 0) return lock;
+  int saved = errno;
+  close(lock);
+  errno = saved;
+  return -1;
 }
 
 }  // namespace
@@ -209,15 +250,9 @@ void RestrictNewFiles() {
 
 int StartRun(const RunPlan& plan, Run* run, std::string* why) {
   run->plan = plan;
-  // The claim's lock is shared by this process, the keeper and karvelo (one
-  // open file description): a later service sees it held while any of them
-  // lives.
-  int lock = Fd(frame::HostOpenRegular(plan.claim, false));
-  // Not closed at exec: karvelo keeps the lock too.
-  if (lock >= 0) fcntl(lock, F_SETFD, 0);
-  if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0) {
+  int lock = HoldClaim(plan.claim);
+  if (lock < 0) {
     *why = std::strerror(errno);
-    if (lock >= 0) close(lock);
     return -1;
   }
   // The keeper holds the write end of this pipe (karvelo does not: it closes

@@ -72,6 +72,68 @@ std::wstring Environment() {
   return block;
 }
 
+// The handles that karvelo inherits: the claim, which stays open, shared for
+// reading only, in this process and in karvelo (a later service finds it held
+// while karvelo lives), and its standard input, output and error.
+struct RunHandles {
+  HANDLE claim = INVALID_HANDLE_VALUE;
+  HANDLE out = INVALID_HANDLE_VALUE;
+  HANDLE err = INVALID_HANDLE_VALUE;
+  HANDLE in = INVALID_HANDLE_VALUE;
+};
+
+// Opens the run's handles, inheritable. Returns false, with the error
+// recorded for frame::HostLastReason and the handles closed, when one cannot
+// be opened.
+bool OpenRunHandles(const RunPlan& plan, RunHandles* h) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  h->claim = CreateFileW(Wide(plan.claim).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherit,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  h->out = CreateOutput(plan.out);
+  h->err = CreateOutput(plan.err);
+  h->in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                      nullptr);
+  if (h->claim != INVALID_HANDLE_VALUE && h->out != INVALID_HANDLE_VALUE && h->err != INVALID_HANDLE_VALUE &&
+      h->in != INVALID_HANDLE_VALUE)
+    return true;
+  frame::HostRecordError();
+  for (HANDLE handle : {h->out, h->err, h->in, h->claim})
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  return false;
+}
+
+// Starts karvelo on the run's handles, in the run's directory, with this
+// process's environment and LC_ALL=C. Returns false with the error in *error.
+bool Launch(const RunPlan& plan, const RunHandles& h, PROCESS_INFORMATION* pi, DWORD* error) {
+  std::wstring line;
+  AppendQuoted(Wide(plan.program), &line);
+  for (const std::string& a : plan.args) AppendQuoted(Wide(a), &line);
+  std::wstring env = Environment();
+  STARTUPINFOW si;
+  std::memset(&si, 0, sizeof si);
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = h.in;
+  si.hStdOutput = h.out;
+  si.hStdError = h.err;
+  // A new process group: Ctrl-C in the service's console asks the service
+  // alone to stop, and the run finishes.
+  BOOL started = CreateProcessW(Wide(plan.program).c_str(), line.data(), nullptr, nullptr, TRUE,
+                                CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP, env.data(),
+                                Wide(plan.cwd).c_str(), &si, pi);
+  *error = GetLastError();
+  return started != FALSE;
+}
+
+// How a run that could not start ended: its directory is missing, or karvelo
+// could not be started (a missing program as ENOENT).
+RunEnd NoStartEnd(const RunPlan& plan, DWORD error) {
+  DWORD attributes = GetFileAttributesW(Wide(plan.cwd).c_str());
+  bool no_directory = attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (no_directory) return RunEnd{kEndNoDirectory, ENOENT};
+  return RunEnd{kEndNoStart, error == ERROR_FILE_NOT_FOUND ? ENOENT : static_cast<int>(error)};
+}
+
 }  // namespace
 
 void InstallStopHandlers() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
@@ -82,55 +144,19 @@ void RestrictNewFiles() {}
 
 int StartRun(const RunPlan& plan, Run* run, std::string* why) {
   run->plan = plan;
-  // The claim stays open, shared for reading only, in this process and in
-  // karvelo (inherited): a later service finds it held while karvelo lives.
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE claim = CreateFileW(Wide(plan.claim).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherit,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  HANDLE out = CreateOutput(plan.out);
-  HANDLE err = CreateOutput(plan.err);
-  HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                          nullptr);
-  auto close_all = [&] {
-    for (HANDLE h : {out, err, in})
-      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  };
-  if (claim == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE ||
-      in == INVALID_HANDLE_VALUE) {
-    frame::HostRecordError();
+  RunHandles handles;
+  if (!OpenRunHandles(plan, &handles)) {
     *why = frame::HostLastReason();
-    close_all();
-    if (claim != INVALID_HANDLE_VALUE) CloseHandle(claim);
     return -1;
   }
-  std::wstring line;
-  AppendQuoted(Wide(plan.program), &line);
-  for (const std::string& a : plan.args) AppendQuoted(Wide(a), &line);
-  std::wstring env = Environment();
-  STARTUPINFOW si;
-  std::memset(&si, 0, sizeof si);
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = in;
-  si.hStdOutput = out;
-  si.hStdError = err;
   PROCESS_INFORMATION pi;
-  std::wstring cwd = Wide(plan.cwd);
-  // A new process group: Ctrl-C in the service's console asks the service
-  // alone to stop, and the run finishes.
-  BOOL started = CreateProcessW(Wide(plan.program).c_str(), line.data(), nullptr, nullptr, TRUE,
-                                CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP, env.data(), cwd.c_str(),
-                                &si, &pi);
-  DWORD error = GetLastError();
-  close_all();
+  DWORD error = 0;
+  bool started = Launch(plan, handles, &pi, &error);
+  for (HANDLE h : {handles.out, handles.err, handles.in}) CloseHandle(h);
   if (!started) {
-    CloseHandle(claim);
-    DWORD attributes = GetFileAttributesW(cwd.c_str());
-    bool no_directory = attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    RunEnd end{no_directory ? kEndNoDirectory : kEndNoStart, no_directory ? ENOENT : static_cast<int>(error)};
-    if (!no_directory && error == ERROR_FILE_NOT_FOUND) end.code = ENOENT;
-    frame::HostWriteFresh(plan.status, EncodeStatus(end));
+    CloseHandle(handles.claim);
     // The status file tells the service what happened: a run that ended at once.
+    frame::HostWriteFresh(plan.status, EncodeStatus(NoStartEnd(plan, error)));
     run->process = kNone;
     run->claim_lock = kNone;
     return 0;
@@ -139,7 +165,7 @@ int StartRun(const RunPlan& plan, Run* run, std::string* why) {
   run->started_ns = frame::HostNowNs();
   run->stop_asked_ns = 0;
   run->process = reinterpret_cast<Handle>(pi.hProcess);
-  run->claim_lock = reinterpret_cast<Handle>(claim);
+  run->claim_lock = reinterpret_cast<Handle>(handles.claim);
   return 0;
 }
 
