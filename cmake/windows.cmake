@@ -54,7 +54,7 @@ install(FILES
   DESTINATION examples)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/templates/ DESTINATION examples/templates)
 
-# karvelo-1.02-windows-x86_64.zip, karvelo-1.02-windows-i686.zip. The
+# karvelo-VERSION-windows-x86_64.zip, karvelo-VERSION-windows-i686.zip. The
 # executables are stripped: the self-check sums only what stripping keeps.
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME karvelo)
