@@ -367,17 +367,15 @@ std::int16_t ProvePaths(const Journal& j, const char** shown) {
       {j.target_area, j.target_list, j.new_target_list, frame::g_config.TempFile2, kTargetListHelper, j.target_file},
   };
   for (const Side& side : sides) {
-    std::int16_t status = ReadAreaRecord(side.area, kListPath);
+    std::int16_t status = ReadAreaRecord(side.area, kListPath, j.requester, list);
     if (status != 0) return -1;
-    frame::CopyText(list, frame::g_shared, sizeof list);
     if (std::strcmp(list, side.list) != 0) return NotAsRecorded(side.list, shown);
     bool is_temp = std::strcmp(side.replacement, side.temp) == 0;
     if (!is_temp && (!HelperPath(list, side.helper, want) || std::strcmp(want, side.replacement) != 0)) {
       return NotAsRecorded(side.replacement, shown);
     }
-    status = ReadAreaRecord(side.area, kDirectory);
+    status = ReadAreaRecord(side.area, kDirectory, j.requester, dir);
     if (status != 0) return -1;
-    frame::CopyText(dir, frame::g_shared, sizeof dir);
     std::snprintf(want, sizeof want, "%s%s", dir, j.file_name);
     if (std::strcmp(want, side.file) != 0) return NotAsRecorded(side.file, shown);
   }

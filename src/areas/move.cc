@@ -88,17 +88,15 @@ std::int16_t CheckForbidden(int* step) {
 
 // Reads the list path of an area into out. Returns 0 or the reader's status.
 std::int16_t ListPathOf(std::int16_t area, char* out) {
-  std::int16_t status = ReadAreaRecord(area, kListPath);
-  if (status == 0) frame::CopyText(out, frame::g_shared, frame::kPathSize);
-  return status;
+  static_assert(frame::kPathSize >= kAreaField, "a path buffer takes a whole field");
+  return ReadAreaRecord(area, kListPath, g_move.requester, out);
 }
 
 // Reads the directory of an area into dir and writes dir + file name into
 // file. Returns 0 or the reader's status (-1 or 11).
 std::int16_t FilePathOf(std::int16_t area, char* dir, char* file) {
-  std::int16_t status = ReadAreaRecord(area, kDirectory);
+  std::int16_t status = ReadAreaRecord(area, kDirectory, g_move.requester, dir);
   if (status != 0) return status;
-  frame::CopyText(dir, frame::g_shared, frame::kPathSize);
   // Directory fields hold at most 30 characters and names 12: this always fits.
   frame::CopyText(file, dir, frame::kPathSize);
   std::size_t used = std::strlen(file);

@@ -88,7 +88,7 @@ int StartUp(int argc, char** argv, int dos_major) {
     frame::ErrorPrintf(frame::Msg(seal == 14 ? 14 : 15), frame::g_exe_path);
     return -1;
   }
-  frame::ConsolePrintf(frame::Msg(1), frame::kVersion, frame::FormatLongDate(kBuildTime));
+  frame::ConsolePrintf(frame::Msg(1), frame::kVersion, frame::FormatLongDate(kBuildTime).c_str());
   bool dos_name = argc != kBatchArguments || DosFileName(argv[2]) != frame::kUtf8NoDosForm;
   if ((argc != kScanArguments && argc != kBatchArguments) || !ArgumentsFit(argc, argv)) {
     frame::ErrorPrintf(frame::Msg(2));

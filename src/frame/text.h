@@ -1,5 +1,5 @@
 // Small text helpers and program-wide texts shared by every subsystem: the
-// version, the shared 100-byte result buffer, line-end cutting and trimming.
+// version, line-end cutting, trimming and bounded copies.
 #pragma once
 
 #include <cstddef>
@@ -8,13 +8,6 @@ namespace frame {
 
 // The version shown in the banner and in the subject of every reply.
 inline constexpr char kVersion[] = "1.02";
-
-// Capacity of the shared buffer that the area-list reader and the two date
-// formatters deliver their results in.
-constexpr std::size_t kSharedBuffer = 100;
-
-// The shared result buffer: a result stays there only until its next use.
-extern char g_shared[kSharedBuffer];
 
 // Capacity of a path buffer (79 characters and the terminator).
 constexpr std::size_t kPathSize = 80;

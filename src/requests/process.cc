@@ -135,10 +135,9 @@ int FindOtherArea() {
   char list_path[frame::kPathSize];
   for (std::int16_t area = 1; area < count; ++area) {
     if (area == areas::g_move.origin_area) continue;
-    std::int16_t read = areas::ReadAreaRecord(area, areas::kListPath);
+    std::int16_t read = areas::ReadAreaRecord(area, areas::kListPath, areas::g_move.requester, list_path);
     if (read < 0) return -1;
     if (read != 0) continue;
-    frame::CopyText(list_path, frame::g_shared, sizeof list_path);
     int found = areas::FindEntry(list_path);
     if (found < 0) return -1;
     if (found == 1) return area;
