@@ -43,8 +43,7 @@ int Finish(int status) {
 // move's own open of it would wait: the origin list (read denying writes to
 // others), the target list, the file when it is copied to another drive
 // (opened exclusively). nullptr when none is held. Only asks.
-const char* HeldFile() {
-  const areas::MoveRequest& m = areas::g_move;
+const char* HeldFile(const areas::MovePaths& m) {
   if (m.source_list[0] != '\0' && frame::DosShareHeld(m.source_list, frame::kRead, frame::kShareDenyWrite))
     return m.source_list;
   if (m.target_list[0] != '\0' && frame::DosShareHeld(m.target_list, frame::kRead, frame::kShareCompat))
@@ -133,8 +132,7 @@ void Reason(char* out, int text, ...) {
 }
 
 // The step that decided a refusal or a failure, with why and what to do.
-void ShowDecision(int step, int status) {
-  const areas::MoveRequest& m = areas::g_move;
+void ShowDecision(const areas::MoveRequest& move, const areas::MovePaths& m, int step, int status) {
   char why[kReason] = {};
   char target_dir[frame::kPathSize];
   frame::CopyText(target_dir, m.target_file, sizeof target_dir);
@@ -143,7 +141,7 @@ void ShowDecision(int step, int status) {
   int todo = kDoPvAreaList;
   switch (step) {
     case areas::kStepForbidden: {
-      int area = status == 12 ? m.origin_area : m.target_area;
+      int area = status == 12 ? move.origin_area : move.target_area;
       // The unused places of the forbidden lists hold 0: area 0, which is
       // also what a word reads as, is refused there without being listed.
       if (area < 1 || area > records) {
@@ -156,12 +154,12 @@ void ShowDecision(int step, int status) {
       break;
     }
     case areas::kStepFileName:
-      Reason(why, kPvWhyBadName, m.file_name);
+      Reason(why, kPvWhyBadName, move.file_name);
       todo = kDoPvBadName;
       break;
     case areas::kStepDirectories:
       if (status == 11) {
-        int area = m.origin_area < 1 || m.origin_area > records ? m.origin_area : m.target_area;
+        int area = move.origin_area < 1 || move.origin_area > records ? move.origin_area : move.target_area;
         Reason(why, kPvWhyNoArea, area, records);
         todo = kDoPvNoArea;
       } else {
@@ -185,7 +183,7 @@ void ShowDecision(int step, int status) {
       break;
     case areas::kStepEntry:
       if (status == 10) {
-        Reason(why, kPvWhyNotListed, m.file_name, static_cast<int>(m.origin_area), m.source_list);
+        Reason(why, kPvWhyNotListed, move.file_name, static_cast<int>(move.origin_area), m.source_list);
         todo = kDoPvNotListed;
       } else {
         Reason(why, kPvWhyListAccess, m.source_list);
@@ -215,8 +213,8 @@ void ShowDecision(int step, int status) {
   if (step == areas::kStepTargetFree) path = m.target_file;
   if (!DriveMapped(Text(kPvStepCountAreas + step - 1), path)) return;
   switch (todo) {
-    case kDoPvOrigin: Say(todo, static_cast<int>(m.origin_area)); break;
-    case kDoPvTarget: Say(todo, static_cast<int>(m.target_area)); break;
+    case kDoPvOrigin: Say(todo, static_cast<int>(move.origin_area)); break;
+    case kDoPvTarget: Say(todo, static_cast<int>(move.target_area)); break;
     case kDoPvNoArea: Say(todo, records); break;
     case kDoPvTargetDir: Say(todo, target_dir); break;
     case kDoPvListAccess: Say(todo, step == areas::kStepTargetList ? m.target_list : m.source_list); break;
@@ -228,28 +226,30 @@ void ShowDecision(int step, int status) {
 
 // What the move would do once its checks passed: the entry, the insertion
 // point with its neighbours, the file's two paths. Answers the status.
-int ShowMove() {
-  areas::MoveRequest& m = areas::g_move;
-  if (areas::FindInsertPoint(m.target_list) != 0) {
+int ShowMove(const areas::MoveRequest& move, areas::MovePlan plan, unsigned char* work) {
+  const areas::MovePaths& m = plan.paths;
+  std::uint32_t source_offset = plan.offsets.source_offset;
+  std::uint32_t insert_offset = 0;
+  if (areas::FindInsertPoint(m.target_list, move.file_name, work, &insert_offset) != 0) {
     Say(kPvNoInsertPoint, m.target_list);
     return -1;
   }
   char line[kShownLine + 1];
-  LineAt(m.source_list, static_cast<long>(m.source_offset), line);
-  Say(kPvEntry, static_cast<unsigned long>(m.source_offset), m.source_list, line);
-  long block = BlockAt(m.source_list, static_cast<long>(m.source_offset));
+  LineAt(m.source_list, static_cast<long>(source_offset), line);
+  Say(kPvEntry, static_cast<unsigned long>(source_offset), m.source_list, line);
+  long block = BlockAt(m.source_list, static_cast<long>(source_offset));
   if (block == 0) {
-    Say(kPvBlockTooLong, m.file_name);
+    Say(kPvBlockTooLong, move.file_name);
     return -1;
   }
-  Say(kPvInsert, block, static_cast<unsigned long>(m.insert_offset), m.target_list);
-  long before = EntryBefore(m.target_list, static_cast<long>(m.insert_offset));
+  Say(kPvInsert, block, static_cast<unsigned long>(insert_offset), m.target_list);
+  long before = EntryBefore(m.target_list, static_cast<long>(insert_offset));
   if (before >= 0) {
     LineAt(m.target_list, before, line);
     Say(kPvAfter, line);
   }
-  if (static_cast<long>(m.insert_offset) < ListLength(m.target_list)) {
-    LineAt(m.target_list, static_cast<long>(m.insert_offset), line);
+  if (static_cast<long>(insert_offset) < ListLength(m.target_list)) {
+    LineAt(m.target_list, static_cast<long>(insert_offset), line);
     Say(kPvBefore, line);
   } else {
     Say(kPvAtEnd);
@@ -285,8 +285,7 @@ int ShowMove() {
 
 // Names the list or file of this move that the pending move still changes:
 // the outcome shown is the board before the recovery, which may differ.
-void SayPendingChanges(const areas::Journal& pending) {
-  const areas::MoveRequest& m = areas::g_move;
+void SayPendingChanges(const areas::Journal& pending, const areas::MovePaths& m) {
   const char* const theirs[] = {pending.source_list, pending.target_list, pending.source_file, pending.target_file};
   const char* const ours[] = {m.source_list, m.target_list, m.source_file, m.target_file};
   for (const char* path : theirs) {
@@ -334,8 +333,7 @@ int PreviewMove(const char* config_path, const char* file, const char* origin, c
     Say(kPvBadConfig, frame::g_config_path, frame::g_config_path);
     return Finish(-1);
   }
-  areas::ResetMoveRequest();
-  areas::MoveRequest& m = areas::g_move;
+  areas::MoveRequest m{};
   frame::CopyText(m.file_name, file, areas::kFileName);
   frame::UpperCase(m.file_name);
   char number[frame::kPathValue];
@@ -376,16 +374,17 @@ int PreviewMove(const char* config_path, const char* file, const char* origin, c
         static_cast<int>(pending.target_area), journal_path);
   }
   int decided = areas::kStepCountAreas;
-  int status = areas::CheckMove(&decided);
-  if (journal == areas::kJournalComplete) SayPendingChanges(pending);
+  areas::MovePlan plan;
+  int status = areas::CheckMove(m, work.bytes, &plan, &decided);
+  if (journal == areas::kJournalComplete) SayPendingChanges(pending, plan.paths);
   int last = decided < areas::kStepsPassed ? decided : areas::kStepsPassed;
   for (int step = areas::kStepCountAreas; step < last; ++step) Say(kPvPassed, Text(kPvStepCountAreas + step - 1));
-  const char* held = HeldFile();
+  const char* held = HeldFile(plan.paths);
   if (status != 0) {
-    ShowDecision(decided, status);
+    ShowDecision(m, plan.paths, decided, status);
     return held != nullptr ? FinishHeld(status, held) : Finish(status);
   }
-  int shown = ShowMove();
+  int shown = ShowMove(m, plan, work.bytes);
   return held != nullptr ? FinishHeld(shown & 0xFF, held) : Finish(shown);
 }
 

@@ -64,8 +64,9 @@ int RunBatch(char** argv, bool dos_name) {
     return areas::kNotInList;
   }
   frame::CopyText(areas::g_move.requester, "LOCAL", areas::kUserName);
-  std::int16_t status = areas::RunMove();
-  if (status >= areas::kNotInList && status <= areas::kTargetForbidden) SayRefusal(status);
+  areas::MovePaths paths{};
+  std::int16_t status = areas::RunMove(areas::g_move, &paths);
+  if (status >= areas::kNotInList && status <= areas::kTargetForbidden) SayRefusal(status, paths.source_list);
   return status;
 }
 
