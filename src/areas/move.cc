@@ -192,8 +192,8 @@ std::int16_t ProveCommit(const Journal& j) {
     const char* replacement;
     const char* list;
     const char* helper;
-  } lists[] = {{j.new_source_list, j.source_list, kSourceListHelper},
-               {j.new_target_list, j.target_list, kTargetListHelper}};
+  } lists[] = {{j.new_source_list, j.paths.source_list, kSourceListHelper},
+               {j.new_target_list, j.paths.target_list, kTargetListHelper}};
   for (const auto& l : lists) {
     // A list that a node holds open where that stops its replacement.
     if (frame::DosProveMovable(l.list) != 0) {
@@ -203,13 +203,14 @@ std::int16_t ProveCommit(const Journal& j) {
     if (SameDirectory(l.replacement, l.list)) continue;  // its helper is there
     if (ProveDirectory(l.list, l.helper) != 0) return -1;
   }
-  if (!RenameReaches(j.source_file, j.target_file)) return 0;
-  if (frame::DosProveMovable(j.source_file) != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), j.source_file);
+  if (!RenameReaches(j.paths.source_file, j.paths.target_file)) return 0;
+  if (frame::DosProveMovable(j.paths.source_file) != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), j.paths.source_file);
     return -1;
   }
-  if (ProveDirectory(j.target_file, kMoveHelper) != 0) return -1;
-  return SameDirectory(j.source_file, j.target_file) ? 0 : ProveDirectory(j.source_file, kMoveHelper);
+  const MovePaths& p = j.paths;
+  if (ProveDirectory(p.target_file, kMoveHelper) != 0) return -1;
+  return SameDirectory(p.source_file, p.target_file) ? 0 : ProveDirectory(p.source_file, kMoveHelper);
 }
 
 // Makes everything that copies data or needs room before the board changes:
@@ -223,15 +224,12 @@ std::int16_t Prepare(const MoveRequest& move, const MovePaths& paths, const Rewr
   j->origin_area = move.origin_area;
   j->target_area = move.target_area;
   frame::CopyText(j->requester, move.requester, sizeof j->requester);
-  frame::CopyText(j->source_list, paths.source_list, sizeof j->source_list);
-  frame::CopyText(j->target_list, paths.target_list, sizeof j->target_list);
-  frame::CopyText(j->source_file, paths.source_file, sizeof j->source_file);
-  frame::CopyText(j->target_file, paths.target_file, sizeof j->target_file);
-  if (PrepareListReplacement(frame::g_config.TempFile1, j->source_list, kSourceListHelper,
+  j->paths = paths;
+  if (PrepareListReplacement(frame::g_config.TempFile1, j->paths.source_list, kSourceListHelper,
                              j->new_source_list) != 0) {
     return -1;
   }
-  if (PrepareListReplacement(frame::g_config.TempFile2, j->target_list, kTargetListHelper,
+  if (PrepareListReplacement(frame::g_config.TempFile2, j->paths.target_list, kTargetListHelper,
                              j->new_target_list) != 0) {
     RemoveHelpers(*j);
     return -1;
@@ -254,17 +252,17 @@ std::int16_t Prepare(const MoveRequest& move, const MovePaths& paths, const Rewr
     RemoveHelpers(*j);
     return -1;
   }
-  if (!RenameReaches(j->source_file, j->target_file) &&
-      PrepareFileCopy(j->source_file, j->target_file, j->file_copy, &j->copy_size, &j->copy_sum) != 0) {
+  if (!RenameReaches(j->paths.source_file, j->paths.target_file) &&
+      PrepareFileCopy(j->paths.source_file, j->paths.target_file, j->file_copy, &j->copy_size, &j->copy_sum) != 0) {
     j->file_copy[0] = '\0';  // nothing of it is left
     RemoveHelpers(*j);
     return -1;
   }
   // A file put in the target's place since the checks would stop the commit
   // after both lists were replaced.
-  if (frame::DosAccess(j->target_file, frame::kExists) == 0) {
-    frame::NoteTargetExists(j->target_file);
-    frame::LogError(frame::Msg(kMsgCopyFailed), j->target_file);
+  if (frame::DosAccess(j->paths.target_file, frame::kExists) == 0) {
+    frame::NoteTargetExists(j->paths.target_file);
+    frame::LogError(frame::Msg(kMsgCopyFailed), j->paths.target_file);
     RemoveHelpers(*j);
     return -1;
   }
@@ -282,25 +280,26 @@ std::int16_t Unfinished(const Journal& j) {
 // the journal for the next run.
 std::int16_t Commit(const Journal& j) {
   Progress(kMsgReplacing, static_cast<int>(j.origin_area));
-  TransferNote(frame::g_config.TempFile1, j.source_list);
-  if (PutListInPlace(j.new_source_list, j.source_list, frame::g_config.TempFile1) != 0) return Unfinished(j);
+  TransferNote(frame::g_config.TempFile1, j.paths.source_list);
+  if (PutListInPlace(j.new_source_list, j.paths.source_list, frame::g_config.TempFile1) != 0) return Unfinished(j);
   Progress(kMsgReplacing, static_cast<int>(j.target_area));
-  TransferNote(frame::g_config.TempFile2, j.target_list);
-  if (PutListInPlace(j.new_target_list, j.target_list, frame::g_config.TempFile2) != 0) return Unfinished(j);
+  TransferNote(frame::g_config.TempFile2, j.paths.target_list);
+  if (PutListInPlace(j.new_target_list, j.paths.target_list, frame::g_config.TempFile2) != 0) return Unfinished(j);
   // Both lists usually share a directory: one flush puts both renames on the
   // disk. Until the journal goes, a crash before it only means the next run
   // renames again what is still there.
-  frame::DosSyncDir(j.source_list);
-  if (!SameDirectory(j.source_list, j.target_list)) frame::DosSyncDir(j.target_list);
+  frame::DosSyncDir(j.paths.source_list);
+  if (!SameDirectory(j.paths.source_list, j.paths.target_list)) frame::DosSyncDir(j.paths.target_list);
   Progress(kMsgMoving, j.file_name);
-  TransferNote(j.source_file, j.target_file);
-  std::int16_t status = j.file_copy[0] != '\0' ? PutCopyInPlace(j.file_copy, j.source_file, j.target_file)
-                                                : PutFileInPlace(j.source_file, j.target_file);
+  TransferNote(j.paths.source_file, j.paths.target_file);
+  std::int16_t status = j.file_copy[0] != '\0' ? PutCopyInPlace(j.file_copy, j.paths.source_file, j.paths.target_file)
+                                                : PutFileInPlace(j.paths.source_file, j.paths.target_file);
   if (status != 0) return Unfinished(j);
   // The renames also took the replacements' names out of their directories:
   // those must be on the disk as well before the journal goes, or a cut could
   // keep the journal's deletion and lose a rename.
-  const char* flushed[] = {j.source_list, j.target_list, j.source_file, j.target_file, nullptr, nullptr};
+  const MovePaths& p = j.paths;
+  const char* flushed[] = {p.source_list, p.target_list, p.source_file, p.target_file, nullptr, nullptr};
   std::size_t n = 4;
   for (const char* replacement : {j.new_source_list, j.new_target_list}) {
     bool done = false;

@@ -389,8 +389,8 @@ void ReportUnlisted(const AreaPaths& area, const DirectoryFiles& files) {
 std::string PendingHere(const AreaPaths& area, const areas::Journal* pending) {
   if (pending == nullptr) return "";
   std::string here = Upper(std::string(area.directory) + pending->file_name);
-  if (here != Upper(pending->source_file) && here != Upper(pending->target_file)) return "";
-  for (const char* side : {pending->source_file, pending->target_file}) {
+  if (here != Upper(pending->paths.source_file) && here != Upper(pending->paths.target_file)) return "";
+  for (const char* side : {pending->paths.source_file, pending->paths.target_file}) {
     if (frame::DosAccess(side, frame::kExists) == 0) return pending->file_name;
   }
   return "";

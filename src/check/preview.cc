@@ -286,7 +286,8 @@ int ShowMove(const areas::MoveRequest& move, areas::MovePlan plan, unsigned char
 // Names the list or file of this move that the pending move still changes:
 // the outcome shown is the board before the recovery, which may differ.
 void SayPendingChanges(const areas::Journal& pending, const areas::MovePaths& m) {
-  const char* const theirs[] = {pending.source_list, pending.target_list, pending.source_file, pending.target_file};
+  const areas::MovePaths& p = pending.paths;
+  const char* const theirs[] = {p.source_list, p.target_list, p.source_file, p.target_file};
   const char* const ours[] = {m.source_list, m.target_list, m.source_file, m.target_file};
   for (const char* path : theirs) {
     for (const char* mine : ours) {

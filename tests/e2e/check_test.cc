@@ -100,12 +100,12 @@ std::string HB2Journal(const std::string* new_source = nullptr, const std::strin
   j.origin_area = 1;
   j.target_area = 3;
   karvelo_test::SetText(j.requester, "LOCAL");
-  karvelo_test::SetText(j.source_list, "C:\\BBS\\LISTS\\UPLOADS.LST");
+  karvelo_test::SetText(j.paths.source_list, "C:\\BBS\\LISTS\\UPLOADS.LST");
   karvelo_test::SetText(j.new_source_list, "C:\\KARVELO\\TEMP1.$$$");
-  karvelo_test::SetText(j.target_list, "C:\\BBS\\LISTS\\GRAPHICS.LST");
+  karvelo_test::SetText(j.paths.target_list, "C:\\BBS\\LISTS\\GRAPHICS.LST");
   karvelo_test::SetText(j.new_target_list, "C:\\KARVELO\\TEMP2.$$$");
-  karvelo_test::SetText(j.source_file, "C:\\FILES\\UPLOADS\\HB2.GIF");
-  karvelo_test::SetText(j.target_file, "C:\\FILES\\GRAPHICS\\HB2.GIF");
+  karvelo_test::SetText(j.paths.source_file, "C:\\FILES\\UPLOADS\\HB2.GIF");
+  karvelo_test::SetText(j.paths.target_file, "C:\\FILES\\GRAPHICS\\HB2.GIF");
   if (new_source != nullptr && new_target != nullptr) {
     j.has_sums = true;
     j.new_source_size = static_cast<std::int64_t>(new_source->size());
