@@ -30,6 +30,7 @@ constexpr std::size_t kSenders = 64;
 
 // The index file, read through one window.
 struct IndexReader {
+  char name[msgbase::kIndexName] = {};
   frame::DosFile file;
   bool open = false;
   long length = 0;
@@ -79,19 +80,19 @@ void CheckIndexRecord(IndexReader& index, const msgbase::ListedMessage& m, const
   const unsigned char* record = IndexRecordAt(index, at);
   if (record == nullptr) {
     if (index.open) Problem(kWarning, base, kAtMessage, m.number, kIndexNoRecord, kDoIndexRebuild,
-                            msgbase::g_index_name);
+                            index.name);
     return;
   }
   std::int32_t number = msgbase::GetInt32(record + msgbase::kIdxNumber);
   if (number != m.number) {
-    Problem(kError, msgbase::g_index_name, kAtRecord, static_cast<long>(at / 64) + 1, kIndexOtherNumber,
+    Problem(kError, index.name, kAtRecord, static_cast<long>(at / 64) + 1, kIndexOtherNumber,
             kDoIndexRebuild, static_cast<long>(number), static_cast<long>(m.number));
     return;
   }
   std::int32_t offset = msgbase::GetInt32(record + msgbase::kIdxOffset);
   long pointed = offset < 0 ? -static_cast<long>(offset) : static_cast<long>(offset);
   if (pointed != m.offset) {
-    Problem(kError, msgbase::g_index_name, kAtRecord, static_cast<long>(at / 64) + 1, kIndexPointer,
+    Problem(kError, index.name, kAtRecord, static_cast<long>(at / 64) + 1, kIndexPointer,
             kDoIndexRebuild, static_cast<long>(m.number), pointed, m.offset);
   }
   bool header_retired = header[msgbase::kHdrActive] == msgbase::kRetired;
@@ -125,16 +126,16 @@ void CheckMessageBase() {
   long lowest = msgbase::MbfToInt(walk.base_header + msgbase::kBaseLowest);
   long count = msgbase::MbfToInt(walk.base_header + msgbase::kBaseCount);
 
-  msgbase::IndexFileName();
-  CheckHeld(msgbase::g_index_name, frame::kReadWrite, frame::kShareDenyNone);
   IndexReader index;
-  if (frame::DosOpen(msgbase::g_index_name, frame::kRead, frame::kBinary, frame::kShareDenyNone,
+  msgbase::IndexFileName(index.name);
+  CheckHeld(index.name, frame::kReadWrite, frame::kShareDenyNone);
+  if (frame::DosOpen(index.name, frame::kRead, frame::kBinary, frame::kShareDenyNone,
                      &index.file) == 0) {
     index.open = true;
     index.length = frame::DosLength(index.file);
     long partial = index.length % static_cast<long>(msgbase::kIndexRecord);
     if (partial != 0)
-      Problem(kWarning, msgbase::g_index_name, kWholeFile, 0, kIndexPartial, kDoIndexRebuild, partial);
+      Problem(kWarning, index.name, kWholeFile, 0, kIndexPartial, kDoIndexRebuild, partial);
   }
 
   const std::size_t to_length = std::strlen(frame::g_config.ToField);

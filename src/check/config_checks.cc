@@ -337,8 +337,8 @@ void CheckConfigPaths(const frame::ConfigDiagnostic& d) {
   if (d.set_line[kMessageBaseKey] == 0) return;
   char drive = DriveOf(frame::g_config.MessageBase);
   if (drive != 0 && g_unmapped[drive - 'A']) return;
-  msgbase::IndexFileName();
-  const char* index = msgbase::g_index_name;
+  char index[msgbase::kIndexName];
+  msgbase::IndexFileName(index);
   if (frame::DosAccess(index, frame::kExists) != 0) {
     Problem(kError, index, kWholeFile, 0, kIndexMissing, kDoIndexRebuild);
   } else if (frame::DosAccess(index, frame::kMayRead) != 0 ||

@@ -99,7 +99,8 @@ int PostMessage(unsigned char status, unsigned char status2, const char* sender,
                 const char* base_path) {
   unsigned char header[kBlock];
   std::memset(header, ' ', sizeof header);
-  IndexFileName();
+  char index_name[kIndexName];
+  IndexFileName(index_name);
 
   frame::DosFile base;
   if (frame::DosOpen(base_path, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &base) != 0) {
@@ -107,8 +108,8 @@ int PostMessage(unsigned char status, unsigned char status2, const char* sender,
     return -1;
   }
   frame::DosFile index;
-  if (frame::DosOpen(g_index_name, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &index) != 0) {
-    frame::LogError(frame::Msg(39), g_index_name);
+  if (frame::DosOpen(index_name, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &index) != 0) {
+    frame::LogError(frame::Msg(39), index_name);
     return -1;
   }
   // The message's header and its body blocks, written by one call.
@@ -188,7 +189,7 @@ int PostMessage(unsigned char status, unsigned char status2, const char* sender,
   // before the header that counts it: a cut then leaves at most the record of
   // an uncounted message, or that message too, as a kill there would.
   if (!WriteAt(index, index_end, record, kIndexRecord) || frame::DosSync(index) != 0) {
-    frame::LogError(frame::Msg(39), g_index_name);
+    frame::LogError(frame::Msg(39), index_name);
     return Abandon(rollback);
   }
   if (!WriteAt(base, base_end, blocks.get(), message_length) || frame::DosSync(base) != 0) {
