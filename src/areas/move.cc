@@ -188,12 +188,13 @@ void RemoveHelpers(const Journal& j) {
 // be deleted is only logged.) So a directory that refuses the running user
 // stops the move before anything changed. Returns 0, or -1 (logged).
 std::int16_t ProveCommit(const Journal& j) {
+  const MovePaths& p = j.paths;
   const struct {
     const char* replacement;
     const char* list;
     const char* helper;
-  } lists[] = {{j.new_source_list, j.paths.source_list, kSourceListHelper},
-               {j.new_target_list, j.paths.target_list, kTargetListHelper}};
+  } lists[] = {{j.new_source_list, p.source_list, kSourceListHelper},
+               {j.new_target_list, p.target_list, kTargetListHelper}};
   for (const auto& l : lists) {
     // A list that a node holds open where that stops its replacement.
     if (frame::DosProveMovable(l.list) != 0) {
@@ -203,12 +204,11 @@ std::int16_t ProveCommit(const Journal& j) {
     if (SameDirectory(l.replacement, l.list)) continue;  // its helper is there
     if (ProveDirectory(l.list, l.helper) != 0) return -1;
   }
-  if (!RenameReaches(j.paths.source_file, j.paths.target_file)) return 0;
-  if (frame::DosProveMovable(j.paths.source_file) != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), j.paths.source_file);
+  if (!RenameReaches(p.source_file, p.target_file)) return 0;
+  if (frame::DosProveMovable(p.source_file) != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), p.source_file);
     return -1;
   }
-  const MovePaths& p = j.paths;
   if (ProveDirectory(p.target_file, kMoveHelper) != 0) return -1;
   return SameDirectory(p.source_file, p.target_file) ? 0 : ProveDirectory(p.source_file, kMoveHelper);
 }
