@@ -1,13 +1,10 @@
-// Small text helpers and program-wide texts shared by every subsystem: the
-// version, line-end cutting, trimming and bounded copies.
+// Small text helpers shared by every subsystem: the path buffer's size,
+// line-end cutting, trimming and bounded copies.
 #pragma once
 
 #include <cstddef>
 
 namespace frame {
-
-// The version shown in the banner and in the subject of every reply.
-inline constexpr char kVersion[] = "1.02";
 
 // Capacity of a path buffer (79 characters and the terminator).
 constexpr std::size_t kPathSize = 80;
