@@ -305,6 +305,7 @@ struct Expectations {
   std::string scan_journal;            // the scan journal
   bool next_scans = false;             // the next run is a clean scan (else a batch move)
   int clean_check = -1;                // karvelo-check's status after the clean run
+  std::int64_t shown_minute = -1;      // the minute every run is shown (power cuts), -1: the clock's
   std::vector<std::string> area_dirs;  // relative paths of the area directories, with a '/'
 
   std::set<std::string> backups;       // .bak of each list (debugging on)
@@ -837,16 +838,19 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, Faults, testing::ValuesIn(AllCases()), CaseN
 // assumed and the limits): for each scenario, a run killed at each
 // file-changing call gives the page cache at that call; from the trace's
 // flushes, each cut loses everything unflushed, or one unflushed change on its
-// own. The next run must then finish or leave alone the move as after a kill,
-// and a recovery is cut in the same way at each of its calls. The message
-// base and its index are written unflushed: a cut may part them, so only the
-// move is checked here (the kills above check the base too). To keep the
-// suite within a few minutes under the sanitizers, the recovery is cut for at
-// most kRecoveriesCut of a scenario's states that hold a journal, taken at
-// even steps through them in the order of the cuts (always the same ones: the
-// states do not depend on the clock).
+// own (for the base and the index also each unflushed write alone). The next
+// run must then finish or leave alone the move as after a kill; after a mail
+// scan it is a clean scan, which must leave the board as one clean scan does
+// (CheckNextRun). A recovery (the next run of a state that holds a move
+// journal) is cut in the same way at each of its calls. To keep the suite
+// within a few minutes under the sanitizers, the recovery is cut for at most
+// kRecoveriesCut of a scenario's states that hold a journal (kScanRecoveriesCut
+// for a scan, whose recovery walks the whole base), taken at even steps
+// through them in the order of the cuts: always the same ones, since every
+// run of a scenario is shown one minute (StillEnv).
 
 constexpr std::size_t kRecoveriesCut = 6;
+constexpr std::size_t kScanRecoveriesCut = 3;
 
 using karvelo_test::CrashState;
 using karvelo_test::Tree;
@@ -859,39 +863,42 @@ void PutTree(const FaultBoard& board, const Tree& tree) {
   for (const auto& [rel, bytes] : tree) karvelo_test::WriteFile(board.root.path + rel, bytes);
 }
 
-// The tree with the time stamps of its log lines made one. Two runs a minute
-// apart would otherwise leave two states where there is one, and which
-// states exist (and so which recoveries are cut) would hang on the clock.
-Tree WithoutTimes(Tree tree) {
-  constexpr std::size_t kStamp = 16;  // "dd MMM yy  hh:mm" after the frame's "\xFE "
-  for (auto& [rel, bytes] : tree) {
-    if (!rel.ends_with(".LOG")) continue;
-    for (std::size_t at = bytes.find("\xFE "); at != std::string::npos; at = bytes.find("\xFE ", at + 1)) {
-      if (at + 2 + kStamp + 3 <= bytes.size() && bytes.compare(at + 2 + kStamp, 3, " : ") == 0) {
-        bytes.replace(at + 2, kStamp, "01 Jan 80  00:00");
-      }
-    }
-  }
-  return tree;
+// The environment of a run on board, shown e's still minute (the states are
+// put together from many runs: support/faults.h); *started gets the minute
+// the run starts in. Without a still minute, the board's own.
+std::vector<std::string> StillEnv(const Expectations& e, const FaultBoard& board, std::int64_t* started) {
+  if (e.shown_minute < 0) return board.Env();
+  return karvelo_test::ShowMinute(board.Env(), e.shown_minute, started);
+}
+
+// Whether the minute turned during a run that StillEnv started: it is made again.
+bool MinuteTurned(const Expectations& e, std::int64_t started) {
+  return e.shown_minute >= 0 && karvelo_test::MinuteNow() != started;
 }
 
 // The board after a run of argv killed at each of points, and after the whole
-// run (after, when given); each run starts from start on a fresh board. The
-// log lines' time stamps are made one (WithoutTimes).
-std::vector<Tree> KillStates(const Scenario& s, const Tree* start, const std::vector<std::string>& args,
+// run (after, when given); each run starts from start on a fresh board.
+std::vector<Tree> KillStates(const Expectations& e, const Tree* start, const std::vector<std::string>& args,
                              const std::vector<FaultPoint>& points, const Tree& after,
                              std::vector<std::string>* missed) {
   std::vector<Tree> kills;
   for (const FaultPoint& p : points) {
-    FaultBoard board(s);
-    std::vector<std::string> argv = board.Argv(s);
-    if (start != nullptr) PutTree(board, *start);
-    if (!args.empty()) argv = args;
-    InjectedRun run = karvelo_test::RunWithFault(argv, board.Env(), board.work, board.root.path, p, Fault::kKill);
+    InjectedRun run;
+    Tree tree;
+    std::int64_t started = 0;
+    do {
+      FaultBoard board(e.scenario);
+      std::vector<std::string> argv = board.Argv(e.scenario);
+      if (start != nullptr) PutTree(board, *start);
+      if (!args.empty()) argv = args;
+      run = karvelo_test::RunWithFault(argv, StillEnv(e, board, &started), board.work, board.root.path, p,
+                                       Fault::kKill);
+      tree = Take(board);
+    } while (MinuteTurned(e, started));
     if (!run.hit) missed->push_back(p.signature + " not reached (made " + run.hit_call + ")");
-    kills.push_back(WithoutTimes(Take(board)));
+    kills.push_back(std::move(tree));
   }
-  kills.push_back(WithoutTimes(after));
+  kills.push_back(after);
   return kills;
 }
 
@@ -960,53 +967,69 @@ struct NextRun {
   Tree after;
 };
 
-NextRun RunNextOn(const Scenario& s, const Expectations& e, const Tree& tree) {
-  NextRun n;
-  FaultBoard board(s);
-  board.Argv(s);
-  PutTree(board, tree);
-  n.pending = tree.count(e.journal) > 0 && JournalNames(e, tree) != "";
-  int recovered = RecoveryLines(e, board.root.path);
-  n.root = board.root.path;
-  RunResult result;
-  if (n.pending) {
-    n.points = karvelo_test::RecordFaultPoints(NextArgv(e), board.Env(), board.work, board.root.path, &result, &n.trace);
-  } else {
-    result = karvelo_test::RunProgram(NextArgv(e), karvelo_test::TracedEnv(board.Env()), board.work);
+NextRun RunNextOn(const Expectations& e, const Tree& tree) {
+  for (;;) {
+    NextRun n;
+    FaultBoard board(e.scenario);
+    board.Argv(e.scenario);
+    PutTree(board, tree);
+    n.pending = tree.count(e.journal) > 0 && JournalNames(e, tree) != "";
+    int recovered = RecoveryLines(e, board.root.path);
+    n.root = board.root.path;
+    RunResult result;
+    std::int64_t started = 0;
+    std::vector<std::string> env = StillEnv(e, board, &started);
+    if (n.pending) {
+      n.points = karvelo_test::RecordFaultPoints(NextArgv(e), env, board.work, board.root.path, &result, &n.trace);
+    } else {
+      result = karvelo_test::RunProgram(NextArgv(e), karvelo_test::TracedEnv(env), board.work);
+    }
+    n.after = Take(board);
+    // A recovery's kill states must be shown the same minute as its own run.
+    if (n.pending && MinuteTurned(e, started)) continue;
+    int check = e.next_scans ? CheckStatus(board) : -1;
+    n.violations = CheckNextRun(e, n.after, result, false, check);
+    if (n.pending && RecoveryLines(e, board.root.path) != recovered + 1) {
+      n.violations.push_back("the move was finished without its recovery line in the error log");
+    }
+    return n;
   }
-  n.after = Take(board);
-  n.violations = CheckNextRun(e, n.after, result, false);
-  if (n.pending && RecoveryLines(e, board.root.path) != recovered + 1) {
-    n.violations.push_back("the move was finished without its recovery line in the error log");
-  }
-  return n;
 }
 
 void RunPowerCuts(const Scenario& s) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is missing or cannot trace here";
-  FaultBoard clean(s);
-  Expectations e = Expect(s, clean);
-  // The next run of a cut state is a batch move, which leaves the base as
-  // the cut did (checked below against the kill states).
-  e.next_scans = false;
-  std::vector<std::string> argv = clean.Argv(s);
-  e.before = Take(clean);
+  Expectations e;
   RunResult r;
-  std::string trace;
-  std::vector<FaultPoint> points =
-      karvelo_test::RecordFaultPoints(argv, clean.Env(), clean.work, clean.root.path, &r, &trace);
-  e.after = Take(clean);
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
-  if (s.scan) e.clean_check = CheckStatus(clean);
+  std::string trace, root, config;
+  std::vector<FaultPoint> points;
+  // Every run of the scenario is shown the minute it starts in.
+  const std::int64_t shown = karvelo_test::MinuteNow();
+  for (;;) {
+    FaultBoard clean(s);
+    e = Expect(s, clean);
+    e.shown_minute = shown;
+    std::vector<std::string> argv = clean.Argv(s);
+    std::int64_t started = 0;
+    e.before = Take(clean);
+    points = karvelo_test::RecordFaultPoints(argv, StillEnv(e, clean, &started), clean.work, clean.root.path, &r,
+                                             &trace);
+    e.after = Take(clean);
+    if (MinuteTurned(e, started)) continue;
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    if (s.scan) e.clean_check = CheckStatus(clean);
+    root = clean.root.path;
+    config = clean.Rel("C:\\KARVELO.CFG");
+    break;
+  }
   std::vector<std::string> problems;
-  std::vector<Tree> kills = KillStates(s, nullptr, {}, points, e.after, &problems);
+  std::vector<Tree> kills = KillStates(e, nullptr, {}, points, e.after, &problems);
   std::set<std::string> split;
   if (s.scan) split = {e.base, e.index};
-  std::vector<CrashState> states = karvelo_test::CrashStates(trace, clean.root.path, kills, &problems, split);
-  e.before.erase(clean.Rel("C:\\KARVELO.CFG"));
-  e.after.erase(clean.Rel("C:\\KARVELO.CFG"));
+  std::vector<CrashState> states = karvelo_test::CrashStates(trace, root, kills, &problems, split);
+  e.before.erase(config);
+  e.after.erase(config);
   std::set<BasePair> kill_bases;
   for (const Tree& tree : kills) kill_bases.insert(BaseOf(e, tree));
   int base_checked = 0, base_failing = 0;
@@ -1015,13 +1038,14 @@ void RunPowerCuts(const Scenario& s) {
   std::vector<std::size_t> with_journal;
   std::vector<NextRun> nexts;
   for (const CrashState& state : states) {
-    nexts.push_back(RunNextOn(s, e, state.files));
+    nexts.push_back(RunNextOn(e, state.files));
     if (nexts.back().pending) with_journal.push_back(nexts.size() - 1);
   }
   // The recoveries that are cut, at even steps through those there are.
   std::set<std::size_t> cut;
-  for (std::size_t k = 0; k < std::min(kRecoveriesCut, with_journal.size()); ++k) {
-    cut.insert(with_journal[k * with_journal.size() / std::min(kRecoveriesCut, with_journal.size())]);
+  std::size_t cuts = std::min(s.scan ? kScanRecoveriesCut : kRecoveriesCut, with_journal.size());
+  for (std::size_t k = 0; k < cuts; ++k) {
+    cut.insert(with_journal[k * with_journal.size() / cuts]);
   }
   std::set<Tree> seen;
   for (std::size_t i = 0; i < states.size(); ++i) {
@@ -1030,7 +1054,7 @@ void RunPowerCuts(const Scenario& s) {
     pending += next.pending;
     std::string where = "cut before point " + std::to_string(state.cut) + ", lost " + state.lost;
     if (s.scan) {
-      // The next run is a batch move: it leaves the base as the cut did.
+      // The base as the cut left it, before the next scan.
       ++base_checked;
       std::vector<std::string> found =
           CheckCutBase(e, kill_bases, state.files, state.cut == static_cast<int>(points.size()));
@@ -1038,15 +1062,15 @@ void RunPowerCuts(const Scenario& s) {
       next.violations.insert(next.violations.end(), found.begin(), found.end());
     }
     if (next.pending && cut.count(i) > 0) {
-      std::vector<Tree> rkills = KillStates(s, &state.files, NextArgv(e), next.points, next.after, &problems);
-      std::vector<CrashState> rstates = karvelo_test::CrashStates(next.trace, next.root, rkills, &problems);
+      std::vector<Tree> rkills = KillStates(e, &state.files, NextArgv(e), next.points, next.after, &problems);
+      std::vector<CrashState> rstates = karvelo_test::CrashStates(next.trace, next.root, rkills, &problems, split);
       rkills.pop_back();  // the state after the whole recovery was checked above
       for (Tree& tree : rkills) rstates.push_back({-1, "nothing (killed)", std::move(tree)});
       for (const CrashState& rs : rstates) {
         if (!seen.insert(rs.files).second) continue;
         ++recovery_states;
         std::string at = rs.cut < 0 ? "recovery killed" : "recovery cut before point " + std::to_string(rs.cut) + ", lost " + rs.lost;
-        for (const std::string& text : RunNextOn(s, e, rs.files).violations) next.violations.push_back(at + ": " + text);
+        for (const std::string& text : RunNextOn(e, rs.files).violations) next.violations.push_back(at + ": " + text);
       }
     }
     if (next.violations.empty()) continue;
