@@ -17,6 +17,8 @@ cd "$(dirname "$0")/.."
 export LC_ALL=C
 
 build=${KARVELO_BUILD_DIR:-build}
+# The version that the build took from project() in CMakeLists.txt.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 tmp=$(mktemp -d)
 installed_by_us=0
 
@@ -32,6 +34,7 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+[ -n "$version" ] || fail "$build/CMakeCache.txt names no project version"
 
 # The French errorlevel list in code page 437, as `karvelo ?` prints it.
 printf '%b' \
@@ -59,7 +62,8 @@ check_runs() {
   local status=0
   "$1" >"$tmp/usage.out" 2>&1 || status=$?
   [ "$status" = 255 ] || fail "$1 without arguments ended with status $status, not 255"
-  head -c 18 "$tmp/usage.out" | cmp -s - <(printf '\xfe KARVELO Ver 1.02') ||
+  local banner=$'\xfe KARVELO Ver '"$version"
+  head -c ${#banner} "$tmp/usage.out" | cmp -s - <(printf '%s' "$banner") ||
     fail "$1 did not print its banner (self-check failed?)"
 }
 

@@ -14,10 +14,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-windows}"
 arch="${2:-x86_64}"
+# The version that the build took from project() in CMakeLists.txt.
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")"
 wine="${WINE:-$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)}"
 export WINEDEBUG=-all
 
 fail() { echo "windows-package-check: $*" >&2; exit 1; }
+[ -n "$version" ] || fail "$build/CMakeCache.txt names no project version"
 
 case "$arch" in
   x86_64) tools=x86_64-w64-mingw32- format='file format pei-x86-64' ;;
@@ -78,7 +81,7 @@ run() {
 run
 [ "$status" -eq 255 ] || fail "karvelo.exe without arguments ended with status $status, not 255"
 case "$out" in
-  $'\xfe KARVELO Ver 1.02'*) ;;
+  $'\xfe KARVELO Ver '"$version"*) ;;
   *) fail "karvelo.exe did not print its banner (self-check failed?): $out" ;;
 esac
 run '?'

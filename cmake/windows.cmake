@@ -65,7 +65,7 @@ function(karvelo_windows_programs)
 endfunction()
 cmake_language(DEFER CALL karvelo_windows_programs)
 
-# karvelo-1.02-windows-x86_64.zip, karvelo-1.02-windows-i686.zip. The
+# karvelo-VERSION-windows-x86_64.zip, karvelo-VERSION-windows-i686.zip. The
 # executables are stripped: the self-check sums only what stripping keeps.
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME karvelo)

@@ -4,7 +4,7 @@
 
 ENV_SEG         equ     2Ch             ; PSP field: segment of the environment
 SPOOL_MAX       equ     80              ; longest spool path kept (a DOS path has at most 67)
-WAIT_DEFAULT    equ     120             ; seconds when KARVELO_WAIT is unset
+%assign WAIT_DEFAULT 120                ; seconds when KARVELO_WAIT is unset (texts.asm names it)
 ; WAIT_MAX (protocol.inc): so that the wait in clock ticks fits in 16 bits
 
 ; In: SI = variable name with its '=', upper case; CX = its length.

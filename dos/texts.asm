@@ -98,10 +98,10 @@ msg_damaged:
         db      "is incomplete. Install KARVELO.COM and karvelo-bridge of one version.", 13, 10, 0
 msg_wait:
         db      "KARVELO : KARVELO_WAIT doit ", 88h, "tre un nombre entier de secondes"
-        db      " de 1 ", 85h, " 3600.", 13, 10
-        db      "Corrigez-le, ou retirez-le pour attendre 120 s.", 13, 10
-        db      "KARVELO: KARVELO_WAIT must be a whole number of seconds from 1 to 3600.", 13, 10
-        db      "Correct it, or remove it to wait 120 s.", 13, 10, 0
+        db      " de 1 ", 85h, " ", %num(WAIT_MAX), ".", 13, 10
+        db      "Corrigez-le, ou retirez-le pour attendre ", %num(WAIT_DEFAULT), " s.", 13, 10
+        db      "KARVELO: KARVELO_WAIT must be a whole number of seconds from 1 to ", %num(WAIT_MAX), ".", 13, 10
+        db      "Correct it, or remove it to wait ", %num(WAIT_DEFAULT), " s.", 13, 10, 0
 msg_too_long:
         db      "KARVELO : le chemin du spool est trop long.", 13, 10
         db      "Donnez dans KARVELO_SPOOL un chemin plus court.", 13, 10

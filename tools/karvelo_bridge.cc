@@ -2,7 +2,6 @@
 // side. It watches a spool directory shared with the DOS side, runs karvelo
 // for each request and writes back its errorlevel and output.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "bridge/texts.h"
 #include "frame/dos.h"
 #include "frame/hint.h"
+#include "frame/host.h"
 #include "frame/info_flags.h"
 
 namespace {
@@ -37,10 +37,10 @@ int main(int argc, char** argv) {
     bridge::PutText(bridge::BothTexts(bridge::kSpoolCannot, argv[argc - 1], "no such drive"), stderr);
     return 1;
   }
-  const char* limit_text = std::getenv("KARVELO_BRIDGE_LIMIT");
-  int limit = bridge::LimitSeconds(limit_text);
+  const std::string limit_text = frame::HostEnvironment("KARVELO_BRIDGE_LIMIT");
+  int limit = bridge::LimitSeconds(limit_text.c_str());
   if (limit < 0) {
-    bridge::PutText(bridge::BothTexts(bridge::kLimitBad, limit_text), stderr);
+    bridge::PutText(bridge::BothTexts(bridge::kLimitBad, limit_text.c_str()), stderr);
     return 1;
   }
   bridge::InstallStopHandlers();

@@ -1,10 +1,9 @@
-// karvelo-bridge's host services on a POSIX host: signals, the spool's files
-// (never through a link, never a FIFO or a device), the keeper process that
-// runs karvelo, stops it at its time limit and records how it ended, flock
-// locks on the claim and on the spool, and inotify notifications.
+// karvelo-bridge's host services on a POSIX host: signals, the umask of the
+// service's files, the keeper process that runs karvelo, stops it at its time
+// limit and records how it ended, flock locks on the claim and on the spool,
+// and inotify notifications.
 #include "bridge/bridge_host.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,12 +15,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "bridge/request.h"
-#include "frame/console.h"
 #include "frame/host.h"
 
 extern char** environ;
@@ -47,34 +45,8 @@ void SetHandler(int sig, void (*handler)(int)) {
   sigaction(sig, &sa, nullptr);
 }
 
-// A new regular file for the service's own names (.HST .OUT .ERR .STS): the
-// name that anyone with write access to the spool could have made first is
-// deleted (a link goes, its target stays untouched), and the file is made new
-// without following a link; a directory there makes the open fail.
-int OpenWrite(const std::string& path) {
-  unlink(path.c_str());
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-}
-
-// Opens an existing regular file without following a link and without
-// waiting on a FIFO's writer; anything but a regular file is refused (EINVAL)
-// before it is opened, and once more after, should it have been swapped.
-int OpenRegular(const std::string& path, int flags) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return -1;
-  if (!S_ISREG(st.st_mode)) {
-    errno = EINVAL;
-    return -1;
-  }
-  int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  return fd;
-}
+// The descriptor of one of frame's host handles.
+int Fd(frame::HostHandle handle) { return static_cast<int>(handle); }
 
 std::int64_t MonotonicNs() {
   struct timespec ts;
@@ -116,7 +88,7 @@ static_assert(sizeof kStatusRoom - 1 >= sizeof "NOSTART 2147483647\n" - 1);
 // holds when there is one.
 void RecordEnd(const std::string& path, const RunEnd& end) {
   std::string text = EncodeStatus(end);
-  int fd = OpenRegular(path, O_WRONLY);
+  int fd = Fd(frame::HostOpenRegular(path, true));
   if (fd >= 0) {
     bool ok = pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
               ftruncate(fd, static_cast<off_t>(text.size())) == 0;
@@ -126,7 +98,7 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
     }
   }
   if (fd < 0) {
-    fd = OpenWrite(path);
+    fd = Fd(frame::HostCreateFresh(path));
     if (fd < 0) return;
     frame::HostWriteAll(fd, text.data(), text.size());
   }
@@ -142,59 +114,98 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
   _exit(127);
 }
 
-// The keeper: runs karvelo, waits for it, records how it ended, and ends.
-[[noreturn]] void Keep(const RunPlan& plan) {
+// What the keeper execs: karvelo's arguments and environment, and the
+// strings that they point into (filled in place, never copied).
+struct Exec {
+  std::vector<std::string> argv_text, env_text;
+  std::vector<char*> argv, env;
+};
+
+// karvelo's command line, and this process's environment with LC_ALL=C in
+// place of any LC_ALL.
+void BuildExec(const RunPlan& plan, Exec* exec) {
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "LC_ALL=", 7) != 0) exec->env_text.push_back(*e);
+  exec->env_text.push_back("LC_ALL=C");
+  for (std::string& e : exec->env_text) exec->env.push_back(e.data());
+  exec->env.push_back(nullptr);
+  exec->argv_text = {plan.program};
+  exec->argv_text.insert(exec->argv_text.end(), plan.args.begin(), plan.args.end());
+  for (std::string& a : exec->argv_text) exec->argv.push_back(a.data());
+  exec->argv.push_back(nullptr);
+}
+
+// Makes this process the keeper: it holds neither the spool's lock nor the
+// notifications, outlives a stopped service and lets no terminal signal reach
+// karvelo (a stop asks the service, which lets the run finish), and waits for
+// karvelo's end with SIGCHLD held pending. *unblocked is the mask that
+// karvelo gets back.
+void BecomeKeeper(sigset_t* unblocked) {
   if (g_spool_lock >= 0) close(g_spool_lock);
   if (g_watch >= 0) close(g_watch);
-  // The keeper outlives a stopped service and lets no terminal signal reach
-  // karvelo: a stop asks the service, which lets the run finish.
   signal(SIGINT, SIG_IGN);
   signal(SIGTERM, SIG_IGN);
   signal(SIGHUP, SIG_IGN);
-  // karvelo's end is waited for with SIGCHLD held pending.
   signal(SIGCHLD, SIG_DFL);
-  sigset_t chld, unblocked;
+  sigset_t chld;
   sigemptyset(&chld);
   sigaddset(&chld, SIGCHLD);
-  sigprocmask(SIG_BLOCK, &chld, &unblocked);
+  sigprocmask(SIG_BLOCK, &chld, unblocked);
   setpgid(0, 0);
-  int status_room = OpenWrite(plan.status);
+}
+
+// In the keeper's child: becomes karvelo, its standard input empty, its
+// output and errors in out and err, in the run's directory. A failure before
+// the exec goes to the keeper through report.
+[[noreturn]] void ExecKarvelo(const RunPlan& plan, Exec& exec, int out, int err, const int report[2],
+                              const sigset_t& unblocked) {
+  close(report[0]);
+  sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+  umask(g_start_umask);
+  int in = open("/dev/null", O_RDONLY);
+  if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) ChildFails(report[1], kEndNoStart);
+  if (chdir(plan.cwd.c_str()) != 0) ChildFails(report[1], kEndNoDirectory);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
+  execve(exec.argv[0], exec.argv.data(), exec.env.data());
+  ChildFails(report[1], kEndNoStart);
+}
+
+// In the keeper: waits for karvelo and tells how its run ended: a failure
+// before its exec (as the child reported it), its time limit, a signal, or
+// its exit status.
+RunEnd AwaitEnd(pid_t child, int limit_seconds, int report) {
+  int message[2];
+  ssize_t got;
+  do got = read(report, message, sizeof message);
+  while (got < 0 && errno == EINTR);
+  int status = 0;
+  bool limited = WaitWithin(child, limit_seconds, &status);
+  if (got == static_cast<ssize_t>(sizeof message)) return RunEnd{message[0], message[1]};
+  if (limited) return RunEnd{kEndLimit, limit_seconds};
+  if (WIFSIGNALED(status)) return RunEnd{kEndSignal, WTERMSIG(status)};
+  return RunEnd{kEndExit, WEXITSTATUS(status)};
+}
+
+// The keeper: runs karvelo, waits for it, records how it ended, and ends.
+[[noreturn]] void Keep(const RunPlan& plan) {
+  sigset_t unblocked;
+  BecomeKeeper(&unblocked);
+  int status_room = Fd(frame::HostCreateFresh(plan.status));
   if (status_room >= 0) {
     frame::HostWriteAll(status_room, kStatusRoom, sizeof kStatusRoom - 1);
     close(status_room);
   }
-  int out = OpenWrite(plan.out);
-  int err = OpenWrite(plan.err);
+  int out = Fd(frame::HostCreateFresh(plan.out));
+  int err = Fd(frame::HostCreateFresh(plan.err));
   int report[2];
   if (out < 0 || err < 0 || pipe2(report, O_CLOEXEC) != 0) {
     RecordEnd(plan.status, RunEnd{kEndNoStart, errno});
     _exit(0);
   }
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "LC_ALL=", 7) != 0) env_text.push_back(*e);
-  env_text.push_back("LC_ALL=C");
-  std::vector<char*> env;
-  for (std::string& e : env_text) env.push_back(e.data());
-  env.push_back(nullptr);
-  std::vector<std::string> argv_text = {plan.program};
-  argv_text.insert(argv_text.end(), plan.args.begin(), plan.args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
+  Exec exec;
+  BuildExec(plan, &exec);
   pid_t child = fork();
-  if (child == 0) {
-    close(report[0]);
-    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
-    umask(g_start_umask);
-    int in = open("/dev/null", O_RDONLY);
-    if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) ChildFails(report[1], kEndNoStart);
-    if (chdir(plan.cwd.c_str()) != 0) ChildFails(report[1], kEndNoDirectory);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
-    execve(argv[0], argv.data(), env.data());
-    ChildFails(report[1], kEndNoStart);
-  }
+  if (child == 0) ExecKarvelo(plan, exec, out, err, report, unblocked);
   close(report[1]);
   close(out);
   close(err);
@@ -202,21 +213,23 @@ void RecordEnd(const std::string& path, const RunEnd& end) {
     RecordEnd(plan.status, RunEnd{kEndNoStart, errno});
     _exit(0);
   }
-  int message[2];
-  ssize_t got;
-  do got = read(report[0], message, sizeof message);
-  while (got < 0 && errno == EINTR);
-  int status = 0;
-  bool limited = WaitWithin(child, plan.limit_seconds, &status);
-  if (got == static_cast<ssize_t>(sizeof message))
-    RecordEnd(plan.status, RunEnd{message[0], message[1]});
-  else if (limited)
-    RecordEnd(plan.status, RunEnd{kEndLimit, plan.limit_seconds});
-  else if (WIFSIGNALED(status))
-    RecordEnd(plan.status, RunEnd{kEndSignal, WTERMSIG(status)});
-  else
-    RecordEnd(plan.status, RunEnd{kEndExit, WEXITSTATUS(status)});
+  RecordEnd(plan.status, AwaitEnd(child, plan.limit_seconds, report[0]));
   _exit(0);
+}
+
+// Opens the claim and takes its lock, which this process, the keeper and
+// karvelo share (one open file description): a later service sees it held
+// while any of them lives. Returns the descriptor, or -1 (errno tells why).
+int HoldClaim(const std::string& claim) {
+  int lock = Fd(frame::HostOpenRegular(claim, false));
+  if (lock < 0) return -1;
+  // Not closed at exec: karvelo keeps the lock too.
+  fcntl(lock, F_SETFD, 0);
+  if (flock(lock, LOCK_EX | LOCK_NB) == 0) return lock;
+  int saved = errno;
+  close(lock);
+  errno = saved;
+  return -1;
 }
 
 }  // namespace
@@ -229,183 +242,17 @@ void InstallStopHandlers() {
 
 bool StopRequested() { return g_stop != 0; }
 
-std::string JoinPath(const std::string& dir, const std::string& name) {
-  if (!dir.empty() && dir.back() == '/') return dir + name;
-  return dir + "/" + name;
+void RestrictNewFiles() {
+  if (g_umask_set) return;
+  g_start_umask = umask(007);
+  g_umask_set = true;
 }
-
-int ListFiles(const std::string& dir, std::vector<SpoolFile>* files) {
-  files->clear();
-  DIR* d = opendir(dir.c_str());
-  if (!d) return -1;
-  while (dirent* e = readdir(d)) {
-    struct stat st;
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    SpoolFile f;
-    f.name = e->d_name;
-    f.directory = S_ISDIR(st.st_mode);
-    f.special = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-    f.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    f.size = st.st_size;
-    files->push_back(f);
-  }
-  closedir(d);
-  return 0;
-}
-
-int PrepareSpool(const std::string& dir, std::string* why) {
-  if (!g_umask_set) {
-    g_start_umask = umask(007);
-    g_umask_set = true;
-  }
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0) {
-    if (errno != ENOENT) {
-      *why = std::strerror(errno);
-      return -1;
-    }
-    for (std::size_t i = 1; i < dir.size(); ++i) {
-      if (dir[i] != '/') continue;
-      if (mkdir(dir.substr(0, i).c_str(), 0777) != 0 && errno != EEXIST) {
-        *why = std::strerror(errno);
-        return -1;
-      }
-    }
-    // setgid: the DOS side's files and the service's keep the spool's group,
-    // which both users share (the umask took the other bits already). A
-    // sandbox that forbids setgid bits (systemd's RestrictSUIDSGID) leaves
-    // 0770.
-    if ((mkdir(dir.c_str(), 0770) != 0 && errno != EEXIST) ||
-        (chmod(dir.c_str(), 02770) != 0 && chmod(dir.c_str(), 0770) != 0) || stat(dir.c_str(), &st) != 0) {
-      *why = std::strerror(errno);
-      return -1;
-    }
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    *why = std::strerror(ENOTDIR);
-    return -1;
-  }
-  if (st.st_mode & S_IWOTH) {
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    *why = mode;
-    return 1;
-  }
-  return 0;
-}
-
-int ReadBytes(const std::string& path, std::size_t max, std::string* bytes) {
-  bytes->clear();
-  int fd = OpenRegular(path, O_RDONLY);
-  if (fd < 0) return -1;
-  char buffer[8192];
-  while (bytes->size() < max) {
-    ssize_t r = read(fd, buffer, std::min(sizeof buffer, max - bytes->size()));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      close(fd);
-      return -1;
-    }
-    if (r == 0) break;
-    bytes->append(buffer, static_cast<std::size_t>(r));
-  }
-  close(fd);
-  return 0;
-}
-
-int WriteBytes(const std::string& path, const std::string& bytes) {
-  int fd = OpenWrite(path);
-  if (fd < 0) return -1;
-  bool ok = frame::HostWriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  return ok ? 0 : -1;
-}
-
-int WriteInPlace(const std::string& path, const std::string& bytes) {
-  int fd = OpenRegular(path, O_WRONLY);
-  if (fd < 0) return -1;
-  struct stat st;
-  int result = -1;
-  if (fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) < bytes.size()) {
-    result = 1;
-  } else if (pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) && fsync(fd) == 0) {
-    result = 0;
-  }
-  int saved = errno;
-  close(fd);
-  errno = saved;
-  return result;
-}
-
-int RenameNew(const std::string& from, const std::string& to) {
-  if (frame::HostRenameNew(from, to) != 0) return -1;
-  // The claim is on the disk before karvelo starts (as MOVEFILE_WRITE_THROUGH
-  // makes it on Windows): after a power cut the request is found claimed,
-  // never waiting, so that it cannot run a second time. A failed flush is
-  // only reported by the next step that needs the disk.
-  int saved = errno;
-  frame::HostSyncDirectoryOf(to);
-  errno = saved;
-  return 0;
-}
-
-int RenameOver(const std::string& from, const std::string& to) {
-  // An exchange fails when the target is gone, so that a caller that deleted
-  // its answer file meanwhile never finds a name that it did not make; the
-  // old content, now under from, is deleted.
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
-    unlink(from.c_str());
-    return 0;
-  }
-  if (errno == ENOENT) {
-    unlink(from.c_str());
-    return 1;
-  }
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  // A file system without exchanges (some network shares): test, then rename.
-  if (!Exists(to)) {
-    unlink(from.c_str());
-    return 1;
-  }
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
-}
-
-int RemoveFile(const std::string& path) {
-  return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : -1;
-}
-
-int RemoveDir(const std::string& path) {
-  return rmdir(path.c_str()) == 0 || errno == ENOENT ? 0 : -1;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
-
-std::int64_t NowNs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-std::string LastReason() { return std::strerror(errno); }
-
-// The console layer takes the same decision for its own writes.
-bool ErrorsInUtf8() { return frame::ConsoleTranscodes(frame::kStderr); }
 
 int StartRun(const RunPlan& plan, Run* run, std::string* why) {
   run->plan = plan;
-  // The claim's lock is shared by this process, the keeper and karvelo (one
-  // open file description): a later service sees it held while any of them
-  // lives.
-  int lock = OpenRegular(plan.claim, O_RDONLY);
-  // Not closed at exec: karvelo keeps the lock too.
-  if (lock >= 0) fcntl(lock, F_SETFD, 0);
-  if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0) {
+  int lock = HoldClaim(plan.claim);
+  if (lock < 0) {
     *why = std::strerror(errno);
-    if (lock >= 0) close(lock);
     return -1;
   }
   // The keeper holds the write end of this pipe (karvelo does not: it closes
@@ -450,7 +297,7 @@ bool WaitRun(Run& run, int ms) {
 }
 
 bool ClaimHeld(const std::string& claim) {
-  int fd = OpenRegular(claim, O_RDONLY);
+  int fd = Fd(frame::HostOpenRegular(claim, false));
   if (fd < 0) return false;
   bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   close(fd);

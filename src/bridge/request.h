@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bridge/protocol.h"
+#include "frame/config.h"
 
 namespace bridge {
 
@@ -18,7 +19,7 @@ namespace bridge {
 constexpr std::size_t kLineMax = 127;       // bytes of one line, CR LF not counted
                                             // (a DOS command tail holds 127)
 constexpr std::size_t kDirectoryMax = 3 + kDosDirectoryMax;  // "X:\" and what DOS 47h gives
-constexpr std::size_t kConfigPathMax = 79;  // karvelo takes paths shorter than 80
+constexpr std::size_t kConfigPathMax = frame::kPathValue - 1;  // the longest path karvelo takes
 
 // Why a request is refused; kRequestOk for a sound one.
 enum RequestStatus : int {

@@ -52,21 +52,21 @@ void Say(const std::string& text) { PutText(text, stderr); }
 
 Paths PathsOf(const std::string& stem, const StemFiles& files) {
   Paths p;
-  p.answer = JoinPath(g_spool, files.answer.empty() ? stem : files.answer);
-  p.req = JoinPath(g_spool, files.req.empty() ? stem + ".REQ" : files.req);
-  p.run = JoinPath(g_spool, files.run.empty() ? stem + ".RUN" : files.run);
-  p.out = JoinPath(g_spool, stem + ".OUT");
-  p.err = JoinPath(g_spool, stem + ".ERR");
-  p.sts = JoinPath(g_spool, stem + ".STS");
-  p.hst = JoinPath(g_spool, stem + ".HST");
+  p.answer = frame::HostJoinPath(g_spool, files.answer.empty() ? stem : files.answer);
+  p.req = frame::HostJoinPath(g_spool, files.req.empty() ? stem + ".REQ" : files.req);
+  p.run = frame::HostJoinPath(g_spool, files.run.empty() ? stem + ".RUN" : files.run);
+  p.out = frame::HostJoinPath(g_spool, stem + ".OUT");
+  p.err = frame::HostJoinPath(g_spool, stem + ".ERR");
+  p.sts = frame::HostJoinPath(g_spool, stem + ".STS");
+  p.hst = frame::HostJoinPath(g_spool, stem + ".HST");
   return p;
 }
 
 int ReadSpool(SpoolIndex* index) {
   index->clear();
-  std::vector<SpoolFile> files;
-  if (ListFiles(g_spool, &files) != 0) return -1;
-  for (const SpoolFile& f : files) {
+  std::vector<frame::HostEntry> files;
+  if (frame::HostListEntries(g_spool, &files) != 0) return -1;
+  for (const frame::HostEntry& f : files) {
     std::string stem;
     int kind = SpoolName(f.name, &stem);
     if (kind == kNotOurs) continue;
@@ -110,7 +110,7 @@ void LogRequest(const std::string& stem, const Request& request, int errorlevel,
   for (const std::string& a : request.args) line += " " + a;
   char tail[96];
   std::snprintf(tail, sizeof tail, " -> errorlevel %d, %.3f s", errorlevel & 0xFF,
-                static_cast<double>(NowNs() - start_ns) / 1e9);
+                static_cast<double>(frame::HostNowNs() - start_ns) / 1e9);
   line += tail;
   if (note && *note) line += std::string(" (") + note + ")";
   Say(line + "\n");
@@ -125,16 +125,16 @@ std::string g_put_failure;
 // side's room or an earlier heartbeat). Returns 0, 1 when the caller is gone
 // (its answer file no longer exists), or -1 (why in g_put_failure).
 int PutAnswer(const Paths& p, const std::string& bytes) {
-  if (!Exists(p.answer)) return 1;
-  int replaced = WriteBytes(p.hst, bytes) == 0 ? RenameOver(p.hst, p.answer) : -1;
+  if (!frame::HostNameExists(p.answer)) return 1;
+  int replaced = frame::HostWriteFresh(p.hst, bytes) == 0 ? frame::HostReplaceExisting(p.hst, p.answer) : -1;
   if (replaced >= 0) return replaced;
-  g_put_failure = LastReason();
-  RemoveFile(p.hst);
-  return WriteInPlace(p.answer, bytes) == 0 ? 0 : -1;
+  g_put_failure = frame::HostLastReason();
+  frame::HostRemoveFile(p.hst);
+  return frame::HostWriteInPlace(p.answer, bytes) == 0 ? 0 : -1;
 }
 
 void DropHostFiles(const Paths& p) {
-  for (const std::string* f : {&p.run, &p.out, &p.err, &p.sts, &p.hst}) RemoveFile(*f);
+  for (const std::string* f : {&p.run, &p.out, &p.err, &p.sts, &p.hst}) frame::HostRemoveFile(*f);
 }
 
 // Puts the final answer in place (when the caller still waits) and removes
@@ -146,13 +146,13 @@ const char* Deliver(const Paths& p, int errorlevel, const std::string& out, cons
   const std::string bytes = EncodeAnswer(errorlevel, out, err) + g_drives_trailer;
   int put = PutAnswer(p, bytes);
   if (put < 0) {
-    for (const std::string* f : {&p.out, &p.err, &p.sts}) RemoveFile(*f);
+    for (const std::string* f : {&p.out, &p.err, &p.sts}) frame::HostRemoveFile(*f);
     put = PutAnswer(p, bytes);
   }
   const char* note = "";
   if (put < 0) {
     Say(Stamp() + " cannot write " + p.answer + ": " + g_put_failure + "\n");
-    bool lost = WriteInPlace(p.answer, EncodeLost(errorlevel)) == 0;
+    bool lost = frame::HostWriteInPlace(p.answer, EncodeLost(errorlevel)) == 0;
     note = lost ? "no room for the answer: its errorlevel alone was written in place"
                 : "the answer could not be written";
   }
@@ -166,7 +166,7 @@ struct Heartbeat {
   std::uint32_t counter = 0;
   void Start(const Paths& p) {
     std::string now;
-    if (ReadBytes(p.answer, kHeartbeatLength, &now) == 0 && HeartbeatCounter(now) >= 0)
+    if (frame::HostReadRegular(p.answer, kHeartbeatLength, &now) == 0 && HeartbeatCounter(now) >= 0)
       counter = static_cast<std::uint32_t>(HeartbeatCounter(now)) + 1;
     Beat(p);
   }
@@ -180,8 +180,8 @@ std::map<std::string, std::uint32_t> g_queue_beats;
 std::int64_t g_last_queue_beat = 0;
 
 void BeatQueued(const std::string& running) {
-  if (NowNs() - g_last_queue_beat < kHeartbeatMs * 1000000LL) return;
-  g_last_queue_beat = NowNs();
+  if (frame::HostNowNs() - g_last_queue_beat < kHeartbeatMs * 1000000LL) return;
+  g_last_queue_beat = frame::HostNowNs();
   SpoolIndex index;
   if (ReadSpool(&index) != 0) return;
   for (const auto& [stem, s] : index) {
@@ -203,10 +203,10 @@ struct Outcome {
 Outcome OutcomeOf(const Paths& p, const RunPlan& plan, const std::string& dos_dir) {
   Outcome o;
   std::string status;
-  bool started = Exists(p.out);
-  ReadBytes(p.out, kOutputMax, &o.out);
-  ReadBytes(p.err, kOutputMax, &o.err);
-  RunEnd end = ReadBytes(p.sts, 64, &status) == 0 ? ParseStatus(status) : RunEnd{};
+  bool started = frame::HostNameExists(p.out);
+  frame::HostReadRegular(p.out, kOutputMax, &o.out);
+  frame::HostReadRegular(p.err, kOutputMax, &o.err);
+  RunEnd end = frame::HostReadRegular(p.sts, 64, &status) == 0 ? ParseStatus(status) : RunEnd{};
   switch (end.kind) {
     case kEndExit: o.errorlevel = end.code & 0xFF; return o;
     case kEndLimit: o.message = BothTexts(kOverLimit, end.code); break;
@@ -256,15 +256,29 @@ int Prepare(const std::string& bytes, Request* request, RunPlan* plan, std::stri
   return 0;
 }
 
+// Claims a waiting request: renames it to its .RUN name, never over one
+// there. The claim is on the disk before karvelo starts (as the rename's
+// write-through makes it on Windows): after a power cut the request is found
+// claimed, never waiting, so that it cannot run a second time. A failed flush
+// is only reported by the next step that needs the disk. Returns 0 or -1
+// (frame::HostLastReason tells why; a missing request gives -1 too).
+int ClaimRequest(const Paths& p) {
+  if (frame::HostRenameNew(p.req, p.run) != 0) return -1;
+  int saved = errno;
+  frame::HostSyncDirectoryOf(p.run);
+  errno = saved;
+  return 0;
+}
+
 // One waiting request, from claim to answer.
 void Answer(const std::string& stem, const StemFiles& files) {
   Paths p = PathsOf(stem, files);
-  std::int64_t start = NowNs();
+  std::int64_t start = frame::HostNowNs();
   // The claim: a request that its caller withdrew (or another service took)
   // is gone, and nothing else happens.
-  if (RenameNew(p.req, p.run) != 0) {
-    if (Exists(p.req)) {
-      Say(Stamp() + " " + stem + ": cannot claim " + p.req + ": " + LastReason() + "\n");
+  if (ClaimRequest(p) != 0) {
+    if (frame::HostNameExists(p.req)) {
+      Say(Stamp() + " " + stem + ": cannot claim " + p.req + ": " + frame::HostLastReason() + "\n");
       g_skipped.insert(stem);
     }
     return;
@@ -276,8 +290,8 @@ void Answer(const std::string& stem, const StemFiles& files) {
   Request request;
   RunPlan plan;
   std::string message;
-  int refused = ReadBytes(p.run, kRequestMax + 1, &bytes) != 0
-                    ? (message = BothTexts(kSpoolCannot, p.run.c_str(), LastReason().c_str()), 255)
+  int refused = frame::HostReadRegular(p.run, kRequestMax + 1, &bytes) != 0
+                    ? (message = BothTexts(kSpoolCannot, p.run.c_str(), frame::HostLastReason().c_str()), 255)
                     : Prepare(bytes, &request, &plan, &message);
   if (refused) {
     Say(message);
@@ -312,20 +326,20 @@ void Answer(const std::string& stem, const StemFiles& files) {
 // for the next service).
 bool Recover(const std::string& stem, const StemFiles& files) {
   Paths p = PathsOf(stem, files);
-  std::int64_t start = NowNs();
+  std::int64_t start = frame::HostNowNs();
   // The service that stopped may have put the final answer in place already
   // (the run had ended): the caller may be reading it, so it stays as it is.
   const std::string word = std::string(kAnswerMagic) + " ";
   std::string head;
-  bool answered = ReadBytes(p.answer, word.size(), &head) == 0 && head == word;
+  bool answered = frame::HostReadRegular(p.answer, word.size(), &head) == 0 && head == word;
   Heartbeat beat;
-  if (!answered && Exists(p.answer)) beat.Start(p);
-  std::int64_t last_beat = NowNs();
+  if (!answered && frame::HostNameExists(p.answer)) beat.Start(p);
+  std::int64_t last_beat = frame::HostNowNs();
   while (!answered && ClaimHeld(p.run)) {
     if (StopRequested()) return false;
-    if (NowNs() - last_beat >= kHeartbeatMs * 1000000LL) {
+    if (frame::HostNowNs() - last_beat >= kHeartbeatMs * 1000000LL) {
       beat.Beat(p);
-      last_beat = NowNs();
+      last_beat = frame::HostNowNs();
     }
     BeatQueued(stem);
     WaitChange(kClaimLookMs);
@@ -334,7 +348,7 @@ bool Recover(const std::string& stem, const StemFiles& files) {
   Request request;
   RunPlan plan;
   std::string message;
-  ReadBytes(p.run, kRequestMax + 1, &bytes);
+  frame::HostReadRegular(p.run, kRequestMax + 1, &bytes);
   if (ParseRequest(bytes, &request) == kRequestOk) {
     KarveloArguments(request, &plan.args);
     frame::HostPath(request.directory.c_str(), &plan.cwd);
@@ -350,7 +364,7 @@ bool Recover(const std::string& stem, const StemFiles& files) {
     note += std::string("; ") + delivered;
   }
   LogRequest(stem, request, o.errorlevel, start, note.c_str());
-  if (Exists(p.run)) g_skipped.insert(stem);
+  if (frame::HostNameExists(p.run)) g_skipped.insert(stem);
   return true;
 }
 
@@ -358,12 +372,12 @@ bool Recover(const std::string& stem, const StemFiles& files) {
 // files, reservations and requests of callers gone for an hour, and host
 // files of no claim.
 void Clean(const SpoolIndex& index) {
-  std::int64_t old = NowNs() - kLeftoverAgeNs;
+  std::int64_t old = frame::HostNowNs() - kLeftoverAgeNs;
   for (const auto& [stem, s] : index) {
     Paths p = PathsOf(stem, s);
-    if (!s.tmp.empty() && s.tmp_mtime < old) RemoveFile(JoinPath(g_spool, s.tmp));
+    if (!s.tmp.empty() && s.tmp_mtime < old) frame::HostRemoveFile(frame::HostJoinPath(g_spool, s.tmp));
     if (s.run.empty())
-      for (const std::string& name : s.host_files) RemoveFile(JoinPath(g_spool, name));
+      for (const std::string& name : s.host_files) frame::HostRemoveFile(frame::HostJoinPath(g_spool, name));
     // A request that waited an hour with an answer file unchanged for as
     // long (no service beat for it) has a caller that gave up long ago (it
     // withdraws after KARVELO_WAIT seconds): it must not run now. One without
@@ -379,11 +393,11 @@ void Clean(const SpoolIndex& index) {
                       : s.req_mtime < old && s.answer_mtime < old ? "waited over an hour, its caller is gone"
                                                                     : nullptr;
     bool stale_request = why != nullptr;
-    if (stale_request && RemoveFile(p.req) == 0)
+    if (stale_request && frame::HostRemoveFile(p.req) == 0)
       Say(Stamp() + " " + stem + ": request dropped unrun (" + why + ")\n");
     bool waiting = (!s.req.empty() && !stale_request) || !s.run.empty();
-    if (!s.answer.empty() && !waiting && s.answer_mtime < old) RemoveFile(p.answer);
-    if (!s.rsv.empty() && !waiting && s.rsv_mtime < old) RemoveDir(JoinPath(g_spool, s.rsv));
+    if (!s.answer.empty() && !waiting && s.answer_mtime < old) frame::HostRemoveFile(p.answer);
+    if (!s.rsv.empty() && !waiting && s.rsv_mtime < old) frame::HostRemoveDirectory(frame::HostJoinPath(g_spool, s.rsv));
   }
 }
 
@@ -433,16 +447,17 @@ int Serve(const std::string& spool, bool once, int limit_seconds) {
     if (frame::DriveAvailable(letter)) letters += letter;
   g_drives_trailer = EncodeDrives(letters);
   std::string why;
-  int prepared = PrepareSpool(spool, &why);
+  RestrictNewFiles();
+  int prepared = frame::HostPrepareSharedDirectory(spool, &why);
   if (prepared != 0) {
     Say(prepared > 0 ? BothTexts(kSpoolOpen, spool.c_str(), why.c_str())
                      : BothTexts(kSpoolCannot, spool.c_str(), why.c_str()));
     return 1;
   }
-  int lock = LockSpool(JoinPath(spool, kSpoolLockName));
+  int lock = LockSpool(frame::HostJoinPath(spool, kSpoolLockName));
   if (lock != 0) {
     Say(lock > 0 ? BothTexts(kSpoolBusy, spool.c_str())
-                 : BothTexts(kSpoolCannot, spool.c_str(), LastReason().c_str()));
+                 : BothTexts(kSpoolCannot, spool.c_str(), frame::HostLastReason().c_str()));
     return 1;
   }
   OpenWatch(spool);  // without notifications, the loop looks every kPollMs
@@ -450,12 +465,12 @@ int Serve(const std::string& spool, bool once, int limit_seconds) {
   SpoolIndex index;
   while (!StopRequested()) {
     if (ReadSpool(&index) != 0) {
-      Say(BothTexts(kSpoolCannot, spool.c_str(), LastReason().c_str()));
+      Say(BothTexts(kSpoolCannot, spool.c_str(), frame::HostLastReason().c_str()));
       return 1;
     }
-    if (NowNs() - last_clean >= kCleanEverySeconds * 1000000000LL) {
+    if (frame::HostNowNs() - last_clean >= kCleanEverySeconds * 1000000000LL) {
       Clean(index);
-      last_clean = NowNs();
+      last_clean = frame::HostNowNs();
       ReadSpool(&index);
     }
     std::string stem;

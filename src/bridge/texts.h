@@ -9,23 +9,11 @@
 
 namespace bridge {
 
+// The texts by name (bridge/text_list.h).
 enum BridgeTextId : int {
-  kUsage,            // the command line
-  kRefused,          // %s: why; the request ran nothing
-  kWhyTooLong, kWhyBadByte, kWhyLineEnd, kWhyLineTooLong, kWhyNoHeader, kWhyDirectory,
-  kWhyCount, kWhyWords, kWhyPathTooLong,
-  kUnmapped,         // %c %c: the caller's drive has no KARVELO_DRIVE_X
-  kNoDirectory,      // %s %s %s: DOS directory, host directory, reason
-  kCannotStart,      // %s %s: karvelo's path, reason
-  kSignalled,        // %d: the signal
-  kInterrupted,      // the service stopped while karvelo ran, no status
-  kNotStarted,       // the service stopped between claim and start
-  kSpoolCannot,      // %s %s: spool, reason
-  kSpoolBusy,        // %s: another service holds the spool
-  kOverLimit,        // %d: KARVELO_BRIDGE_LIMIT, the seconds after which karvelo was stopped
-  kSpoolOpen,        // %s %s: spool, its mode; every user may write it
-  kSpoolSpecial,     // %s %s %s: name, spool, stem; a name that is no plain file
-  kLimitBad,         // %s: the value of KARVELO_BRIDGE_LIMIT
+#define KARVELO_TEXT(id, english, french) id,
+#include "bridge/text_list.h"
+#undef KARVELO_TEXT
   kBridgeTexts,
 };
 
@@ -42,7 +30,7 @@ const char* FrenchText(int id);
 std::string RefusalText(int request_status);
 
 // Writes a text of the service (code page 437) to the stream and flushes it,
-// as UTF-8 where ErrorsInUtf8 says so.
+// as UTF-8 where frame::ErrorBytesInUtf8 says so.
 void PutText(const std::string& text, std::FILE* to);
 
 }  // namespace bridge

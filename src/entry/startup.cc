@@ -21,6 +21,7 @@
 #include "frame/log.h"
 #include "frame/selfcheck.h"
 #include "frame/text.h"
+#include "frame/version.h"
 
 #ifndef KARVELO_BUILD_TIME
 #define KARVELO_BUILD_TIME 0u

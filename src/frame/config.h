@@ -4,10 +4,12 @@
 
 #include <cstddef>
 
+#include "frame/text.h"
+
 namespace frame {
 
 // Buffer sizes of the configuration values (one character is the terminator).
-constexpr std::size_t kPathValue = 80;     // paths and file names
+constexpr std::size_t kPathValue = kPathSize;  // paths and file names, copied into path buffers
 constexpr std::size_t kNameValue = 30;     // ToField, ForwardUser
 constexpr std::size_t kSecurityValue = 10;
 constexpr std::size_t kAreaListValue = 100;  // 100 one-byte area entries

@@ -80,6 +80,14 @@ bool ArgumentsAreUtf8();
 // rest of the run.
 bool ConsoleTranscodes(int stream);
 
+// True when text that a program writes to standard error by itself, not
+// through this layer, goes out as UTF-8: on a POSIX host whose locale's
+// character set is UTF-8, terminal or not, as this layer's own writes do (the
+// journal of a service keeps a line that is not UTF-8 as binary data). Never
+// on Windows: there only this layer's writes reach a console as text, and
+// bytes keep their code page 437.
+bool ErrorBytesInUtf8();
+
 // Forgets that decision, so that the next write takes it again (for tests).
 void ResetConsoleCharset();
 

@@ -45,6 +45,8 @@ bool ConsoleTranscodes(int /*stream*/) {
   return decided == 1;
 }
 
+bool ErrorBytesInUtf8() { return ConsoleTranscodes(kStderr); }
+
 void ResetConsoleCharset() { decided = -1; }
 
 bool ArgumentsAreUtf8() { return LocaleIsUtf8(); }

@@ -79,6 +79,8 @@ bool ConsoleTranscodes(int stream) {
 // UTF-8 (code page 65001).
 bool ArgumentsAreUtf8() { return GetACP() == CP_UTF8; }
 
+bool ErrorBytesInUtf8() { return false; }
+
 void ResetConsoleCharset() {
   decided_out = -1;
   decided_err = -1;

@@ -40,9 +40,12 @@ enum OpenFlag : int {
 // sharing mode, by the rule of region locks: tried again up to ten more
 // times, one second apart, then the open fails. The wait is said once per
 // open on standard error. Tests shorten it.
+constexpr int kHeldRetries = 10;     // further tries after the first
+constexpr int kHeldPauseMs = 1000;   // between two tries
+constexpr int kHeldWaitSeconds = kHeldRetries * kHeldPauseMs / 1000;  // the longest wait, as texts say
 struct HeldRetry {
-  int retries = 10;     // further tries after the first
-  int pause_ms = 1000;  // between two tries
+  int retries = kHeldRetries;
+  int pause_ms = kHeldPauseMs;
 };
 extern HeldRetry g_held_retry;
 

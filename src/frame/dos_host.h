@@ -62,4 +62,10 @@ int HostLeadsInside(const char* dos_path, std::string* where);
 // POSIX host, which has none.
 bool HostRealDrive(char letter);
 
+#ifdef _WIN32
+// The system's text for a Windows error, without its line end and closing
+// period ("error N" when the system has none).
+std::string ErrorText(unsigned long error);
+#endif
+
 }  // namespace frame

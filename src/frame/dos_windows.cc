@@ -26,6 +26,35 @@
 
 namespace frame {
 
+std::wstring WideOfUtf8(const std::string& utf8) {
+  if (utf8.empty()) return L"";
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+std::string Utf8OfWide(const std::wstring& wide) {
+  if (wide.empty()) return "";
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::string ErrorText(unsigned long error) {
+  wchar_t* text = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring wide = n > 0 && text != nullptr ? std::wstring(text, n) : L"";
+  if (text != nullptr) LocalFree(text);
+  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ' || wide.back() == L'.')) {
+    wide.pop_back();
+  }
+  if (wide.empty()) wide = L"error " + std::to_wstring(error);
+  return Utf8OfWide(wide);
+}
+
 namespace {
 
 // The self-check's seal in this program's own file: a read-only section of
@@ -70,17 +99,6 @@ void AppendDosText(const char* text, std::wstring* out) {
   }
 }
 
-// UTF-8 as UTF-16.
-std::wstring WideOfUtf8(const std::string& utf8) {
-  if (utf8.empty()) return L"";
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
-
-std::string Utf8(const std::wstring& wide);
-
 // The Windows path of a DOS path: the root of a mapped drive as given, or the
 // real drive, then the rest; a path without a drive as given. Names keep the
 // case they are written in: the file system finds them whatever their case,
@@ -112,28 +130,6 @@ void WidePath(const char* given_path, std::wstring* wide) {
   AppendDosText(rest, wide);
 }
 
-std::string Utf8(const std::wstring& wide) {
-  if (wide.empty()) return "";
-  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-// The system's text for an error, without its line end and closing period.
-std::string ErrorText(DWORD error) {
-  wchar_t* text = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring wide = n > 0 && text != nullptr ? std::wstring(text, n) : L"";
-  if (text != nullptr) LocalFree(text);
-  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ' || wide.back() == L'.')) {
-    wide.pop_back();
-  }
-  if (wide.empty()) wide = L"error " + std::to_wstring(error);
-  return Utf8(wide);
-}
-
 int FailureKindOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -156,7 +152,7 @@ int FailureKindOf(DWORD error) {
 void NoteError(const char* dos_path, DWORD error) {
   std::wstring wide;
   WidePath(dos_path, &wide);
-  NoteFailure(dos_path, Utf8(wide), ErrorText(error), FailureKindOf(error));
+  NoteFailure(dos_path, Utf8OfWide(wide), ErrorText(error), FailureKindOf(error));
   SetLastError(error);
 }
 
@@ -237,7 +233,7 @@ int Move(const char* from, const char* to, DWORD flags) {
   // A link is never moved: the board would serve what it points to.
   DWORD attributes = GetFileAttributesW(wide_from.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    NoteFailure(from, Utf8(wide_from), "", kFailLink);
+    NoteFailure(from, Utf8OfWide(wide_from), "", kFailLink);
     errno = ELOOP;
     return -1;
   }
@@ -330,6 +326,7 @@ bool HostWriteAll(HostHandle handle, const char* data, std::size_t n) {
     DWORD want = n > MAXDWORD ? MAXDWORD : static_cast<DWORD>(n);
     DWORD done = 0;
     if (!WriteFile(Handle(handle), data, want, &done, nullptr) || done == 0) {
+      HostRecordError();
       SetErrnoFromWindows();
       return false;
     }
@@ -369,7 +366,7 @@ int HostLeadsInside(const char* dos_path, std::string* where) {
   std::wstring wide;
   WidePath(dos_path, &wide);
   std::wstring full = FullUpper(wide);
-  *where = Utf8(full);
+  *where = Utf8OfWide(full);
   if (full.empty()) return kCannotTell;
   // Names only: a junction or a link that a host account made is not
   // followed here (the DOS side cannot make one).
@@ -389,7 +386,7 @@ int HostLeadsInside(const char* dos_path, std::string* where) {
 std::string HostEnvironment(const char* name) {
   std::wstring wide_name = WideOfUtf8(name);
   const wchar_t* value = _wgetenv(wide_name.c_str());
-  return value != nullptr ? Utf8(value) : "";
+  return value != nullptr ? Utf8OfWide(value) : "";
 }
 
 bool HostRealDrive(char letter) {
@@ -407,7 +404,7 @@ bool HostPath(const char* dos_path, std::string* host_path) {
   for (wchar_t& c : wide) {
     if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
   }
-  *host_path = Utf8(wide);
+  *host_path = Utf8OfWide(wide);
   return true;
 }
 
@@ -598,7 +595,7 @@ int DosAccess(const char* dos_path, int what) {
   DWORD error = AccessError(wide, what);
   if (error == 0) return 0;
   if (what == kMayReadWrite && error == ERROR_CANT_ACCESS_FILE) {
-    NoteFailure(dos_path, Utf8(wide), "", kFailLink);  // a link, refused as such
+    NoteFailure(dos_path, Utf8OfWide(wide), "", kFailLink);  // a link, refused as such
     SetLastError(error);
   } else {
     NoteError(dos_path, error);
@@ -624,6 +621,7 @@ int DosRename(const char* from, const char* to) { return Move(from, to, kRenameN
 
 int HostRenameNew(const std::string& from, const std::string& to) {
   if (MoveFileExW(WideOfUtf8(from).c_str(), WideOfUtf8(to).c_str(), kRenameNew)) return 0;
+  HostRecordError();
   SetErrnoFromWindows();
   return GetLastError() == ERROR_NOT_SAME_DEVICE ? kRenameOtherDrive : -1;
 }
@@ -756,7 +754,7 @@ std::string ProgramBeside(const char* name) {
   std::wstring self = ModulePath();
   std::string exe = std::string(name) + ".exe";
   if (self.empty()) return exe;
-  return Utf8(self.substr(0, self.find_last_of(L"\\/") + 1)) + exe;
+  return Utf8OfWide(self.substr(0, self.find_last_of(L"\\/") + 1)) + exe;
 }
 
 void ResetDriveHints() {}

@@ -21,6 +21,19 @@ enum FailureKind : int {
   kFailUnlisted = 8,  // a file that a list names is missing from its directory
 };
 
+// The hint texts by name (frame/hint_list.h): the advice of each failure
+// kind is kAdviceOther + its kind.
+enum HintTextId : int {
+#define KARVELO_TEXT(id, english, french) id,
+#include "frame/hint_list.h"
+#undef KARVELO_TEXT
+  kHintTexts,
+};
+static_assert(kAdviceUnlisted - kAdviceOther == kFailUnlisted, "one advice per failure kind");
+
+// Hint text id in French or English, used as a format; "" for another id.
+const char* HintText(int id, bool french);
+
 // The last failure of a host call that names a file. Each such call forgets
 // it when it starts; the calls on an open handle keep it when they succeed,
 // so that it still stands when its caller logs the error.

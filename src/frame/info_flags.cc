@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "frame/text.h"
+#include "frame/version.h"
 
 #ifndef KARVELO_BUILD_TIME
 #define KARVELO_BUILD_TIME 0u

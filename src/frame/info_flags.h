@@ -22,8 +22,8 @@ InfoFlag ReadInfoFlag(int argc, char** argv);
 // precedence for message texts).
 bool LocaleIsFrench();
 
-// "PROGRAM 1.02, built YYYY-MM-DD HH:MM UTC" with a line end (in French with
-// french), code page 437 bytes.
+// "PROGRAM VERSION, built YYYY-MM-DD HH:MM UTC" with a line end (in French
+// with french), code page 437 bytes.
 std::string VersionLine(const char* program, bool french);
 
 }  // namespace frame

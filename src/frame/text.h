@@ -1,13 +1,10 @@
-// Small text helpers and program-wide texts shared by every subsystem: the
-// version, the shared 100-byte result buffer, line-end cutting and trimming.
+// Small text helpers shared by every subsystem: the shared 100-byte result
+// buffer, the path buffer's size, line-end cutting and trimming.
 #pragma once
 
 #include <cstddef>
 
 namespace frame {
-
-// The version shown in the banner and in the subject of every reply.
-inline constexpr char kVersion[] = "1.02";
 
 // Capacity of the shared buffer that the area-list reader and the two date
 // formatters deliver their results in.

@@ -1,6 +1,6 @@
 // Template replies: a template file is copied into the reply text with its
 // placeholders ("%NAME%") replaced by the details of the request, then posted
-// to the requester from the ToField name with the subject "KARVELO (1.02) ERROR".
+// to the requester from the ToField name with the subject "KARVELO (VERSION) ERROR".
 #include "requests/templates.h"
 
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "frame/hint.h"
 #include "frame/log.h"
 #include "frame/text.h"
+#include "frame/version.h"
 #include "msgbase/formats.h"
 #include "msgbase/post.h"
 #include "requests/process.h"

@@ -61,11 +61,11 @@ TEST(ProtocolShared, GeneratedDosIncludeSaysWhatTheTableSays) {
   ASSERT_FALSE(inc.empty()) << KARVELO_PROTOCOL_INC << " was not generated";
   std::map<std::string, std::string> seen;
   std::istringstream lines(inc);
-  const std::regex define(R"(%define ([A-Z0-9_]+) ("[^"]*"))"), equ(R"(([A-Z0-9_]+) equ ([0-9]+))");
+  const std::regex define(R"(%define ([A-Z0-9_]+) ("[^"]*"))"), assign(R"(%assign ([A-Z0-9_]+) ([0-9]+))");
   for (std::string line; std::getline(lines, line);) {
     std::smatch m;
     if (CodeOf(line).empty()) continue;
-    ASSERT_TRUE(std::regex_match(line, m, define) || std::regex_match(line, m, equ)) << line;
+    ASSERT_TRUE(std::regex_match(line, m, define) || std::regex_match(line, m, assign)) << line;
     EXPECT_TRUE(seen.emplace(m[1], m[2]).second) << "defined twice: " << m[1];
   }
   EXPECT_EQ(seen, TableForDos());
@@ -76,7 +76,7 @@ TEST(ProtocolShared, DosSourcesTakeEveryWordAndNumberFromTheInclude) {
   const std::vector<std::string> words = TableWords();
   std::vector<std::pair<std::string, std::regex>> definitions;
   for (const auto& [name, value] : TableForDos())
-    definitions.emplace_back(name, std::regex("^\\s*(%(x|i)?define\\s+" + name + "\\b|" + name + "\\s+equ\\b)",
+    definitions.emplace_back(name, std::regex("^\\s*(%(x|i)?(define|assign)\\s+" + name + "\\b|" + name + "\\s+equ\\b)",
                                               std::regex::icase));
   int sources = 0;
   bool included = false;

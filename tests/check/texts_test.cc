@@ -9,39 +9,28 @@
 #include <vector>
 
 #include "check/texts.h"
+#include "support/text_parity.h"
 
 namespace {
 
-// The conversions of a format, in order ("s", "d", "ld", "lu", "c"); "%%" is none.
-std::vector<std::string> Conversions(const char* format) {
-  std::vector<std::string> out;
-  for (const char* p = format; *p != '\0'; ++p) {
-    if (*p != '%') continue;
-    ++p;
-    if (*p == '%') continue;
-    std::string conversion;
-    while (*p == '-' || (*p >= '0' && *p <= '9')) ++p;
-    while (*p == 'l') conversion += *p++;
-    conversion += *p;
-    out.push_back(conversion);
-    if (*p == '\0') break;
-  }
-  return out;
+karvelo_test::TextPair CheckTexts(int id) {
+  check::UseFrench(false);
+  const char* english = check::Text(id);
+  check::UseFrench(true);
+  const char* french = check::Text(id);
+  check::UseFrench(false);
+  return {english, french};
 }
 
 TEST(CheckTexts, BothLanguagesTakeTheSameArguments) {
+  EXPECT_EQ(karvelo_test::DescribeMismatches(check::kCheckTexts, CheckTexts), "");
   for (int id = 0; id < check::kCheckTexts; ++id) {
-    check::UseFrench(false);
-    std::string english = check::Text(id);
-    check::UseFrench(true);
-    std::string french = check::Text(id);
-    EXPECT_FALSE(english.empty()) << id;
-    EXPECT_FALSE(french.empty()) << id;
-    EXPECT_EQ(Conversions(english.c_str()), Conversions(french.c_str())) << id << ": " << english;
-    for (const std::string& c : Conversions(english.c_str()))
+    karvelo_test::TextPair text = CheckTexts(id);
+    EXPECT_STRNE(text.english, "") << id;
+    EXPECT_STRNE(text.french, "") << id;
+    for (const std::string& c : karvelo_test::FormatArguments(text.english))
       EXPECT_TRUE(c == "s" || c == "d" || c == "ld" || c == "lu" || c == "c") << id << ": %" << c;
   }
-  check::UseFrench(false);
 }
 
 TEST(CheckTexts, FrenchTextsAreCodePage437) {

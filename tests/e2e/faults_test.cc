@@ -704,7 +704,9 @@ void RunOnePoint(const Scenario& s, const Expectations& e, const std::vector<Fau
   }
 
   // The recovery killed at each of its file-changing calls, then one more run.
-  for (const FaultPoint& r : recovery) {
+  for (std::size_t c = 0; c < recovery.size(); ++c) {
+    if (!karvelo_test::RecoveryKillSampled(i, c)) continue;
+    const FaultPoint& r = recovery[c];
     FaultBoard again(s);
     InjectedRun first = karvelo_test::RunWithFault(again.Argv(s), again.Env(), again.work,
                                                    again.root.path, p, fault);
@@ -763,6 +765,7 @@ void RunFaultLoop(const Scenario& s, Fault fault) {
   }
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (fault == Fault::kEnospc && !points[i].is_write) continue;
+    if (!karvelo_test::PointSampled(i)) continue;
     RunOnePoint(s, e, points, i, fault, copy, &t, &reports);
   }
   std::printf("[faults] %s, %s: %d points injected, %d violations, %d torn postings (known limit),"

@@ -23,8 +23,20 @@ struct FlagCase {
   const char* program;   // "karvelo", "karvelo-check", "karvelo-view" or "karvelo-bridge"
   const char* flag;
   const char* locale;    // LANG of the run
-  const char* expected;  // regular expression over the whole output
+  const char* expected;  // regular expression over the whole output; <version> is the build's
 };
+
+// The expression of a case, with the project's version in place of <version>.
+std::string Expected(const FlagCase& c) {
+  std::string expected = c.expected;
+  std::string version;
+  for (const char* v = KARVELO_PROJECT_VERSION; *v != '\0'; ++v) {
+    if (*v == '.') version += '\\';
+    version += *v;
+  }
+  for (std::size_t at; (at = expected.find("<version>")) != std::string::npos;) expected.replace(at, 9, version);
+  return expected;
+}
 
 std::string Exe(const std::string& program) {
   if (program == "karvelo") return karvelo_test::KarveloExe();
@@ -42,24 +54,24 @@ const FlagCase kCases[] = {
     {"karvelo", "--help", "fr_FR.UTF-8",
      "usage : karvelo CONFIG [\\s\\S]*d\x82place FICHIER[\\s\\S]*KARVELO_DRIVE_X[\\s\\S]*Page de manuel : man karvelo [\\s\\S]*\n"},
     {"karvelo", "-h", "fr_CA", "usage : karvelo CONFIG [\\s\\S]*Page de manuel : man karvelo [\\s\\S]*\n"},
-    {"karvelo", "--version", "en_GB.UTF-8", "karvelo 1\\.02, built [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2} UTC\n"},
+    {"karvelo", "--version", "en_GB.UTF-8", "karvelo <version>, built [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2} UTC\n"},
     {"karvelo", "--version", "fr_FR.UTF-8",
-     "karvelo 1\\.02, compil\x82 le [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2} UTC\n"},
+     "karvelo <version>, compil\x82 le [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2} UTC\n"},
     {"karvelo-check", "--help", "C", "usage: karvelo-check CONFIG [\\s\\S]*KARVELO_DRIVE_X[\\s\\S]*man karvelo-check [\\s\\S]*\n"},
     {"karvelo-check", "-h", "fr_FR.UTF-8",
      "usage : karvelo-check CONFIG [\\s\\S]*KARVELO_DRIVE_X[\\s\\S]*Page de manuel : man karvelo-check [\\s\\S]*\n"},
-    {"karvelo-check", "--version", "C", "karvelo-check 1\\.02, built [0-9-]{10} [0-9:]{5} UTC\n"},
-    {"karvelo-check", "--version", "fr_BE.UTF-8", "karvelo-check 1\\.02, compil\x82 le [0-9-]{10} [0-9:]{5} UTC\n"},
+    {"karvelo-check", "--version", "C", "karvelo-check <version>, built [0-9-]{10} [0-9:]{5} UTC\n"},
+    {"karvelo-check", "--version", "fr_BE.UTF-8", "karvelo-check <version>, compil\x82 le [0-9-]{10} [0-9:]{5} UTC\n"},
     {"karvelo-view", "--help", "C", "usage: karvelo-view BASE [\\s\\S]*KARVELO_DRIVE_X[\\s\\S]*man karvelo-view [\\s\\S]*\n"},
     {"karvelo-view", "-h", "fr_FR.UTF-8",
      "usage : karvelo-view BASE [\\s\\S]*KARVELO_DRIVE_X[\\s\\S]*Page de manuel : man karvelo-view [\\s\\S]*\n"},
-    {"karvelo-view", "--version", "C", "karvelo-view 1\\.02, built [0-9-]{10} [0-9:]{5} UTC\n"},
-    {"karvelo-view", "--version", "fr_FR.UTF-8", "karvelo-view 1\\.02, compil\x82 le [0-9-]{10} [0-9:]{5} UTC\n"},
+    {"karvelo-view", "--version", "C", "karvelo-view <version>, built [0-9-]{10} [0-9:]{5} UTC\n"},
+    {"karvelo-view", "--version", "fr_FR.UTF-8", "karvelo-view <version>, compil\x82 le [0-9-]{10} [0-9:]{5} UTC\n"},
     // The service's usage is in both languages.
     {"karvelo-bridge", "--help", "C",
      "Usage : karvelo-bridge [\\s\\S]*man karvelo-bridge[\\s\\S]*Usage: karvelo-bridge [\\s\\S]*"
      "KARVELO_DRIVE_X[\\s\\S]*man karvelo-bridge\\.\n"},
-    {"karvelo-bridge", "--version", "fr_FR.UTF-8", "karvelo-bridge 1\\.02, compil\x82 le [0-9-]{10} [0-9:]{5} UTC\n"},
+    {"karvelo-bridge", "--version", "fr_FR.UTF-8", "karvelo-bridge <version>, compil\x82 le [0-9-]{10} [0-9:]{5} UTC\n"},
 };
 
 TEST(InfoFlagsRun, EachProgramAnswersItsFlagsAndTouchesNothing) {
@@ -81,7 +93,7 @@ TEST(InfoFlagsRun, EachProgramAnswersItsFlagsAndTouchesNothing) {
       argv.insert(argv.end(), rest.begin(), rest.end());
       RunResult r = RunProgram(argv, env, board.work);
       EXPECT_EQ(r.status, 0);
-      EXPECT_TRUE(std::regex_match(r.out, std::regex(c.expected))) << r.out;
+      EXPECT_TRUE(std::regex_match(r.out, std::regex(Expected(c)))) << r.out;
       EXPECT_EQ(r.err, "");
     }
     EXPECT_TRUE(before == karvelo_test::TreeSnapshot(board.root.path)) << "the run changed a file";
@@ -95,7 +107,7 @@ TEST(InfoFlagsRun, NearMissesStayConfigurationNames) {
   for (const char* arg : {"--Help", "-H", "--versions", "help"}) {
     RunResult r = board.RunArgs({arg});
     EXPECT_EQ(r.status, 255) << arg;
-    EXPECT_EQ(r.out.rfind("\xFE KARVELO Ver 1.02", 0), 0u) << arg << ": " << r.out;
+    EXPECT_EQ(r.out.rfind("\xFE KARVELO Ver " KARVELO_PROJECT_VERSION, 0), 0u) << arg << ": " << r.out;
     EXPECT_NE(r.err.find("Je ne trouve pas le fichier de configuration"), std::string::npos) << arg << ": " << r.err;
   }
 }

@@ -656,7 +656,7 @@ TEST(HostileToField, TwentyNineCharactersSelectOnlyHeadersThatHoldThemAll) {
   // The reply's sender is cut to its 25 characters; the fields beside it keep theirs.
   const ParsedMessage& reply = all[2];
   EXPECT_EQ(reply.header.substr(58, 25), to_field.substr(0, 25));
-  EXPECT_EQ(reply.header.substr(83, 20), "KARVELO (1.02) ERROR");
+  EXPECT_EQ(reply.header.substr(83, 20), "KARVELO (" KARVELO_PROJECT_VERSION ") ERROR");
   EXPECT_EQ(reply.text, "NOFILE NOSUCH2.ZIP 01 02\n");
 }
 

@@ -34,7 +34,7 @@ using karvelo_test::UserRecord;
 
 constexpr char kBase[] = "C:\\BBS\\MAIN.MSG";
 constexpr char kIndex[] = "C:\\BBS\\MAIN.IDX";
-constexpr char kSubject[] = "KARVELO (1.02) ERROR";
+constexpr char kSubject[] = "KARVELO (" KARVELO_PROJECT_VERSION ") ERROR";
 
 const char* const kEnglishPreface =
     "The following move request was sent to me by the person specified in\n"

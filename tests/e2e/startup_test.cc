@@ -49,7 +49,7 @@ const std::string kUsage =
 
 // The banner is French: its build time is unknown here, its shape is not.
 void ExpectBanner(const std::string& line) {
-  const std::string head = "\xFE KARVELO Ver 1.02 --- date de compilation: ";
+  const std::string head = "\xFE KARVELO Ver " KARVELO_PROJECT_VERSION " --- date de compilation: ";
   const std::string tail = " \xFE\n";
   ASSERT_GT(line.size(), head.size() + tail.size()) << line;
   EXPECT_EQ(line.substr(0, head.size()), head);

@@ -97,7 +97,7 @@ TEST(Terminal, BannerAndUsageAreTranscoded) {
   TempDir dir;
   RunResult r = RunInTerminal({KarveloExe()}, {"LC_ALL=C.UTF-8"}, dir.path);
   EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.out.rfind(std::string(kSquareUtf8) + " KARVELO Ver 1.02 --- date de compilation: ", 0),
+  EXPECT_EQ(r.out.rfind(std::string(kSquareUtf8) + " KARVELO Ver " KARVELO_PROJECT_VERSION " --- date de compilation: ", 0),
             0u)
       << r.out;
   EXPECT_NE(r.out.find("D\xC3\xA9sol\xC3\xA9! La commande doit \xC3\xAAtre de la forme:\n"),

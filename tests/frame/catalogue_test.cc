@@ -10,22 +10,9 @@
 #include "frame/catalogue.h"
 #include "frame/config.h"
 #include "frame/text.h"
+#include "support/text_parity.h"
 
 namespace {
-
-// The conversions of a format in order ("%12s%2d" gives "sd"); "%%" is none.
-std::string Conversions(const char* format) {
-  std::string kinds;
-  for (const char* p = format; *p; ++p) {
-    if (*p != '%') continue;
-    ++p;
-    if (*p == '%') continue;
-    while (*p && std::strchr("0123456789-+ #.l", *p)) ++p;
-    kinds += *p;
-    if (!*p) break;
-  }
-  return kinds;
-}
 
 TEST(CatalogueTest, EveryEntryIsPresentAndNamesAreThreeLetters) {
   for (int i = 0; i < frame::kCatalogueEntries; ++i) {
@@ -37,25 +24,29 @@ TEST(CatalogueTest, EveryEntryIsPresentAndNamesAreThreeLetters) {
   }
 }
 
+// Messages 0 to 44 in English and French.
+karvelo_test::TextPair MessageTexts(int k) {
+  if (k < frame::kMessages) return {frame::kMessageCatalogue[frame::kLanguageEntries + k], frame::kMessageCatalogue[k]};
+  return {frame::kAddedCatalogue[1][k - frame::kMessages], frame::kAddedCatalogue[0][k - frame::kMessages]};
+}
+
 TEST(CatalogueTest, BothLanguagesTakeTheSameArguments) {
+  // Only the English message 39 differs: it does not show the index path.
+  EXPECT_EQ(karvelo_test::ArgumentMismatches(frame::kLastMessage + 1, MessageTexts),
+            std::vector<int>{frame::kMsgNoIndex})
+      << karvelo_test::DescribeMismatches(frame::kLastMessage + 1, MessageTexts);
+  EXPECT_EQ(karvelo_test::FormatArguments(MessageTexts(frame::kMsgNoIndex).french), std::vector<std::string>{"s"});
+  EXPECT_EQ(karvelo_test::FormatArguments(MessageTexts(frame::kMsgNoIndex).english), std::vector<std::string>{});
   for (int k = 0; k < frame::kMessages; ++k) {
-    std::string french = Conversions(frame::kMessageCatalogue[k]);
-    std::string english = Conversions(frame::kMessageCatalogue[frame::kLanguageEntries + k]);
-    if (k == 39) {  // the English text does not show the index path
-      EXPECT_EQ(french, "s");
-      EXPECT_EQ(english, "");
-      continue;
-    }
-    EXPECT_EQ(french, english) << k;
-    EXPECT_EQ(french.find_first_not_of("sdu"), std::string::npos) << k;
+    for (const std::string& argument : karvelo_test::FormatArguments(MessageTexts(k).french))
+      EXPECT_TRUE(argument == "s" || argument == "d" || argument == "lu") << k << ": %" << argument;
   }
   // The added messages, and the arguments their callers pass.
-  const char* const added[frame::kAddedMessages] = {"sdds", "s", "s", "ss"};
-  for (int i = 0; i < frame::kAddedMessages; ++i) {
-    EXPECT_EQ(Conversions(frame::kAddedCatalogue[0][i]), added[i]) << 41 + i;
-    EXPECT_EQ(Conversions(frame::kAddedCatalogue[1][i]), added[i]) << 41 + i;
-  }
-  EXPECT_EQ(Conversions(frame::kMessageCatalogue[35]), "") << "the preface is copied as text";
+  const std::vector<std::string> added[frame::kAddedMessages] = {{"s", "d", "d", "s"}, {"s"}, {"s"}, {"s", "s"}};
+  for (int i = 0; i < frame::kAddedMessages; ++i)
+    EXPECT_EQ(karvelo_test::FormatArguments(MessageTexts(frame::kMessages + i).english), added[i]) << 41 + i;
+  EXPECT_EQ(karvelo_test::FormatArguments(frame::kMessageCatalogue[frame::kMsgPreface]), std::vector<std::string>{})
+      << "the preface is copied as text";
 }
 
 TEST(CatalogueTest, OnlyCodePage437BytesOfTheAccentedLetters) {

@@ -197,7 +197,7 @@ TEST_F(TemplateTest, ReplyGoesFromToFieldToTheRequesterAndRepliesShareNoText) {
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].from, "MOVER");
   EXPECT_EQ(messages[0].to, "JOHN DOE");
-  EXPECT_EQ(messages[0].subject, "KARVELO (1.02) ERROR");
+  EXPECT_EQ(messages[0].subject, "KARVELO (" KARVELO_PROJECT_VERSION ") ERROR");
   EXPECT_EQ(messages[0].text, "File HB2.GIF is not in area 02.\nBye.\n");
   EXPECT_EQ(messages[0].header[0], '*');
   EXPECT_EQ(messages[0].header[121], ' ');

@@ -212,6 +212,32 @@ std::vector<std::string> TracedEnv(std::vector<std::string> env) {
   return env;
 }
 
+namespace {
+
+// A sampling setting of the environment: a count from 1 to 1000 (offsets from
+// 0), else the fallback.
+std::size_t SampleSetting(const char* name, std::size_t fallback, std::size_t least) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || *text == '\0') return fallback;
+  char* end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  if (*end != '\0' || value < static_cast<long>(least) || value > 1000) return fallback;
+  return static_cast<std::size_t>(value);
+}
+
+}  // namespace
+
+bool PointSampled(std::size_t point) {
+  static const std::size_t every = SampleSetting("KARVELO_FAULTS_EVERY", 1, 1);
+  static const std::size_t offset = SampleSetting("KARVELO_FAULTS_OFFSET", 0, 0);
+  return point % every == offset % every;
+}
+
+bool RecoveryKillSampled(std::size_t point, std::size_t call) {
+  static const std::size_t every = SampleSetting("KARVELO_FAULTS_RECOVERY_EVERY", 1, 1);
+  return (point + call) % every == 0;
+}
+
 std::vector<FaultPoint> RecordFaultPoints(const std::vector<std::string>& argv,
                                           const std::vector<std::string>& env,
                                           const std::string& cwd, const std::string& root,

@@ -75,6 +75,16 @@ std::vector<std::string> UnflushedRenames(const std::vector<FaultPoint>& points)
 // under a tracer.
 std::vector<std::string> TracedEnv(std::vector<std::string> env);
 
+// Which points a fault suite injects. The native test run injects at every
+// point and kills every recovery at each of its calls. The builds that repeat
+// those runs (the Release builds, the sanitizer build) sample them to keep CI
+// short: KARVELO_FAULTS_EVERY=N injects at every Nth point only, starting at
+// KARVELO_FAULTS_OFFSET; KARVELO_FAULTS_RECOVERY_EVERY=N kills the recovery of
+// point i at its calls c with (i + c) % N == 0, so that over the points each
+// of a recovery's calls is still killed. Unset or invalid values mean 1 and 0.
+bool PointSampled(std::size_t point);
+bool RecoveryKillSampled(std::size_t point, std::size_t call);
+
 // ---------------------------------------------------------------- power cuts
 // A kill keeps the page cache: everything written survives. A power cut keeps
 // only what was on the disk. The rules assumed, POSIX's strict reading and what
