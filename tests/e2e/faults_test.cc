@@ -1069,8 +1069,10 @@ void RunPowerCuts(const Scenario& s) {
       std::vector<CrashState> rstates = karvelo_test::CrashStates(next.trace, next.root, rkills, &problems, split);
       rkills.pop_back();  // the state after the whole recovery was checked above
       for (Tree& tree : rkills) rstates.push_back({-1, "nothing (killed)", std::move(tree)});
+      std::size_t unique = 0;  // the recovery's new states so far, for the sample
       for (const CrashState& rs : rstates) {
         if (!seen.insert(rs.files).second) continue;
+        if (!karvelo_test::RecoveryKillSampled(i, unique++)) continue;
         ++recovery_states;
         std::string at = rs.cut < 0 ? "recovery killed" : "recovery cut before point " + std::to_string(rs.cut) + ", lost " + rs.lost;
         for (const std::string& text : RunNextOn(e, rs.files).violations) next.violations.push_back(at + ": " + text);

@@ -81,7 +81,9 @@ std::vector<std::string> TracedEnv(std::vector<std::string> env);
 // short: KARVELO_FAULTS_EVERY=N injects at every Nth point only, starting at
 // KARVELO_FAULTS_OFFSET; KARVELO_FAULTS_RECOVERY_EVERY=N kills the recovery of
 // point i at its calls c with (i + c) % N == 0, so that over the points each
-// of a recovery's calls is still killed. Unset or invalid values mean 1 and 0.
+// of a recovery's calls is still killed; in the power-cut suite, the next run
+// follows the states of the cut recovery of state i that are new, k-th in
+// their order, with (i + k) % N == 0. Unset or invalid values mean 1 and 0.
 bool PointSampled(std::size_t point);
 bool RecoveryKillSampled(std::size_t point, std::size_t call);
 
