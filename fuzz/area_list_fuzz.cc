@@ -1,6 +1,5 @@
 // Fuzz target: the area-list reader on a fuzzed area list. The first two bytes
-// choose the area number; the rest is the list. Every field delivered in the
-// shared buffer must be a terminated text without line ends or leading
+// choose the area number; the rest is the list. Every field delivered must be a terminated text without line ends or leading
 // spaces (spaces before a line end stay), and the directory variant must find
 // exactly the areas that CountAreas counts.
 #include <cstddef>
@@ -13,10 +12,9 @@
 
 namespace {
 
-void CheckField() {
-  const char* s = frame::g_shared;
-  std::size_t n = strnlen(s, frame::kSharedBuffer);
-  if (n >= frame::kSharedBuffer) fuzz::Fail("shared buffer not terminated");
+void CheckField(const char* s) {
+  std::size_t n = strnlen(s, areas::kAreaField);
+  if (n >= areas::kAreaField) fuzz::Fail("field not terminated");
   if (std::strpbrk(s, "\r\n") != nullptr) fuzz::Fail("line end in a field");
   if (n > 0 && s[0] == ' ') fuzz::Fail("field not trimmed");
   if (n > 35) fuzz::Fail("field longer than its record part");
@@ -39,13 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::int16_t a : {area, static_cast<std::int16_t>(1), count,
                          static_cast<std::int16_t>(count - 1)}) {
     for (areas::AreaField field : {areas::kListPath, areas::kDirectory, areas::kDescription}) {
-      std::memset(frame::g_shared, 'x', frame::kSharedBuffer);
-      frame::g_shared[frame::kSharedBuffer - 1] = '\0';
-      std::int16_t result = areas::ReadAreaRecord(a, field);
+      char out[areas::kAreaField];
+      std::memset(out, 'x', sizeof out);
+      std::int16_t result = areas::ReadAreaRecord(a, field, "LOCAL", out);
       bool exists = a >= 1 && a < count;
       if (field == areas::kDirectory && result != -1 && (result == 0) != exists) fuzz::Fail("area existence");
       if (result == 0) {
-        CheckField();
+        CheckField(out);
       } else if (result == -1 && field != areas::kDescription) {
         // A path field that leaves the mapped drives (no drive letter, for
         // one) is refused as a system error, as the area list lies on C:.

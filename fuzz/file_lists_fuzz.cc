@@ -117,21 +117,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::WriteBytes("SRC.LST", source.data(), source.size());
   fuzz::WriteBytes("TGT.LST", target.data(), target.size());
-  areas::MoveRequest& move = areas::g_move;
-  frame::CopyText(move.file_name, name.c_str(), sizeof move.file_name);
-  frame::CopyText(move.source_list, "C:\\SRC.LST", sizeof move.source_list);
-  frame::CopyText(move.target_list, "C:\\TGT.LST", sizeof move.target_list);
+  char file_name[areas::kFileName];
+  frame::CopyText(file_name, name.c_str(), sizeof file_name);
+  areas::MovePaths paths{};
+  frame::CopyText(paths.source_list, "C:\\SRC.LST", sizeof paths.source_list);
+  frame::CopyText(paths.target_list, "C:\\TGT.LST", sizeof paths.target_list);
   areas::WorkBuffer work;
   if (!work.Ok()) fuzz::Fail("work buffer");
 
-  std::int16_t found = areas::FindEntry(move.source_list);
+  areas::ListOffsets offsets{};
+  std::int16_t found = areas::FindEntry(paths.source_list, file_name, work.bytes, &offsets.source_offset);
   long entry = ReferenceEntry(source, name);
   if (name.empty()) entry = -1;
   if (found != (entry >= 0 ? 1 : 2)) fuzz::Fail("FindEntry result");
-  if (found == 1 && move.source_offset != static_cast<std::uint32_t>(entry)) fuzz::Fail("entry offset");
+  if (found == 1 && offsets.source_offset != static_cast<std::uint32_t>(entry)) fuzz::Fail("entry offset");
 
-  if (areas::FindInsertPoint(move.target_list) != 0) fuzz::Fail("FindInsertPoint result");
-  if (move.insert_offset != static_cast<std::uint32_t>(ReferenceInsert(target, name))) {
+  if (areas::FindInsertPoint(paths.target_list, file_name, work.bytes, &offsets.insert_offset) != 0) {
+    fuzz::Fail("FindInsertPoint result");
+  }
+  if (offsets.insert_offset != static_cast<std::uint32_t>(ReferenceInsert(target, name))) {
     fuzz::Fail("insert offset");
   }
 
@@ -141,12 +145,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     source_pick = static_cast<std::uint32_t>(source_pick % (source.size() + 3));
     insert_pick = static_cast<std::uint32_t>(insert_pick % (target.size() + 3));
   }
-  if (mode & 1) move.source_offset = source_pick;
-  if (mode & 2) move.insert_offset = insert_pick;
+  if (mode & 1) offsets.source_offset = source_pick;
+  if (mode & 2) offsets.insert_offset = insert_pick;
   if (!(mode & 1) && found != 1) return 0;
 
-  long s = static_cast<long>(move.source_offset);
-  long t = static_cast<long>(move.insert_offset);
+  long s = static_cast<long>(offsets.source_offset);
+  long t = static_cast<long>(offsets.insert_offset);
   long block = s < static_cast<long>(source.size()) ? ReferenceBlock(source, s) : 0;
   // The rewrite cuts only the file's own entry line and inserts only at a line
   // start or at the end, whatever the offsets say.
@@ -159,14 +163,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   bool line_at_t = t == 0 || t >= static_cast<long>(target.size()) || target[static_cast<std::size_t>(t - 1)] == '\n';
   bool possible = entry_at_s && block > 0 && line_at_t && t <= static_cast<long>(target.size());
-  std::int16_t result = areas::RewriteLists();
+  areas::RewrittenLists rewritten{};
+  std::int16_t result = areas::RewriteLists(paths, file_name, offsets, work.bytes, &rewritten);
   if (result != (possible ? 0 : -1)) {
     std::fprintf(stderr, "source %zu bytes, offset %ld, block %ld; target %zu bytes, offset %ld; result %d\n%s",
                  source.size(), s, block, target.size(), t, result, fuzz::ReadBytes("ERROR.LOG").c_str());
     fuzz::Fail("RewriteLists result");
   }
   if (!possible) return 0;
-  if (move.block_length != block) fuzz::Fail("block length");
+  if (rewritten.block_length != block) fuzz::Fail("block length");
 
   std::string cut = source.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(block));
   std::string want1 = source.substr(0, static_cast<std::size_t>(s)) + source.substr(static_cast<std::size_t>(s + block));

@@ -27,14 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (state != areas::kJournalComplete) return 0;
   CheckTerminated(j.file_name, sizeof j.file_name);
   CheckTerminated(j.requester, sizeof j.requester);
-  CheckTerminated(j.source_list, sizeof j.source_list);
+  CheckTerminated(j.paths.source_list, sizeof j.paths.source_list);
   CheckTerminated(j.new_source_list, sizeof j.new_source_list);
-  CheckTerminated(j.target_list, sizeof j.target_list);
+  CheckTerminated(j.paths.target_list, sizeof j.paths.target_list);
   CheckTerminated(j.new_target_list, sizeof j.new_target_list);
-  CheckTerminated(j.source_file, sizeof j.source_file);
-  CheckTerminated(j.target_file, sizeof j.target_file);
+  CheckTerminated(j.paths.source_file, sizeof j.paths.source_file);
+  CheckTerminated(j.paths.target_file, sizeof j.paths.target_file);
   CheckTerminated(j.file_copy, sizeof j.file_copy);
-  if (j.file_name[0] == '\0' || j.source_list[0] == '\0') fuzz::Fail("empty journal field read as complete");
+  if (j.file_name[0] == '\0' || j.paths.source_list[0] == '\0') fuzz::Fail("empty journal field read as complete");
   std::string text = areas::FormatJournal(j);
   areas::Journal again;
   if (areas::ParseJournal(text.data(), text.size(), &again) != areas::kJournalComplete ||

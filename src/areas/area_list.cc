@@ -1,12 +1,11 @@
 // The area list reader: counts the records of the DirList file and delivers
-// one field (list path, directory or description) of one area's record in the
-// shared buffer. The file is opened anew, shared, for every call.
+// one field (list path, directory or description) of one area's record into
+// the caller's buffer. The file is opened anew, shared, for every call.
 #include "areas/area_list.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "areas/move_request.h"
 #include "frame/catalogue.h"
 #include "frame/config.h"
 #include "frame/dos.h"
@@ -44,14 +43,14 @@ int OpenAreaList(int flags, frame::DosFile* file) {
 }
 
 // Takes the field out of a record (bytes past the record's data are zero),
-// trims its spaces and cuts it at its first line end, into the shared buffer.
-void ExtractField(const char* record, AreaField field) {
+// trims its spaces and cuts it at its first line end, into out.
+void ExtractField(const char* record, AreaField field, char* out) {
   char text[kRecordRead] = {};
   const FieldBounds& bounds = kFields[field];
   std::memcpy(text, record + bounds.start, static_cast<std::size_t>(bounds.cut - bounds.start));
   frame::TrimBlanks(text);
   frame::CutLineEnd(text);
-  frame::CopyText(frame::g_shared, text, frame::kSharedBuffer);
+  frame::CopyText(out, text, kAreaField);
 }
 
 }  // namespace
@@ -74,22 +73,21 @@ std::int16_t CountAreas() {
   }
 }
 
-std::int16_t ReadAreaRecord(std::int16_t area, AreaField field) {
-  std::int16_t status = ReadAreaRecordAsWritten(area, field);
+std::int16_t ReadAreaRecord(std::int16_t area, AreaField field, const char* requester, char* out) {
+  char text[kAreaField];
+  std::int16_t status = ReadAreaRecordAsWritten(area, field, requester, text);
   if (status != 0) return status;
   // The DOS side can write an area list on a mapped drive: its paths must
   // stay on the mapped drives.
-  if (field != kDescription && frame::LiesInsideDrives(frame::g_config.DirList) &&
-      frame::ConfinePath(frame::g_shared) != 0) {
-    char path[frame::kSharedBuffer];
-    frame::CopyText(path, frame::g_shared, sizeof path);
-    frame::LogError(frame::Msg(kMsgCannotRead), path);
+  if (field != kDescription && frame::LiesInsideDrives(frame::g_config.DirList) && frame::ConfinePath(text) != 0) {
+    frame::LogError(frame::Msg(kMsgCannotRead), text);
     return -1;
   }
+  frame::CopyText(out, text, kAreaField);
   return 0;
 }
 
-std::int16_t ReadAreaRecordAsWritten(std::int16_t area, AreaField field) {
+std::int16_t ReadAreaRecordAsWritten(std::int16_t area, AreaField field, const char* requester, char* out) {
   frame::DosFile file;
   int flags = field == kListPath ? frame::kText : frame::kBinary;
   if (OpenAreaList(flags, &file) != 0) return -1;
@@ -115,10 +113,10 @@ std::int16_t ReadAreaRecordAsWritten(std::int16_t area, AreaField field) {
   frame::DosClose(file);
 
   if (exhausted && field == kDirectory) {
-    frame::LogUser(frame::Msg(kMsgNoArea), static_cast<int>(area), g_move.requester);
+    frame::LogUser(frame::Msg(kMsgNoArea), static_cast<int>(area), requester);
     return 11;
   }
-  ExtractField(record, field);
+  ExtractField(record, field, out);
   return 0;
 }
 

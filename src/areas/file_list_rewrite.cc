@@ -13,7 +13,6 @@
 #include <new>
 
 #include "areas/checksum.h"
-#include "areas/move_request.h"
 #include "frame/catalogue.h"
 #include "frame/config.h"
 #include "frame/dos.h"
@@ -34,6 +33,7 @@ constexpr int kMsgBlockTooLong = 25;
 struct Copy {
   const char* list_path;
   const char* temp_path;
+  unsigned char* work;  // the work buffer the copy passes through
   frame::DosFile list;
   frame::DosFile temp;
   long length = 0;  // of the list, taken at open
@@ -47,8 +47,8 @@ long Smaller(long a, long b) { return a < b ? a : b; }
 // Reads exactly n list bytes into the work buffer at pos. Logs a failure.
 bool ReadList(Copy& c, std::size_t pos, long n) {
   if (n == 0) return true;
-  if (frame::DosRead(c.list, g_move.work + pos, static_cast<std::size_t>(n)) == n) {
-    c.last = g_move.work[pos + static_cast<std::size_t>(n) - 1];
+  if (frame::DosRead(c.list, c.work + pos, static_cast<std::size_t>(n)) == n) {
+    c.last = c.work[pos + static_cast<std::size_t>(n) - 1];
     return true;
   }
   frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
@@ -58,8 +58,8 @@ bool ReadList(Copy& c, std::size_t pos, long n) {
 // Writes n bytes of the work buffer from its start. Logs a failure.
 bool WriteTemp(Copy& c, long n) {
   if (n == 0) return true;
-  if (frame::DosWrite(c.temp, g_move.work, static_cast<std::size_t>(n)) == n) {
-    SumUpdate(&c.sum, g_move.work, static_cast<std::size_t>(n));
+  if (frame::DosWrite(c.temp, c.work, static_cast<std::size_t>(n)) == n) {
+    SumUpdate(&c.sum, c.work, static_cast<std::size_t>(n));
     return true;
   }
   frame::LogError(frame::Msg(kMsgCannotCreate), c.temp_path);
@@ -99,15 +99,16 @@ bool OpenCopy(Copy& c, int share) {
   return true;
 }
 
-// Flushes and closes the temporary file, then closes the list. The lists
-// are replaced by these files, so their data must be on the disk.
-bool FinishCopy(Copy& c) {
+// Flushes and closes the temporary file, then closes the list, and notes its
+// size and checksum. The lists are replaced by these files, so their data
+// must be on the disk.
+bool FinishCopy(Copy& c, RewrittenLists* out) {
   bool ok = frame::DosSync(c.temp) == 0;
   ok = frame::DosClose(c.temp) == 0 && ok;
   frame::DosClose(c.list);
   if (!ok) frame::LogError(frame::Msg(kMsgCannotCreate), c.temp_path);
-  g_move.new_list_size[c.which] = static_cast<std::int64_t>(c.sum.total);
-  g_move.new_list_sum[c.which] = SumValue(c.sum);
+  out->new_list_size[c.which] = static_cast<std::int64_t>(c.sum.total);
+  out->new_list_sum[c.which] = SumValue(c.sum);
   return ok;
 }
 
@@ -122,52 +123,53 @@ bool EntryNamedAt(const unsigned char* work, long held, const char* name) {
 }
 
 // The source list without the block; obtains the block buffer, fills it and
-// sets g_move.block_length.
-bool RewriteSource(std::unique_ptr<unsigned char[]>& block) {
-  Copy c{g_move.source_list, frame::g_config.TempFile1, {}, {}, 0, 0, {}};
+// sets out->block_length.
+bool RewriteSource(const char* list_path, const char* file_name, std::uint32_t source_offset, unsigned char* work,
+                   std::unique_ptr<unsigned char[]>& block, RewrittenLists* out) {
+  Copy c{list_path, frame::g_config.TempFile1, work, {}, {}, 0, 0, {}};
   if (!OpenCopy(c, frame::kShareDenyWrite)) return false;
   block.reset(new (std::nothrow) unsigned char[kBlockBuffer]);
   if (!block) {
     frame::LogError(frame::Msg(kMsgNoBlockBuffer));
     return false;
   }
-  long start = static_cast<long>(g_move.source_offset);
+  long start = static_cast<long>(source_offset);
   if (start >= c.length) {  // the list holds no entry there any more
     frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
     return false;
   }
   if (!CopyThrough(c, start)) return false;
-  unsigned char* work = g_move.work;
   bool line_start = start == 0 || c.last == '\n';
 
   long held = Smaller(kWindow, c.length - start);
   if (!ReadList(c, 0, held)) return false;
   // The board may have rewritten the list since it was searched: cut only
   // the file's own entry, never another file's description.
-  if (!line_start || !EntryNamedAt(work, held, g_move.file_name)) {
+  if (!line_start || !EntryNamedAt(work, held, file_name)) {
     frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
     return false;
   }
   long block_length = BlockLength(work, held);
   if (block_length == 0) {
-    frame::LogError(frame::Msg(kMsgBlockTooLong), g_move.file_name);
+    frame::LogError(frame::Msg(kMsgBlockTooLong), file_name);
     return false;
   }
   std::memcpy(block.get(), work, static_cast<std::size_t>(block_length));
-  g_move.block_length = static_cast<std::uint16_t>(block_length);
+  out->block_length = static_cast<std::uint16_t>(block_length);
 
   long rest_held = held - block_length;
   std::memmove(work, work + block_length, static_cast<std::size_t>(rest_held));
   if (!WriteTemp(c, rest_held)) return false;
   if (!CopyThrough(c, c.length - start - held)) return false;
-  return FinishCopy(c);
+  return FinishCopy(c, out);
 }
 
-// The target list with the block inserted at g_move.insert_offset.
-bool RewriteTarget(const unsigned char* block) {
-  Copy c{g_move.target_list, frame::g_config.TempFile2, {}, {}, 0, 1, {}};
+// The target list with the block of out->block_length bytes inserted at insert_offset.
+bool RewriteTarget(const char* list_path, std::uint32_t insert_offset, unsigned char* work, const unsigned char* block,
+                   RewrittenLists* out) {
+  Copy c{list_path, frame::g_config.TempFile2, work, {}, {}, 0, 1, {}};
   if (!OpenCopy(c, frame::kShareCompat)) return false;
-  long insert = static_cast<long>(g_move.insert_offset);
+  long insert = static_cast<long>(insert_offset);
   long rest = c.length - insert;
   if (rest < 0) {  // the list is shorter than the insertion point says
     frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
@@ -185,11 +187,11 @@ bool RewriteTarget(const unsigned char* block) {
   // unended last line of its list, a CR LF is put between them (else the
   // neighbour's entry would no longer start a line, and drop out of the list).
   bool end_unended = insert > 0 && insert == c.length && c.last != '\n';
-  long length = g_move.block_length;
+  long length = out->block_length;
   bool block_unended = length > 0 && block[length - 1] != '\n' && rest > 0;
   long block_length = 0;
   auto put = [&](const void* bytes, long n) {
-    std::memcpy(g_move.work + block_length, bytes, static_cast<std::size_t>(n));
+    std::memcpy(work + block_length, bytes, static_cast<std::size_t>(n));
     block_length += n;
   };
   if (end_unended) put("\r\n", 2);
@@ -202,7 +204,7 @@ bool RewriteTarget(const unsigned char* block) {
   if (!ReadList(c, static_cast<std::size_t>(block_length), first)) return false;
   if (!WriteTemp(c, block_length + first)) return false;
   if (!CopyThrough(c, rest - first)) return false;
-  return FinishCopy(c);
+  return FinishCopy(c, out);
 }
 
 }  // namespace
@@ -216,10 +218,11 @@ long BlockLength(const unsigned char* work, long held) {
   return held <= kBlockLimit ? held : 0;
 }
 
-std::int16_t RewriteLists() {
+std::int16_t RewriteLists(const MovePaths& paths, const char* file_name, ListOffsets offsets, unsigned char* work,
+                          RewrittenLists* out) {
   std::unique_ptr<unsigned char[]> block;
-  if (!RewriteSource(block)) return -1;
-  if (!RewriteTarget(block.get())) return -1;
+  if (!RewriteSource(paths.source_list, file_name, offsets.source_offset, work, block, out)) return -1;
+  if (!RewriteTarget(paths.target_list, offsets.insert_offset, work, block.get(), out)) return -1;
   return 0;
 }
 

@@ -32,6 +32,7 @@ enum ScanResult : int {
 
 // The open list and where the windows stand in it.
 struct ListWindows {
+  unsigned char* work = nullptr;  // the work buffer the windows pass through
   frame::DosFile file;
   long length = 0;      // length of the list, taken at open
   long consumed = 0;    // list bytes read so far
@@ -41,7 +42,8 @@ struct ListWindows {
 
 // Reads want bytes into the buffer at pos and clears the positions after them.
 // Fewer bytes than the length promised is a failure.
-bool Fill(ListWindows& w, unsigned char* work, std::size_t pos, long want) {
+bool Fill(ListWindows& w, std::size_t pos, long want) {
+  unsigned char* work = w.work;
   long n = want > 0 ? frame::DosRead(w.file, work + pos, static_cast<std::size_t>(want)) : 0;
   if (n != want) return false;
   w.consumed += n;
@@ -59,7 +61,7 @@ int OpenWindows(const char* list_path, ListWindows& w) {
     return -1;
   }
   w.length = frame::DosLength(w.file);
-  if (w.length < 0 || !Fill(w, g_move.work, 0, Smaller(kWindow, w.length))) {
+  if (w.length < 0 || !Fill(w, 0, Smaller(kWindow, w.length))) {
     frame::LogError(frame::Msg(kMsgCannotRead), list_path);
     return -1;
   }
@@ -74,11 +76,11 @@ int NextWindow(const char* list_path, ListWindows& w) {
   long want = Smaller(kWindowStep, w.length - w.consumed);
   bool unexamined = w.valid > static_cast<std::size_t>(kExaminedLineFeeds);
   if (want == 0 && !unexamined) return 0;
-  unsigned char* work = g_move.work;
+  unsigned char* work = w.work;
   std::size_t kept = w.valid > static_cast<std::size_t>(kWindowStep) ? w.valid - kWindowStep : 0;
   std::memmove(work, work + kWindowStep, kWindowKeep);
   std::memset(work + kept, 0, kWindowKeep - kept);
-  if (!Fill(w, work, kWindowKeep, want)) {
+  if (!Fill(w, kWindowKeep, want)) {
     frame::LogError(frame::Msg(kMsgCannotRead), list_path);
     return -1;
   }
@@ -99,7 +101,7 @@ std::size_t ExaminedEnd(const ListWindows& w) {
 // call per line would cost more than the search itself. A step may read up to
 // 15 bytes past the examined ones, all within the window.
 std::size_t NextLineStart(const ListWindows& w, std::size_t from) {
-  const unsigned char* work = g_move.work;
+  const unsigned char* work = w.work;
   const std::size_t end = ExaminedEnd(w);
   if (from >= end) return 0;
 #if defined(__SSE2__)
@@ -135,12 +137,12 @@ bool NamesFile(const ListWindows& w, const unsigned char* work, std::size_t star
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-ScanResult ScanForEntry(const ListWindows& w, const char* name, std::size_t len) {
-  const unsigned char* work = g_move.work;
+ScanResult ScanForEntry(const ListWindows& w, const char* name, std::size_t len, std::uint32_t* offset) {
+  const unsigned char* work = w.work;
   const unsigned char first = static_cast<unsigned char>(name[0]);
   for (std::size_t start = NextLineStart(w, 0); start != 0; start = NextLineStart(w, start)) {
     if (work[start] == first && NamesFile(w, work, start, name, len)) {
-      g_move.source_offset = ListOffset(w, start);
+      *offset = ListOffset(w, start);
       return kFound;
     }
   }
@@ -163,18 +165,18 @@ int CompareField(const unsigned char* field, const char* name) {
   return name[kNameField] == '\0' ? 0 : -1;
 }
 
-ScanResult ScanForInsertPoint(const ListWindows& w, const char* name, int* previous) {
-  const unsigned char* work = g_move.work;
+ScanResult ScanForInsertPoint(const ListWindows& w, const char* name, int* previous, std::uint32_t* offset) {
+  const unsigned char* work = w.work;
   for (std::size_t start = NextLineStart(w, 0); start != 0; start = NextLineStart(w, start)) {
     if (IsWhitespace(work[start])) continue;
     int result = CompareField(work + start, name);
     if (result + *previous == 0) {
-      g_move.insert_offset = ListOffset(w, start);
+      *offset = ListOffset(w, start);
       return kFound;
     }
     *previous = result;
     if (work[start + 13] == 0) {
-      g_move.insert_offset = static_cast<std::uint32_t>(w.length);
+      *offset = static_cast<std::uint32_t>(w.length);
       return kFound;
     }
   }
@@ -183,30 +185,31 @@ ScanResult ScanForInsertPoint(const ListWindows& w, const char* name, int* previ
 
 }  // namespace
 
-std::int16_t FindEntry(const char* list_path) {
+std::int16_t FindEntry(const char* list_path, const char* name, unsigned char* work, std::uint32_t* offset) {
   ListWindows w;
+  w.work = work;
   if (OpenWindows(list_path, w) != 0) return -1;
-  const char* name = g_move.file_name;
   std::size_t len = std::strlen(name);
   if (len == 0) return 2;
   for (;;) {
-    if (ScanForEntry(w, name, len) == kFound) return 1;
+    if (ScanForEntry(w, name, len, offset) == kFound) return 1;
     int next = NextWindow(list_path, w);
     if (next < 0) return -1;
     if (next == 0) return 2;
   }
 }
 
-std::int16_t FindInsertPoint(const char* list_path) {
+std::int16_t FindInsertPoint(const char* list_path, const char* name, unsigned char* work, std::uint32_t* offset) {
   ListWindows w;
+  w.work = work;
   if (OpenWindows(list_path, w) != 0) return -1;
   int previous = -1;
   for (;;) {
-    if (ScanForInsertPoint(w, g_move.file_name, &previous) == kFound) return 0;
+    if (ScanForInsertPoint(w, name, &previous, offset) == kFound) return 0;
     int next = NextWindow(list_path, w);
     if (next < 0) return -1;
     if (next == 0) {
-      g_move.insert_offset = static_cast<std::uint32_t>(w.length);
+      *offset = static_cast<std::uint32_t>(w.length);
       return 0;
     }
   }

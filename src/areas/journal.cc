@@ -105,12 +105,12 @@ char* TextField(Journal* j, int field, std::size_t* size) {
   switch (field) {
     case kFile: *size = sizeof j->file_name; return j->file_name;
     case kRequester: *size = sizeof j->requester; return j->requester;
-    case kSourceList: *size = sizeof j->source_list; return j->source_list;
+    case kSourceList: *size = sizeof j->paths.source_list; return j->paths.source_list;
     case kNewSourceList: *size = sizeof j->new_source_list; return j->new_source_list;
-    case kTargetList: *size = sizeof j->target_list; return j->target_list;
+    case kTargetList: *size = sizeof j->paths.target_list; return j->paths.target_list;
     case kNewTargetList: *size = sizeof j->new_target_list; return j->new_target_list;
-    case kSourceFile: *size = sizeof j->source_file; return j->source_file;
-    case kTargetFile: *size = sizeof j->target_file; return j->target_file;
+    case kSourceFile: *size = sizeof j->paths.source_file; return j->paths.source_file;
+    case kTargetFile: *size = sizeof j->paths.target_file; return j->paths.target_file;
     case kFileCopy: *size = sizeof j->file_copy; return j->file_copy;
     default: *size = 0; return nullptr;
   }
@@ -228,27 +228,29 @@ std::int16_t FinishListBySum(const char* replacement, const char* list, std::int
 // is not the file that was copied.
 // With act false it only looks.
 std::int16_t FinishCopyBySum(const Journal& j, bool act, const char** shown) {
-  bool at_target = Exists(j.target_file);
-  bool at_source = Exists(j.source_file);
-  if (at_target && !FileMatches(j.target_file, j.copy_size, j.copy_sum, j.sum_kind)) return NotAsRecorded(j.target_file, shown);
-  if (at_source && !FileMatches(j.source_file, j.copy_size, j.copy_sum, j.sum_kind)) return NotAsRecorded(j.source_file, shown);
+  const char* target = j.paths.target_file;
+  const char* source = j.paths.source_file;
+  bool at_target = Exists(target);
+  bool at_source = Exists(source);
+  if (at_target && !FileMatches(target, j.copy_size, j.copy_sum, j.sum_kind)) return NotAsRecorded(target, shown);
+  if (at_source && !FileMatches(source, j.copy_size, j.copy_sum, j.sum_kind)) return NotAsRecorded(source, shown);
   if (!at_target && (!Exists(j.file_copy) || !FileMatches(j.file_copy, j.copy_size, j.copy_sum, j.sum_kind))) {
     return NotAsRecorded(j.file_copy, shown);
   }
   if (!act) return 0;
   if (!at_target) {
-    if (frame::DosRename(j.file_copy, j.target_file) != 0) {
-      frame::LogError(frame::Msg(kMsgCopyFailed), j.source_file);
+    if (frame::DosRename(j.file_copy, j.paths.target_file) != 0) {
+      frame::LogError(frame::Msg(kMsgCopyFailed), j.paths.source_file);
       return -1;
     }
-    frame::DosSyncDir(j.target_file);
+    frame::DosSyncDir(j.paths.target_file);
   }
   if (!at_source) return 0;
-  if (frame::DosDelete(j.source_file) != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), j.source_file);
+  if (frame::DosDelete(j.paths.source_file) != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), j.paths.source_file);
     return -1;
   }
-  frame::DosSyncDir(j.source_file);
+  frame::DosSyncDir(j.paths.source_file);
   return 0;
 }
 
@@ -277,11 +279,11 @@ bool SameContents(const char* a, const char* b) {
 // the host's rename is a link and an unlink cut between the two), never under
 // none, nor another file under the new one.
 std::int16_t CheckRename(const Journal& j, const char** shown) {
-  bool at_target = Exists(j.target_file);
-  bool at_source = Exists(j.source_file);
-  if (!at_target && !at_source) return NotAsRecorded(j.source_file, shown);
-  if (at_target && at_source && !SameContents(j.source_file, j.target_file)) {
-    return NotAsRecorded(j.target_file, shown);
+  bool at_target = Exists(j.paths.target_file);
+  bool at_source = Exists(j.paths.source_file);
+  if (!at_target && !at_source) return NotAsRecorded(j.paths.source_file, shown);
+  if (at_target && at_source && !SameContents(j.paths.source_file, j.paths.target_file)) {
+    return NotAsRecorded(j.paths.target_file, shown);
   }
   return 0;
 }
@@ -291,34 +293,34 @@ std::int16_t CheckRename(const Journal& j, const char** shown) {
 // a file that was to be renamed is moved when it is not there yet, and a
 // source that still stands beside its complete copy goes.
 std::int16_t FinishFile(const Journal& j) {
-  bool at_target = Exists(j.target_file);
-  bool at_source = Exists(j.source_file);
+  bool at_target = Exists(j.paths.target_file);
+  bool at_source = Exists(j.paths.source_file);
   if (j.file_copy[0] != '\0' && Exists(j.file_copy)) {
     if (at_target) {  // something took the file's place meanwhile: never write over it
-      frame::NoteTargetExists(j.target_file);
-      frame::LogError(frame::Msg(kMsgCopyFailed), j.target_file);
+      frame::NoteTargetExists(j.paths.target_file);
+      frame::LogError(frame::Msg(kMsgCopyFailed), j.paths.target_file);
       return -1;
     }
-    return PutCopyInPlace(j.file_copy, j.source_file, j.target_file);
+    return PutCopyInPlace(j.file_copy, j.paths.source_file, j.paths.target_file);
   }
   if (!at_target) {
     if (!at_source) {
-      frame::DosAccess(j.source_file, frame::kExists);  // its absence is the cause to show, not the copy's
-      frame::LogError(frame::Msg(kMsgNotOnDisk), j.source_file);
+      frame::DosAccess(j.paths.source_file, frame::kExists);  // its absence is the cause to show, not the copy's
+      frame::LogError(frame::Msg(kMsgNotOnDisk), j.paths.source_file);
       return -1;
     }
-    return PutFileInPlace(j.source_file, j.target_file);
+    return PutFileInPlace(j.paths.source_file, j.paths.target_file);
   }
   if (at_source) {
     // The complete copy stands in place: only the deletion of the source was
     // left. A different file under the target's name is never taken for it.
-    if (!SameContents(j.source_file, j.target_file)) {
-      if (!frame::g_host_failure.recorded) frame::NoteTargetExists(j.target_file);  // a different file
-      frame::LogError(frame::Msg(kMsgCopyFailed), j.target_file);
+    if (!SameContents(j.paths.source_file, j.paths.target_file)) {
+      if (!frame::g_host_failure.recorded) frame::NoteTargetExists(j.paths.target_file);  // a different file
+      frame::LogError(frame::Msg(kMsgCopyFailed), j.paths.target_file);
       return -1;
     }
-    if (frame::DosDelete(j.source_file) != 0) frame::LogError(frame::Msg(kMsgCopyFailed), j.source_file);
-    else frame::DosSyncDir(j.source_file);
+    if (frame::DosDelete(j.paths.source_file) != 0) frame::LogError(frame::Msg(kMsgCopyFailed), j.paths.source_file);
+    else frame::DosSyncDir(j.paths.source_file);
   }
   return 0;
 }
@@ -328,9 +330,9 @@ std::int16_t FinishFile(const Journal& j) {
 // kNeedsHand with the file that is not as recorded in *shown.
 std::int16_t StepsBySum(const Journal& j, bool act, const char** shown) {
   std::int16_t status =
-      FinishListBySum(j.new_source_list, j.source_list, j.new_source_size, j.new_source_sum, j.sum_kind, act, shown);
+      FinishListBySum(j.new_source_list, j.paths.source_list, j.new_source_size, j.new_source_sum, j.sum_kind, act, shown);
   if (status == 0) {
-    status = FinishListBySum(j.new_target_list, j.target_list, j.new_target_size, j.new_target_sum, j.sum_kind, act, shown);
+    status = FinishListBySum(j.new_target_list, j.paths.target_list, j.new_target_size, j.new_target_sum, j.sum_kind, act, shown);
   }
   if (status != 0) return status;
   if (j.file_copy[0] != '\0') return FinishCopyBySum(j, act, shown);
@@ -349,9 +351,9 @@ std::int16_t ProvePaths(const Journal& j, const char** shown) {
   // An area past the list is no area of a move (and asking for its
   // directory would write to the user log).
   for (std::int16_t area : {j.origin_area, j.target_area}) {
-    if (area < 1 || area >= areas) return NotAsRecorded(area == j.origin_area ? j.source_list : j.target_list, shown);
+    if (area < 1 || area >= areas) return NotAsRecorded(area == j.origin_area ? j.paths.source_list : j.paths.target_list, shown);
   }
-  if (!SafeFileName(j.file_name)) return NotAsRecorded(j.source_file, shown);
+  if (!SafeFileName(j.file_name)) return NotAsRecorded(j.paths.source_file, shown);
   char list[frame::kPathSize];
   char dir[frame::kPathSize];
   char want[kHelperPath];
@@ -363,26 +365,24 @@ std::int16_t ProvePaths(const Journal& j, const char** shown) {
     const char* helper;        // its helper's name beside the list
     const char* file;          // the file in the area's directory
   } sides[] = {
-      {j.origin_area, j.source_list, j.new_source_list, frame::g_config.TempFile1, kSourceListHelper, j.source_file},
-      {j.target_area, j.target_list, j.new_target_list, frame::g_config.TempFile2, kTargetListHelper, j.target_file},
+      {j.origin_area, j.paths.source_list, j.new_source_list, frame::g_config.TempFile1, kSourceListHelper, j.paths.source_file},
+      {j.target_area, j.paths.target_list, j.new_target_list, frame::g_config.TempFile2, kTargetListHelper, j.paths.target_file},
   };
   for (const Side& side : sides) {
-    std::int16_t status = ReadAreaRecord(side.area, kListPath);
+    std::int16_t status = ReadAreaRecord(side.area, kListPath, j.requester, list);
     if (status != 0) return -1;
-    frame::CopyText(list, frame::g_shared, sizeof list);
     if (std::strcmp(list, side.list) != 0) return NotAsRecorded(side.list, shown);
     bool is_temp = std::strcmp(side.replacement, side.temp) == 0;
     if (!is_temp && (!HelperPath(list, side.helper, want) || std::strcmp(want, side.replacement) != 0)) {
       return NotAsRecorded(side.replacement, shown);
     }
-    status = ReadAreaRecord(side.area, kDirectory);
+    status = ReadAreaRecord(side.area, kDirectory, j.requester, dir);
     if (status != 0) return -1;
-    frame::CopyText(dir, frame::g_shared, sizeof dir);
     std::snprintf(want, sizeof want, "%s%s", dir, j.file_name);
     if (std::strcmp(want, side.file) != 0) return NotAsRecorded(side.file, shown);
   }
   if (j.file_copy[0] != '\0' &&
-      (!HelperPath(j.target_file, kMoveHelper, want) || std::strcmp(want, j.file_copy) != 0)) {
+      (!HelperPath(j.paths.target_file, kMoveHelper, want) || std::strcmp(want, j.file_copy) != 0)) {
     return NotAsRecorded(j.file_copy, shown);
   }
   return 0;
@@ -535,7 +535,7 @@ std::int16_t FinishPendingMove() {
   // Nothing is done from a journal that names other files than its move's.
   std::int16_t status = ProvePaths(j, &shown);
   if (status == 0 && !j.has_sums) {
-    if (FinishList(j.new_source_list, j.source_list) != 0 || FinishList(j.new_target_list, j.target_list) != 0 ||
+    if (FinishList(j.new_source_list, j.paths.source_list) != 0 || FinishList(j.new_target_list, j.paths.target_list) != 0 ||
         FinishFile(j) != 0) {
       status = -1;
     }

@@ -29,13 +29,10 @@ struct Journal {
   std::int16_t origin_area;            // for the usage-log and recovery lines
   std::int16_t target_area;
   char requester[kUserName];           // "LOCAL", or the sender of the request
-  char source_list[frame::kPathSize];  // the origin area's list
-  char new_source_list[kHelperPath];   // the file that replaces it (TempFile1 or a helper)
-  char target_list[frame::kPathSize];  // the target area's list
-  char new_target_list[kHelperPath];   // the file that replaces it (TempFile2 or a helper)
-  char source_file[frame::kPathSize];  // the file in the origin directory
-  char target_file[frame::kPathSize];  // its place in the target directory
-  char file_copy[kHelperPath];         // its complete copy beside the target, "" for a rename
+  MovePaths paths;                     // both lists, the file and its place in the target directory
+  char new_source_list[kHelperPath];   // the file that replaces the source list (TempFile1 or a helper)
+  char new_target_list[kHelperPath];   // the file that replaces the target list (TempFile2 or a helper)
+  char file_copy[kHelperPath];         // the file's complete copy beside the target, "" for a rename
   // The evidence that a recovery goes by: the size and checksum
   // (areas/checksum.h) of each list's replacement and of the file's copy (0
   // and 0 for a rename). has_sums is false for a journal written before

@@ -64,7 +64,7 @@ void Progress(int k, Args... args) {
 // the first n + 1 positions and on to the last entry that each list's line
 // named: an area named after the count still stays closed (a list written
 // for a larger area list, a number added at its end). Returns 0, 12, 13, or -1.
-std::int16_t CheckForbidden(int* step) {
+std::int16_t CheckForbidden(const MoveRequest& move, int* step) {
   std::int16_t n = CountAreas();
   if (n < 0) return -1;
   *step = kStepForbidden;
@@ -74,35 +74,29 @@ std::int16_t CheckForbidden(int* step) {
   for (int i = 0; i <= last; ++i) {
     bool ori = i <= counted || i < named.named_ori;
     bool tar = i <= counted || i < named.named_tar;
-    if (ori && frame::g_config.NotAreaOri[i] == g_move.origin_area) {
-      frame::LogUser(frame::Msg(kMsgOriginForbidden), g_move.origin_area, g_move.requester);
+    if (ori && frame::g_config.NotAreaOri[i] == move.origin_area) {
+      frame::LogUser(frame::Msg(kMsgOriginForbidden), move.origin_area, move.requester);
       return kOriginForbidden;
     }
-    if (tar && frame::g_config.NotAreaTar[i] == g_move.target_area) {
-      frame::LogUser(frame::Msg(kMsgTargetForbidden), g_move.target_area, g_move.requester);
+    if (tar && frame::g_config.NotAreaTar[i] == move.target_area) {
+      frame::LogUser(frame::Msg(kMsgTargetForbidden), move.target_area, move.requester);
       return kTargetForbidden;
     }
   }
   return 0;
 }
 
-// Reads the list path of an area into out. Returns 0 or the reader's status.
-std::int16_t ListPathOf(std::int16_t area, char* out) {
-  std::int16_t status = ReadAreaRecord(area, kListPath);
-  if (status == 0) frame::CopyText(out, frame::g_shared, frame::kPathSize);
-  return status;
-}
+static_assert(frame::kPathSize >= kAreaField, "a path buffer takes a whole field");
 
-// Reads the directory of an area into dir and writes dir + file name into
-// file. Returns 0 or the reader's status (-1 or 11).
-std::int16_t FilePathOf(std::int16_t area, char* dir, char* file) {
-  std::int16_t status = ReadAreaRecord(area, kDirectory);
+// Reads the directory of an area into dir and writes dir + the file name
+// into file. Returns 0 or the reader's status (-1 or 11).
+std::int16_t FilePathOf(const MoveRequest& move, std::int16_t area, char* dir, char* file) {
+  std::int16_t status = ReadAreaRecord(area, kDirectory, move.requester, dir);
   if (status != 0) return status;
-  frame::CopyText(dir, frame::g_shared, frame::kPathSize);
   // Directory fields hold at most 30 characters and names 12: this always fits.
   frame::CopyText(file, dir, frame::kPathSize);
   std::size_t used = std::strlen(file);
-  frame::CopyText(file + used, g_move.file_name, frame::kPathSize - used);
+  frame::CopyText(file + used, move.file_name, frame::kPathSize - used);
   return 0;
 }
 
@@ -119,9 +113,9 @@ bool SameList(const char* source_list, const char* target_list) {
 
 // Check 7: the target file path up to its last backslash must exist; a
 // directory field without a backslash is tested as it stands.
-std::int16_t CheckTargetDirectory(const char* target_dir) {
+std::int16_t CheckTargetDirectory(const char* target_file, const char* target_dir) {
   char dir[frame::kPathSize];
-  frame::CopyText(dir, g_move.target_file, sizeof dir);
+  frame::CopyText(dir, target_file, sizeof dir);
   char* cut = std::strrchr(dir, '\\');
   if (cut != nullptr) *cut = '\0';
   else frame::CopyText(dir, target_dir, sizeof dir);
@@ -147,10 +141,10 @@ const char* const kNotMadeForPending[2] = {
     " nothing of this move was done.\n",
 };
 
-void SayNotMadeForPending() {
+void SayNotMadeForPending(const MoveRequest& move) {
   frame::ErrorNewLine();
-  frame::ErrorPrintf(kNotMadeForPending[frame::FrenchCurrent() ? 0 : 1], frame::g_program_name, g_move.file_name,
-                     static_cast<int>(g_move.origin_area), static_cast<int>(g_move.target_area));
+  frame::ErrorPrintf(kNotMadeForPending[frame::FrenchCurrent() ? 0 : 1], frame::g_program_name, move.file_name,
+                     static_cast<int>(move.origin_area), static_cast<int>(move.target_area));
 }
 
 // Holds the transaction lock: an exclusive lock on TempFile1 + ".LCK", so that
@@ -194,12 +188,13 @@ void RemoveHelpers(const Journal& j) {
 // be deleted is only logged.) So a directory that refuses the running user
 // stops the move before anything changed. Returns 0, or -1 (logged).
 std::int16_t ProveCommit(const Journal& j) {
+  const MovePaths& p = j.paths;
   const struct {
     const char* replacement;
     const char* list;
     const char* helper;
-  } lists[] = {{j.new_source_list, j.source_list, kSourceListHelper},
-               {j.new_target_list, j.target_list, kTargetListHelper}};
+  } lists[] = {{j.new_source_list, p.source_list, kSourceListHelper},
+               {j.new_target_list, p.target_list, kTargetListHelper}};
   for (const auto& l : lists) {
     // A list that a node holds open where that stops its replacement.
     if (frame::DosProveMovable(l.list) != 0) {
@@ -209,34 +204,32 @@ std::int16_t ProveCommit(const Journal& j) {
     if (SameDirectory(l.replacement, l.list)) continue;  // its helper is there
     if (ProveDirectory(l.list, l.helper) != 0) return -1;
   }
-  if (!RenameReaches(j.source_file, j.target_file)) return 0;
-  if (frame::DosProveMovable(j.source_file) != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), j.source_file);
+  if (!RenameReaches(p.source_file, p.target_file)) return 0;
+  if (frame::DosProveMovable(p.source_file) != 0) {
+    frame::LogError(frame::Msg(kMsgCopyFailed), p.source_file);
     return -1;
   }
-  if (ProveDirectory(j.target_file, kMoveHelper) != 0) return -1;
-  return SameDirectory(j.source_file, j.target_file) ? 0 : ProveDirectory(j.source_file, kMoveHelper);
+  if (ProveDirectory(p.target_file, kMoveHelper) != 0) return -1;
+  return SameDirectory(p.source_file, p.target_file) ? 0 : ProveDirectory(p.source_file, kMoveHelper);
 }
 
 // Makes everything that copies data or needs room before the board changes:
 // each list's replacement in reach of a rename, and the file's complete copy
-// beside its target when a rename cannot take it there. Fills the journal.
-// Returns 0, or -1 (logged) with no helper left and nothing of the board changed.
-std::int16_t Prepare(Journal* j) {
+// beside its target when a rename cannot take it there. Fills the journal of
+// the move, its paths and the rewritten lists. Returns 0, or -1 (logged) with
+// no helper left and nothing of the board changed.
+std::int16_t Prepare(const MoveRequest& move, const MovePaths& paths, const RewrittenLists& lists, Journal* j) {
   *j = Journal{};
-  frame::CopyText(j->file_name, g_move.file_name, sizeof j->file_name);
-  j->origin_area = g_move.origin_area;
-  j->target_area = g_move.target_area;
-  frame::CopyText(j->requester, g_move.requester, sizeof j->requester);
-  frame::CopyText(j->source_list, g_move.source_list, sizeof j->source_list);
-  frame::CopyText(j->target_list, g_move.target_list, sizeof j->target_list);
-  frame::CopyText(j->source_file, g_move.source_file, sizeof j->source_file);
-  frame::CopyText(j->target_file, g_move.target_file, sizeof j->target_file);
-  if (PrepareListReplacement(frame::g_config.TempFile1, j->source_list, kSourceListHelper,
+  frame::CopyText(j->file_name, move.file_name, sizeof j->file_name);
+  j->origin_area = move.origin_area;
+  j->target_area = move.target_area;
+  frame::CopyText(j->requester, move.requester, sizeof j->requester);
+  j->paths = paths;
+  if (PrepareListReplacement(frame::g_config.TempFile1, j->paths.source_list, kSourceListHelper,
                              j->new_source_list) != 0) {
     return -1;
   }
-  if (PrepareListReplacement(frame::g_config.TempFile2, j->target_list, kTargetListHelper,
+  if (PrepareListReplacement(frame::g_config.TempFile2, j->paths.target_list, kTargetListHelper,
                              j->new_target_list) != 0) {
     RemoveHelpers(*j);
     return -1;
@@ -251,25 +244,25 @@ std::int16_t Prepare(Journal* j) {
     }
   }
   j->has_sums = true;
-  j->new_source_size = g_move.new_list_size[0];
-  j->new_source_sum = g_move.new_list_sum[0];
-  j->new_target_size = g_move.new_list_size[1];
-  j->new_target_sum = g_move.new_list_sum[1];
+  j->new_source_size = lists.new_list_size[0];
+  j->new_source_sum = lists.new_list_sum[0];
+  j->new_target_size = lists.new_list_size[1];
+  j->new_target_sum = lists.new_list_sum[1];
   if (ProveCommit(*j) != 0) {
     RemoveHelpers(*j);
     return -1;
   }
-  if (!RenameReaches(j->source_file, j->target_file) &&
-      PrepareFileCopy(j->source_file, j->target_file, j->file_copy, &j->copy_size, &j->copy_sum) != 0) {
+  if (!RenameReaches(j->paths.source_file, j->paths.target_file) &&
+      PrepareFileCopy(j->paths.source_file, j->paths.target_file, j->file_copy, &j->copy_size, &j->copy_sum) != 0) {
     j->file_copy[0] = '\0';  // nothing of it is left
     RemoveHelpers(*j);
     return -1;
   }
   // A file put in the target's place since the checks would stop the commit
   // after both lists were replaced.
-  if (frame::DosAccess(j->target_file, frame::kExists) == 0) {
-    frame::NoteTargetExists(j->target_file);
-    frame::LogError(frame::Msg(kMsgCopyFailed), j->target_file);
+  if (frame::DosAccess(j->paths.target_file, frame::kExists) == 0) {
+    frame::NoteTargetExists(j->paths.target_file);
+    frame::LogError(frame::Msg(kMsgCopyFailed), j->paths.target_file);
     RemoveHelpers(*j);
     return -1;
   }
@@ -277,8 +270,8 @@ std::int16_t Prepare(Journal* j) {
 }
 
 // A failed step of the commit: the journal stays, and the next run finishes.
-std::int16_t Unfinished() {
-  frame::LogError(frame::Msg(kMsgUnfinished), g_move.file_name);
+std::int16_t Unfinished(const Journal& j) {
+  frame::LogError(frame::Msg(kMsgUnfinished), j.file_name);
   return -1;
 }
 
@@ -286,26 +279,27 @@ std::int16_t Unfinished() {
 // line, the journal deleted. From the first replacement on, a failure leaves
 // the journal for the next run.
 std::int16_t Commit(const Journal& j) {
-  Progress(kMsgReplacing, static_cast<int>(g_move.origin_area));
-  TransferNote(frame::g_config.TempFile1, j.source_list);
-  if (PutListInPlace(j.new_source_list, j.source_list, frame::g_config.TempFile1) != 0) return Unfinished();
-  Progress(kMsgReplacing, static_cast<int>(g_move.target_area));
-  TransferNote(frame::g_config.TempFile2, j.target_list);
-  if (PutListInPlace(j.new_target_list, j.target_list, frame::g_config.TempFile2) != 0) return Unfinished();
+  Progress(kMsgReplacing, static_cast<int>(j.origin_area));
+  TransferNote(frame::g_config.TempFile1, j.paths.source_list);
+  if (PutListInPlace(j.new_source_list, j.paths.source_list, frame::g_config.TempFile1) != 0) return Unfinished(j);
+  Progress(kMsgReplacing, static_cast<int>(j.target_area));
+  TransferNote(frame::g_config.TempFile2, j.paths.target_list);
+  if (PutListInPlace(j.new_target_list, j.paths.target_list, frame::g_config.TempFile2) != 0) return Unfinished(j);
   // Both lists usually share a directory: one flush puts both renames on the
   // disk. Until the journal goes, a crash before it only means the next run
   // renames again what is still there.
-  frame::DosSyncDir(j.source_list);
-  if (!SameDirectory(j.source_list, j.target_list)) frame::DosSyncDir(j.target_list);
-  Progress(kMsgMoving, g_move.file_name);
-  TransferNote(j.source_file, j.target_file);
-  std::int16_t status = j.file_copy[0] != '\0' ? PutCopyInPlace(j.file_copy, j.source_file, j.target_file)
-                                                : PutFileInPlace(j.source_file, j.target_file);
-  if (status != 0) return Unfinished();
+  frame::DosSyncDir(j.paths.source_list);
+  if (!SameDirectory(j.paths.source_list, j.paths.target_list)) frame::DosSyncDir(j.paths.target_list);
+  Progress(kMsgMoving, j.file_name);
+  TransferNote(j.paths.source_file, j.paths.target_file);
+  std::int16_t status = j.file_copy[0] != '\0' ? PutCopyInPlace(j.file_copy, j.paths.source_file, j.paths.target_file)
+                                                : PutFileInPlace(j.paths.source_file, j.paths.target_file);
+  if (status != 0) return Unfinished(j);
   // The renames also took the replacements' names out of their directories:
   // those must be on the disk as well before the journal goes, or a cut could
   // keep the journal's deletion and lose a rename.
-  const char* flushed[] = {j.source_list, j.target_list, j.source_file, j.target_file, nullptr, nullptr};
+  const MovePaths& p = j.paths;
+  const char* flushed[] = {p.source_list, p.target_list, p.source_file, p.target_file, nullptr, nullptr};
   std::size_t n = 4;
   for (const char* replacement : {j.new_source_list, j.new_target_list}) {
     bool done = false;
@@ -314,23 +308,26 @@ std::int16_t Commit(const Journal& j) {
     frame::DosSyncDir(replacement);
     flushed[n++] = replacement;
   }
-  frame::LogUsage(frame::Msg(kMsgMoved), g_move.file_name, static_cast<int>(g_move.origin_area),
-                  static_cast<int>(g_move.target_area), g_move.requester);
+  frame::LogUsage(frame::Msg(kMsgMoved), j.file_name, static_cast<int>(j.origin_area),
+                  static_cast<int>(j.target_area), j.requester);
   DeleteJournal();  // the move is done; a journal left behind is finished again, harmlessly
   return 0;
 }
 
 // Steps 4 to 13 of the transaction, after the checks passed.
-std::int16_t CarryOutMove() {
+std::int16_t CarryOutMove(const MoveRequest& move, MovePlan plan, unsigned char* work) {
+  const MovePaths& paths = plan.paths;
+  ListOffsets& offsets = plan.offsets;
   Progress(kMsgSeeking);
-  if (FindInsertPoint(g_move.target_list) != 0) return -1;
-  Progress(kMsgOffsets, static_cast<unsigned long>(g_move.source_offset),
-           static_cast<unsigned long>(g_move.insert_offset));
+  if (FindInsertPoint(paths.target_list, move.file_name, work, &offsets.insert_offset) != 0) return -1;
+  Progress(kMsgOffsets, static_cast<unsigned long>(offsets.source_offset),
+           static_cast<unsigned long>(offsets.insert_offset));
   Progress(kMsgRewriting);
-  std::int16_t status = RewriteLists();
+  RewrittenLists lists{};
+  std::int16_t status = RewriteLists(paths, move.file_name, offsets, work, &lists);
   if (status != 0) return status;
   Journal j;
-  if (Prepare(&j) != 0) return -1;
+  if (Prepare(move, paths, lists, &j) != 0) return -1;
   if (WriteJournal(j) != 0) {
     RemoveHelpers(j);
     return -1;
@@ -342,61 +339,61 @@ std::int16_t CarryOutMove() {
 
 namespace {
 
-// The checks in order; *step is the one running when it returns.
-std::int16_t RunChecks(int* step) {
+// The checks in order; *step is the one running when it returns. Fills the
+// plan as far as the checks resolved it.
+std::int16_t RunChecks(const MoveRequest& move, unsigned char* work, MovePlan* plan, int* step) {
+  MovePaths* paths = &plan->paths;
   *step = kStepCountAreas;
-  std::int16_t status = CheckForbidden(step);
+  std::int16_t status = CheckForbidden(move, step);
   if (status != 0) return status;
   *step = kStepListPaths;
-  status = ListPathOf(g_move.origin_area, g_move.source_list);
+  status = ReadAreaRecord(move.origin_area, kListPath, move.requester, paths->source_list);
   if (status != 0) return status;
-  status = ListPathOf(g_move.target_area, g_move.target_list);
+  status = ReadAreaRecord(move.target_area, kListPath, move.requester, paths->target_list);
   if (status != 0) return status;
   // A name with a directory part or a drive names no entry; it must never
   // reach the file paths, where it would change the directories tested.
   *step = kStepFileName;
-  if (!SafeFileName(g_move.file_name)) {
-    frame::LogUser(frame::Msg(kMsgNotInList), g_move.file_name,
-                   static_cast<int>(g_move.origin_area), g_move.requester);
+  if (!SafeFileName(move.file_name)) {
+    frame::LogUser(frame::Msg(kMsgNotInList), move.file_name, static_cast<int>(move.origin_area), move.requester);
     return kNotInList;
   }
   char source_dir[frame::kPathSize];
   char target_dir[frame::kPathSize];
   *step = kStepDirectories;
-  status = FilePathOf(g_move.origin_area, source_dir, g_move.source_file);
+  status = FilePathOf(move, move.origin_area, source_dir, paths->source_file);
   if (status != 0) return status;
-  status = FilePathOf(g_move.target_area, target_dir, g_move.target_file);
+  status = FilePathOf(move, move.target_area, target_dir, paths->target_file);
   if (status != 0) return status;
   *step = kStepTargetDir;
-  if (CheckTargetDirectory(target_dir) != 0) return -1;
+  if (CheckTargetDirectory(paths->target_file, target_dir) != 0) return -1;
   *step = kStepSourceList;
-  if (CheckListWritable(g_move.source_list) != 0) return -1;
+  if (CheckListWritable(paths->source_list) != 0) return -1;
   *step = kStepTargetList;
-  if (CheckListWritable(g_move.target_list) != 0) return -1;
+  if (CheckListWritable(paths->target_list) != 0) return -1;
   *step = kStepTwoLists;
-  if (SameList(g_move.source_list, g_move.target_list)) {
-    frame::LogError(frame::Msg(kMsgCannotRead), g_move.target_list);
+  if (SameList(paths->source_list, paths->target_list)) {
+    frame::LogError(frame::Msg(kMsgCannotRead), paths->target_list);
     return -1;
   }
   *step = kStepEntry;
-  status = FindEntry(g_move.source_list);
+  status = FindEntry(paths->source_list, move.file_name, work, &plan->offsets.source_offset);
   if (status == 2) {
-    frame::LogUser(frame::Msg(kMsgNotInList), g_move.file_name,
-                   static_cast<int>(g_move.origin_area), g_move.requester);
+    frame::LogUser(frame::Msg(kMsgNotInList), move.file_name, static_cast<int>(move.origin_area), move.requester);
     return kNotInList;
   }
   if (status != 1) return -1;
   *step = kStepOnDisk;
-  if (frame::DosAccess(g_move.source_file, frame::kMayReadWrite) != 0) {
-    frame::NoteListedButMissing(g_move.source_list);
-    frame::LogError(frame::Msg(kMsgNotOnDisk), g_move.source_file);
+  if (frame::DosAccess(paths->source_file, frame::kMayReadWrite) != 0) {
+    frame::NoteListedButMissing(paths->source_list);
+    frame::LogError(frame::Msg(kMsgNotOnDisk), paths->source_file);
     return -1;
   }
   // The move never writes over a file already in the target directory.
   *step = kStepTargetFree;
-  if (frame::DosAccess(g_move.target_file, frame::kExists) == 0) {
-    frame::NoteTargetExists(g_move.target_file);
-    frame::LogError(frame::Msg(kMsgCopyFailed), g_move.target_file);
+  if (frame::DosAccess(paths->target_file, frame::kExists) == 0) {
+    frame::NoteTargetExists(paths->target_file);
+    frame::LogError(frame::Msg(kMsgCopyFailed), paths->target_file);
     return -1;
   }
   *step = kStepsPassed;
@@ -405,14 +402,15 @@ std::int16_t RunChecks(int* step) {
 
 }  // namespace
 
-std::int16_t CheckMove(int* decided) {
+std::int16_t CheckMove(const MoveRequest& move, unsigned char* work, MovePlan* plan, int* decided) {
+  *plan = MovePlan{};
   int step = kStepCountAreas;
-  std::int16_t status = RunChecks(&step);
+  std::int16_t status = RunChecks(move, work, plan, &step);
   if (decided != nullptr) *decided = step;
   return status;
 }
 
-std::int16_t RunMove() {
+std::int16_t RunMove(const MoveRequest& move, MovePaths* resolved) {
   WorkBuffer work;
   if (!work.Ok()) {
     frame::LogError(frame::Msg(kMsgNoWorkBuffer));
@@ -422,13 +420,15 @@ std::int16_t RunMove() {
   TakeTransactionLock(&lock);
   if (!lock.held) return -1;
   if (FinishPendingMove() != 0) {
-    SayNotMadeForPending();
+    SayNotMadeForPending(move);
     return -1;
   }
   Progress(kMsgChecking);
-  std::int16_t status = CheckMove();
+  MovePlan plan;
+  std::int16_t status = CheckMove(move, work.bytes, &plan);
+  if (resolved != nullptr) *resolved = plan.paths;
   if (status != 0) return status;
-  return CarryOutMove();
+  return CarryOutMove(move, plan, work.bytes);
 }
 
 std::int16_t RecoverPendingMove() {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "areas/move_request.h"
+
 namespace areas {
 
 // Move outcomes besides 0 and -1.
@@ -33,16 +35,24 @@ enum CheckStep : int {
   kStepsPassed,         // every check passed
 };
 
-// Decides whether the move of g_move may go ahead and resolves its paths and
-// source entry offset. Returns 0, 10 to 13 (user log) or -1 (error log). A
-// file name that cannot name a list entry (a directory part, a drive, "." or
-// "..") gives 10; a target file that already exists gives -1 (message 27), and
-// so do two areas whose lists are one file (message 21 with the list path).
-// Changes nothing on disk. With decided, also tells the CheckStep that gave
-// the status (kStepsPassed for 0).
-std::int16_t CheckMove(int* decided = nullptr);
+// What the checks resolve for a move: its paths, and the offset of its entry
+// in the source list (insert_offset stays 0; the transaction finds it).
+struct MovePlan {
+  MovePaths paths;
+  ListOffsets offsets;
+};
 
-// Runs one complete move of g_move: first the pending move of a journal left
+// Decides whether the move may go ahead and resolves its plan; work is the
+// kWorkBytes bytes of a WorkBuffer. Returns 0, 10 to 13 (user log) or -1
+// (error log). A file name that cannot name a list entry (a directory part, a
+// drive, "." or "..") gives 10; a target file that already exists gives -1
+// (message 27), and so do two areas whose lists are one file (message 21 with
+// the list path). Changes nothing on disk. The plan holds what was resolved
+// before the status was decided (the rest empty). With decided, also tells
+// the CheckStep that gave the status (kStepsPassed for 0).
+std::int16_t CheckMove(const MoveRequest& move, unsigned char* work, MovePlan* plan, int* decided = nullptr);
+
+// Runs one complete move: first the pending move of a journal left
 // by an earlier run (a failure there ends the transaction with -1), then
 // checks, insertion point, rewrite, the preparation of every copy, the
 // journal, both list replacements, the file move and the usage-log line. A
@@ -50,8 +60,10 @@ std::int16_t CheckMove(int* decided = nullptr);
 // leaves the journal, logged with message 42, for the next run to finish. The
 // whole run holds an exclusive lock on the file TempFile1 + ".LCK" (created
 // when missing, never deleted), waiting for another process that holds it.
-// Returns 0, -1 or 10 to 13.
-std::int16_t RunMove();
+// Returns 0, -1 or 10 to 13. With resolved, also gives the paths that the
+// checks resolved (empty where they did not get to), for the caller's
+// account of a refusal.
+std::int16_t RunMove(const MoveRequest& move, MovePaths* resolved = nullptr);
 
 // Finishes a pending move before a mail scan walks the base: when a journal
 // exists, takes the transaction lock and finishes it (see FinishPendingMove).

@@ -1,5 +1,5 @@
 // The program-wide move request and the work buffer that a transaction (or
-// the other-area search) holds in it for its duration.
+// the other-area search) holds for its duration.
 #include "areas/move_request.h"
 
 #include <cstring>
@@ -11,11 +11,8 @@ MoveRequest g_move;
 
 void ResetMoveRequest() { std::memset(&g_move, 0, sizeof g_move); }
 
-WorkBuffer::WorkBuffer() { g_move.work = new (std::nothrow) unsigned char[kWorkBytes]; }
+WorkBuffer::WorkBuffer() : bytes(new (std::nothrow) unsigned char[kWorkBytes]) {}
 
-WorkBuffer::~WorkBuffer() {
-  delete[] g_move.work;
-  g_move.work = nullptr;
-}
+WorkBuffer::~WorkBuffer() { delete[] bytes; }
 
 }  // namespace areas

@@ -1,5 +1,6 @@
-// The move request: the one program-wide record of the move being made and the
-// working state that the steps of a move transaction hand on to each other.
+// The move request: the one program-wide record of the move being made, the
+// paths and offsets that the steps of a move transaction hand on to each
+// other as arguments, and the work buffer a transaction holds.
 #pragma once
 
 #include <cstddef>
@@ -24,17 +25,7 @@ struct MoveRequest {
   std::int16_t origin_area;                // set by the caller
   std::int16_t target_area;                // set by the caller
   char requester[kUserName];               // "LOCAL", or the sender of the message
-  char source_list[frame::kPathSize];      // CheckMove: origin area's list path
-  char target_list[frame::kPathSize];      // CheckMove: target area's list path
-  char source_file[frame::kPathSize];      // CheckMove: origin directory + file name
-  char target_file[frame::kPathSize];      // CheckMove: target directory + file name
-  std::uint32_t source_offset;             // FindEntry: first byte of the entry line
-  std::uint32_t insert_offset;             // FindInsertPoint: where the block goes
-  std::uint16_t block_length;              // RewriteLists: 1 to 2000
-  std::int16_t good_area;                  // other-area search: area holding the file
-  std::int64_t new_list_size[2];           // RewriteLists: bytes of TempFile1 and TempFile2
-  std::uint64_t new_list_sum[2];           // RewriteLists: their checksums (areas/checksum.h)
-  unsigned char* work;                     // kWorkBytes bytes while held, else null
+  std::int16_t good_area;                  // other-area search: area holding the file, for the reply
 };
 
 // The program-wide move request.
@@ -43,13 +34,29 @@ extern MoveRequest g_move;
 // Clears the record (for tests; the program never clears it).
 void ResetMoveRequest();
 
-// Holds the work buffer in g_move.work for its lifetime.
+// The four paths of a move, as the checks resolve them through the area list
+// and as the journal records them.
+struct MovePaths {
+  char source_list[frame::kPathSize];  // origin area's list path
+  char target_list[frame::kPathSize];  // target area's list path
+  char source_file[frame::kPathSize];  // origin directory + file name
+  char target_file[frame::kPathSize];  // target directory + file name
+};
+
+// Where the description block leaves the source list and enters the target list.
+struct ListOffsets {
+  std::uint32_t source_offset;  // FindEntry: first byte of the entry line
+  std::uint32_t insert_offset;  // FindInsertPoint: where the block goes
+};
+
+// Holds the work buffer of kWorkBytes bytes for its lifetime.
 struct WorkBuffer {
-  WorkBuffer();   // allocates; g_move.work stays null when that fails
-  ~WorkBuffer();  // releases and sets g_move.work back to null
+  WorkBuffer();   // allocates; bytes stays null when that fails
+  ~WorkBuffer();  // releases
   WorkBuffer(const WorkBuffer&) = delete;
   WorkBuffer& operator=(const WorkBuffer&) = delete;
-  bool Ok() const { return g_move.work != nullptr; }
+  bool Ok() const { return bytes != nullptr; }
+  unsigned char* bytes;
 };
 
 }  // namespace areas

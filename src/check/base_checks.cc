@@ -30,6 +30,7 @@ constexpr std::size_t kSenders = 64;
 
 // The index file, read through one window.
 struct IndexReader {
+  char name[msgbase::kIndexName] = {};
   frame::DosFile file;
   bool open = false;
   long length = 0;
@@ -79,19 +80,19 @@ void CheckIndexRecord(IndexReader& index, const msgbase::ListedMessage& m, const
   const unsigned char* record = IndexRecordAt(index, at);
   if (record == nullptr) {
     if (index.open) Problem(kWarning, base, kAtMessage, m.number, kIndexNoRecord, kDoIndexRebuild,
-                            msgbase::g_index_name);
+                            index.name);
     return;
   }
   std::int32_t number = msgbase::GetInt32(record + msgbase::kIdxNumber);
   if (number != m.number) {
-    Problem(kError, msgbase::g_index_name, kAtRecord, static_cast<long>(at / 64) + 1, kIndexOtherNumber,
+    Problem(kError, index.name, kAtRecord, static_cast<long>(at / 64) + 1, kIndexOtherNumber,
             kDoIndexRebuild, static_cast<long>(number), static_cast<long>(m.number));
     return;
   }
   std::int32_t offset = msgbase::GetInt32(record + msgbase::kIdxOffset);
   long pointed = offset < 0 ? -static_cast<long>(offset) : static_cast<long>(offset);
   if (pointed != m.offset) {
-    Problem(kError, msgbase::g_index_name, kAtRecord, static_cast<long>(at / 64) + 1, kIndexPointer,
+    Problem(kError, index.name, kAtRecord, static_cast<long>(at / 64) + 1, kIndexPointer,
             kDoIndexRebuild, static_cast<long>(m.number), pointed, m.offset);
   }
   bool header_retired = header[msgbase::kHdrActive] == msgbase::kRetired;
@@ -110,6 +111,100 @@ void CheckSenders(const std::vector<Sender>& senders) {
   }
 }
 
+// What the base header says, and what the walk found.
+struct BaseTotals {
+  long highest = 0;  // the header's highest number
+  long lowest = 0;   // the header's lowest number
+  long count = 0;    // the header's message count
+  long found = 0;    // messages walked
+  long first = 0;    // number of the first of them
+  long top = 0;      // highest number among them
+  long end = static_cast<long>(msgbase::kBlock);  // where the last whole message ends
+};
+
+BaseTotals HeaderTotals(const unsigned char* base_header) {
+  BaseTotals t;
+  t.highest = msgbase::MbfToInt(base_header + msgbase::kBaseHighest);
+  t.lowest = msgbase::MbfToInt(base_header + msgbase::kBaseLowest);
+  t.count = msgbase::MbfToInt(base_header + msgbase::kBaseCount);
+  return t;
+}
+
+// Opens the index named after the base, when it can, and reports a trailing
+// piece of a record.
+void OpenIndex(IndexReader* index) {
+  msgbase::IndexFileName(index->name);
+  CheckHeld(index->name, frame::kReadWrite, frame::kShareDenyNone);
+  if (frame::DosOpen(index->name, frame::kRead, frame::kBinary, frame::kShareDenyNone,
+                     &index->file) != 0)
+    return;
+  index->open = true;
+  index->length = frame::DosLength(index->file);
+  long partial = index->length % static_cast<long>(msgbase::kIndexRecord);
+  if (partial != 0)
+    Problem(kWarning, index->name, kWholeFile, 0, kIndexPartial, kDoIndexRebuild, partial);
+}
+
+// A message addressed to ToField: the sender of a pending request, or a
+// recipient that differs only in case, which the scan does not select.
+void CheckAddressee(const msgbase::ListedMessage& m, const unsigned char* header, std::vector<Sender>* senders) {
+  const char* to_field = frame::g_config.ToField;
+  bool selected = std::memcmp(header + msgbase::kHdrTo, to_field, std::strlen(to_field)) == 0;
+  if (selected && !m.retired) NoteSender(m, senders);
+  if (!selected && SameIgnoringCase(m.to, to_field)) {
+    Problem(kWarning, frame::g_config.MessageBase, kAtMessage, m.number, kBaseToCase, kDoBaseToCase, m.to,
+            to_field);
+  }
+}
+
+// Walks the messages one header at a time, checking each against its index
+// record and noting the totals. Returns false when the base cannot be read
+// through (reported), in which case the totals say nothing.
+bool WalkMessages(msgbase::BaseWalk& walk, IndexReader& index, BaseTotals* t, std::vector<Sender>* senders) {
+  const char* base = frame::g_config.MessageBase;
+  unsigned char header[msgbase::kBlock];
+  for (;;) {
+    msgbase::ListedMessage m;
+    long at = walk.offset;
+    int read = msgbase::NextMessage(walk, header, &m);
+    if (read < 0) {
+      Problem(kError, base, kAtOffset, at, kBaseUnreadable, kDoBaseNoHeader);
+      return false;
+    }
+    if (read == 0) return true;
+    if (header[msgbase::kHdrBlocks] == 0)
+      Problem(kError, base, kAtMessage, m.number, kBaseNoBlocks, kDoBaseTrailing);
+    if (t->found++ == 0) t->first = m.number;
+    if (m.number > t->top) t->top = m.number;
+    if (walk.offset > walk.length) {
+      Problem(kError, base, kAtMessage, m.number, kBaseOverrun, kDoBaseOverrun, m.blocks, at);
+      t->end = walk.length;
+      return true;
+    }
+    t->end = walk.offset;
+    CheckIndexRecord(index, m, header, t->lowest);
+    CheckAddressee(m, header, senders);
+  }
+}
+
+// The base header's numbers against the messages walked, and bytes after
+// the last whole message.
+void CheckTotals(const BaseTotals& t, long length) {
+  const char* base = frame::g_config.MessageBase;
+  if (length > t.end) {
+    Problem(kError, base, kAtOffset, t.end, kBaseTrailing, kDoBaseTrailing, length - t.end);
+  }
+  if (t.found > 0 && t.highest < t.top) {
+    Problem(kError, base, kWholeFile, 0, kBaseHighest, kDoBaseHeader, t.highest, t.top);
+  } else if (t.found > 0 && t.highest > t.top) {
+    Problem(kWarning, base, kWholeFile, 0, kBaseHighestAbove, kDoBaseHeader, t.highest, t.top);
+  }
+  if (t.found > 0 && t.lowest != t.first) {
+    Problem(kError, base, kWholeFile, 0, kBaseLowest, kDoBaseHeader, t.lowest, t.first);
+  }
+  if (t.count != t.found) Problem(kWarning, base, kWholeFile, 0, kBaseCount, kDoBaseHeader, t.count, t.found);
+}
+
 }  // namespace
 
 void CheckMessageBase() {
@@ -121,67 +216,12 @@ void CheckMessageBase() {
     Problem(kError, base, kWholeFile, 0, kBaseNoHeader, kDoBaseNoHeader);
     return;
   }
-  long highest = msgbase::MbfToInt(walk.base_header + msgbase::kBaseHighest);
-  long lowest = msgbase::MbfToInt(walk.base_header + msgbase::kBaseLowest);
-  long count = msgbase::MbfToInt(walk.base_header + msgbase::kBaseCount);
-
-  msgbase::IndexFileName();
-  CheckHeld(msgbase::g_index_name, frame::kReadWrite, frame::kShareDenyNone);
+  BaseTotals totals = HeaderTotals(walk.base_header);
   IndexReader index;
-  if (frame::DosOpen(msgbase::g_index_name, frame::kRead, frame::kBinary, frame::kShareDenyNone,
-                     &index.file) == 0) {
-    index.open = true;
-    index.length = frame::DosLength(index.file);
-    long partial = index.length % static_cast<long>(msgbase::kIndexRecord);
-    if (partial != 0)
-      Problem(kWarning, msgbase::g_index_name, kWholeFile, 0, kIndexPartial, kDoIndexRebuild, partial);
-  }
-
-  const std::size_t to_length = std::strlen(frame::g_config.ToField);
+  OpenIndex(&index);
   std::vector<Sender> senders;
-  unsigned char header[msgbase::kBlock];
-  long found = 0;
-  long first = 0;
-  long top = 0;
-  long end = static_cast<long>(msgbase::kBlock);  // where the last whole message ends
-  for (;;) {
-    msgbase::ListedMessage m;
-    long at = walk.offset;
-    int read = msgbase::NextMessage(walk, header, &m);
-    if (read < 0) {
-      Problem(kError, base, kAtOffset, at, kBaseUnreadable, kDoBaseNoHeader);
-      return;
-    }
-    if (read == 0) break;
-    if (header[msgbase::kHdrBlocks] == 0)
-      Problem(kError, base, kAtMessage, m.number, kBaseNoBlocks, kDoBaseTrailing);
-    if (found++ == 0) first = m.number;
-    if (m.number > top) top = m.number;
-    if (walk.offset > walk.length) {
-      Problem(kError, base, kAtMessage, m.number, kBaseOverrun, kDoBaseOverrun, m.blocks, at);
-      end = walk.length;
-      break;
-    }
-    end = walk.offset;
-    CheckIndexRecord(index, m, header, lowest);
-    bool selected = std::memcmp(header + msgbase::kHdrTo, frame::g_config.ToField, to_length) == 0;
-    if (selected && !m.retired) NoteSender(m, &senders);
-    if (!selected && SameIgnoringCase(m.to, frame::g_config.ToField)) {
-      Problem(kWarning, base, kAtMessage, m.number, kBaseToCase, kDoBaseToCase, m.to, frame::g_config.ToField);
-    }
-  }
-  if (walk.length > end) {
-    Problem(kError, base, kAtOffset, end, kBaseTrailing, kDoBaseTrailing, walk.length - end);
-  }
-  if (found > 0 && highest < top) {
-    Problem(kError, base, kWholeFile, 0, kBaseHighest, kDoBaseHeader, highest, top);
-  } else if (found > 0 && highest > top) {
-    Problem(kWarning, base, kWholeFile, 0, kBaseHighestAbove, kDoBaseHeader, highest, top);
-  }
-  if (found > 0 && lowest != first) {
-    Problem(kError, base, kWholeFile, 0, kBaseLowest, kDoBaseHeader, lowest, first);
-  }
-  if (count != found) Problem(kWarning, base, kWholeFile, 0, kBaseCount, kDoBaseHeader, count, found);
+  if (!WalkMessages(walk, index, &totals, &senders)) return;
+  CheckTotals(totals, walk.length);
   // Without a user base (reported with the paths) every sender would be named.
   if (frame::DosAccess(frame::g_config.UserBase, frame::kMayRead) == 0) CheckSenders(senders);
 }

@@ -106,15 +106,15 @@ void CheckJournal(std::vector<std::string>* seen) {
           static_cast<int>(j.origin_area), static_cast<int>(j.target_area));
   // A list is still to be replaced when it is not the new one (by the
   // evidence), or, in an older journal, while its replacement is there.
-  bool source_left = j.has_sums ? !areas::FileMatches(j.source_list, j.new_source_size, j.new_source_sum, j.sum_kind)
+  bool source_left = j.has_sums ? !areas::FileMatches(j.paths.source_list, j.new_source_size, j.new_source_sum, j.sum_kind)
                                 : Exists(j.new_source_list);
-  bool target_left = j.has_sums ? !areas::FileMatches(j.target_list, j.new_target_size, j.new_target_sum, j.sum_kind)
+  bool target_left = j.has_sums ? !areas::FileMatches(j.paths.target_list, j.new_target_size, j.new_target_sum, j.sum_kind)
                                 : Exists(j.new_target_list);
-  if (source_left) Say(kJournalStepList, j.new_source_list, j.source_list);
-  if (target_left) Say(kJournalStepList, j.new_target_list, j.target_list);
+  if (source_left) Say(kJournalStepList, j.new_source_list, j.paths.source_list);
+  if (target_left) Say(kJournalStepList, j.new_target_list, j.paths.target_list);
   bool copy = j.file_copy[0] != '\0';
-  if (!Exists(j.target_file)) Say(kJournalStepFile, copy ? j.file_copy : j.source_file, j.target_file);
-  if (copy && Exists(j.source_file)) Say(kJournalStepDelete, j.source_file);
+  if (!Exists(j.paths.target_file)) Say(kJournalStepFile, copy ? j.file_copy : j.paths.source_file, j.paths.target_file);
+  if (copy && Exists(j.paths.source_file)) Say(kJournalStepDelete, j.paths.source_file);
   Say(kJournalStepLogs);
 }
 

@@ -153,6 +153,97 @@ void CheckAreaNumbers(const frame::ConfigDiagnostic& d, int key, int area_count)
   }
 }
 
+// Why the load stopped before the end of the file. Returns false when
+// nothing more can be told of the lines (the file could not be opened or
+// read through).
+bool ReportStop(const frame::ConfigDiagnostic& d) {
+  switch (d.stop) {
+    case frame::kConfigCannotOpen: {
+      // The open's own cause: where the path leads on the host, and why it failed.
+      frame::HostFailure cause = frame::TakeFailure();
+      if (DriveMapped("CONFIG", Cfg())) {
+        Problem(kError, Cfg(), kWholeFile, 0, kCfgCannotOpen, kDoCfgCannotOpen,
+                cause.host_path.empty() ? Cfg() : cause.host_path.c_str(),
+                cause.reason.empty() ? "?" : cause.reason.c_str());
+      }
+      return false;
+    }
+    case frame::kConfigReadError:
+      Problem(kError, Cfg(), kAtLine, d.stop_line, kCfgReadError, kDoCfgCannotOpen);
+      return false;
+    case frame::kConfigNoEquals:
+      Problem(kError, Cfg(), kAtLine, d.stop_line, kCfgNoEquals, kDoCfgNoEquals);
+      return true;
+    case frame::kConfigTooLong: {
+      // The loader's own capacity of the key's value, so that both say the same.
+      const char* name = d.stop_key >= 0 ? frame::ConfigKeyName(d.stop_key) : "?";
+      int limit = static_cast<int>(frame::ConfigValueLimit(d.stop_key));
+      Problem(kError, Cfg(), kAtLine, d.stop_line, kCfgTooLong, kDoCfgTooLong, name, limit);
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+// Lines read up to the stop that hold a NUL byte, come in pieces, set
+// nothing or name a key that an earlier line set.
+void ReportLineNotes(const frame::ConfigDiagnostic& d) {
+  if (d.nul_line != 0) Problem(kWarning, Cfg(), kAtLine, d.nul_line, kCfgNul, kDoCfgNul);
+  if (d.piece_line != 0) {
+    // The first piece's value is cut, the second piece is a line of its own.
+    Problem(kError, Cfg(), kAtLine, d.piece_line, kCfgPieces, kDoCfgPieces);
+  }
+  for (int i = 0; i < d.unmatched && i < frame::kConfigNotes; ++i) {
+    const char* near = NearKey(d.notes[i].key);
+    if (near != nullptr) {
+      Problem(kWarning, Cfg(), kAtLine, d.notes[i].line, kCfgNearKey, kDoCfgNearKey, near, d.notes[i].key);
+    } else {
+      Problem(kWarning, Cfg(), kAtLine, d.notes[i].line, kCfgNoSuchKey, kDoCfgNoSuchKey, d.notes[i].key);
+    }
+  }
+  if (d.unmatched > frame::kConfigNotes) {
+    Problem(kWarning, Cfg(), kWholeFile, 0, kCfgMoreKeys, kDoCfgNoSuchKey,
+            d.unmatched - frame::kConfigNotes);
+  }
+  for (int key = 0; key < frame::kConfigKeys; ++key) {
+    if (d.repeat_line[key] != 0) {
+      Problem(kWarning, Cfg(), kAtLine, d.repeat_line[key], kCfgRepeated, kDoCfgRepeated,
+              frame::ConfigKeyName(key), d.set_line[key]);
+    }
+  }
+}
+
+// Blanks after "=" or before the line end stay in the value: a path then
+// names no file, a name no user. Between area numbers they only separate.
+void ReportValueBlanks(const frame::ConfigDiagnostic& d) {
+  for (int key = 0; key < frame::kConfigKeys; ++key) {
+    const char* raw = d.raw[key];
+    std::size_t n = std::strlen(raw);
+    if (d.set_line[key] == 0 || n == 0 || key == kNotAreaOriKey || key == kNotAreaTarKey) continue;
+    if (raw[0] == ' ' || raw[0] == '\t' || raw[n - 1] == ' ' || raw[n - 1] == '\t') {
+      Problem(kWarning, Cfg(), kAtLine, d.set_line[key], kCfgValueBlanks, kDoCfgValueBlanks,
+              frame::ConfigKeyName(key), raw);
+    }
+  }
+}
+
+// Without a path or a name, a run works on files named after the keys;
+// without the level or an area list, karvelo refuses to run; without the
+// switch or the language, it works, debugging off, in English.
+void ReportUnsetKeys(const frame::ConfigDiagnostic& d) {
+  for (int key = 0; key < frame::kConfigKeys; ++key) {
+    if (d.set_line[key] != 0) continue;
+    if (key == kSecurityKey || key == kNotAreaOriKey || key == kNotAreaTarKey) {
+      Problem(kError, Cfg(), kWholeFile, 0, kCfgProtectionMissing, kDoCfgProtectionMissing,
+              frame::ConfigKeyName(key));
+      continue;
+    }
+    Problem(key < kNotAreaOriKey ? kError : kWarning, Cfg(), kWholeFile, 0, kCfgMissing, kDoCfgMissing,
+            frame::ConfigKeyName(key));
+  }
+}
+
 }  // namespace
 
 bool SameIgnoringCase(const char* a, const char* b) {
@@ -202,84 +293,11 @@ void DirectoryOf(const char* path, char* dir, std::size_t size) {
 }
 
 void CheckConfigLines(const frame::ConfigDiagnostic& d) {
-  switch (d.stop) {
-    case frame::kConfigCannotOpen: {
-      // The open's own cause: where the path leads on the host, and why it failed.
-      frame::HostFailure cause = frame::TakeFailure();
-      if (DriveMapped("CONFIG", Cfg())) {
-        Problem(kError, Cfg(), kWholeFile, 0, kCfgCannotOpen, kDoCfgCannotOpen,
-                cause.host_path.empty() ? Cfg() : cause.host_path.c_str(),
-                cause.reason.empty() ? "?" : cause.reason.c_str());
-      }
-      return;
-    }
-    case frame::kConfigReadError:
-      Problem(kError, Cfg(), kAtLine, d.stop_line, kCfgReadError, kDoCfgCannotOpen);
-      return;
-    case frame::kConfigNoEquals:
-      Problem(kError, Cfg(), kAtLine, d.stop_line, kCfgNoEquals, kDoCfgNoEquals);
-      break;
-    case frame::kConfigTooLong: {
-      int key = d.stop_key;
-      const char* name = key >= 0 ? frame::ConfigKeyName(key) : "?";
-      int limit = 79;
-      if (key == kToFieldKey || key == kToFieldKey + 1) limit = 29;
-      if (key == kSecurityKey) limit = 9;
-      if (key == kLanguageKey) limit = 11;
-      Problem(kError, Cfg(), kAtLine, d.stop_line, kCfgTooLong, kDoCfgTooLong, name, limit);
-      break;
-    }
-    default:
-      break;
-  }
-  if (d.nul_line != 0) Problem(kWarning, Cfg(), kAtLine, d.nul_line, kCfgNul, kDoCfgNul);
-  if (d.piece_line != 0) {
-    // The first piece's value is cut, the second piece is a line of its own.
-    Problem(kError, Cfg(), kAtLine, d.piece_line, kCfgPieces, kDoCfgPieces);
-  }
-  for (int i = 0; i < d.unmatched && i < frame::kConfigNotes; ++i) {
-    const char* near = NearKey(d.notes[i].key);
-    if (near != nullptr) {
-      Problem(kWarning, Cfg(), kAtLine, d.notes[i].line, kCfgNearKey, kDoCfgNearKey, near, d.notes[i].key);
-    } else {
-      Problem(kWarning, Cfg(), kAtLine, d.notes[i].line, kCfgNoSuchKey, kDoCfgNoSuchKey, d.notes[i].key);
-    }
-  }
-  if (d.unmatched > frame::kConfigNotes) {
-    Problem(kWarning, Cfg(), kWholeFile, 0, kCfgMoreKeys, kDoCfgNoSuchKey,
-            d.unmatched - frame::kConfigNotes);
-  }
-  for (int key = 0; key < frame::kConfigKeys; ++key) {
-    if (d.repeat_line[key] != 0) {
-      Problem(kWarning, Cfg(), kAtLine, d.repeat_line[key], kCfgRepeated, kDoCfgRepeated,
-              frame::ConfigKeyName(key), d.set_line[key]);
-    }
-  }
+  if (!ReportStop(d)) return;
+  ReportLineNotes(d);
   if (d.stop != frame::kConfigNotStopped) return;
-  // Blanks after "=" or before the line end stay in the value: a path then
-  // names no file, a name no user. Between area numbers they only separate.
-  for (int key = 0; key < frame::kConfigKeys; ++key) {
-    const char* raw = d.raw[key];
-    std::size_t n = std::strlen(raw);
-    if (d.set_line[key] == 0 || n == 0 || key == kNotAreaOriKey || key == kNotAreaTarKey) continue;
-    if (raw[0] == ' ' || raw[0] == '\t' || raw[n - 1] == ' ' || raw[n - 1] == '\t') {
-      Problem(kWarning, Cfg(), kAtLine, d.set_line[key], kCfgValueBlanks, kDoCfgValueBlanks,
-              frame::ConfigKeyName(key), raw);
-    }
-  }
-  // Without a path or a name, a run works on files named after the keys;
-  // without the level or an area list, karvelo refuses to run; without the
-  // switch or the language, it works, debugging off, in English.
-  for (int key = 0; key < frame::kConfigKeys; ++key) {
-    if (d.set_line[key] != 0) continue;
-    if (key == kSecurityKey || key == kNotAreaOriKey || key == kNotAreaTarKey) {
-      Problem(kError, Cfg(), kWholeFile, 0, kCfgProtectionMissing, kDoCfgProtectionMissing,
-              frame::ConfigKeyName(key));
-      continue;
-    }
-    Problem(key < kNotAreaOriKey ? kError : kWarning, Cfg(), kWholeFile, 0, kCfgMissing, kDoCfgMissing,
-            frame::ConfigKeyName(key));
-  }
+  ReportValueBlanks(d);
+  ReportUnsetKeys(d);
   if (d.counted != frame::kConfigKeys) {
     Problem(kError, Cfg(), kWholeFile, 0, kCfgCount, kDoCfgCount, d.counted);
   }
@@ -337,8 +355,8 @@ void CheckConfigPaths(const frame::ConfigDiagnostic& d) {
   if (d.set_line[kMessageBaseKey] == 0) return;
   char drive = DriveOf(frame::g_config.MessageBase);
   if (drive != 0 && g_unmapped[drive - 'A']) return;
-  msgbase::IndexFileName();
-  const char* index = msgbase::g_index_name;
+  char index[msgbase::kIndexName];
+  msgbase::IndexFileName(index);
   if (frame::DosAccess(index, frame::kExists) != 0) {
     Problem(kError, index, kWholeFile, 0, kIndexMissing, kDoIndexRebuild);
   } else if (frame::DosAccess(index, frame::kMayRead) != 0 ||

@@ -106,10 +106,10 @@ bool TakesFiles(const char* path, const char* helper) {
 
 void CheckArea(int area, std::vector<AreaPaths>* all, std::vector<std::string>* hosts) {
   AreaPaths a;
-  if (areas::ReadAreaRecordAsWritten(static_cast<std::int16_t>(area), areas::kListPath) == 0)
-    frame::CopyText(a.list, frame::g_shared, sizeof a.list);
-  if (areas::ReadAreaRecordAsWritten(static_cast<std::int16_t>(area), areas::kDirectory) == 0)
-    frame::CopyText(a.directory, frame::g_shared, sizeof a.directory);
+  // The check reads as the sysop at the console would (its logs are silent).
+  auto number = static_cast<std::int16_t>(area);
+  areas::ReadAreaRecordAsWritten(number, areas::kListPath, "LOCAL", a.list);
+  areas::ReadAreaRecordAsWritten(number, areas::kDirectory, "LOCAL", a.directory);
   std::string host;
   if (a.list[0] == '\0') {
     Problem(kError, DirList(), kAtRecord, area, kAreaNoListPath, kDoAreaNoListPath);
@@ -389,8 +389,8 @@ void ReportUnlisted(const AreaPaths& area, const DirectoryFiles& files) {
 std::string PendingHere(const AreaPaths& area, const areas::Journal* pending) {
   if (pending == nullptr) return "";
   std::string here = Upper(std::string(area.directory) + pending->file_name);
-  if (here != Upper(pending->source_file) && here != Upper(pending->target_file)) return "";
-  for (const char* side : {pending->source_file, pending->target_file}) {
+  if (here != Upper(pending->paths.source_file) && here != Upper(pending->paths.target_file)) return "";
+  for (const char* side : {pending->paths.source_file, pending->paths.target_file}) {
     if (frame::DosAccess(side, frame::kExists) == 0) return pending->file_name;
   }
   return "";

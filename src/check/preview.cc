@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "areas/area_list.h"
@@ -43,8 +44,7 @@ int Finish(int status) {
 // move's own open of it would wait: the origin list (read denying writes to
 // others), the target list, the file when it is copied to another drive
 // (opened exclusively). nullptr when none is held. Only asks.
-const char* HeldFile() {
-  const areas::MoveRequest& m = areas::g_move;
+const char* HeldFile(const areas::MovePaths& m) {
   if (m.source_list[0] != '\0' && frame::DosShareHeld(m.source_list, frame::kRead, frame::kShareDenyWrite))
     return m.source_list;
   if (m.target_list[0] != '\0' && frame::DosShareHeld(m.target_list, frame::kRead, frame::kShareCompat))
@@ -132,128 +132,183 @@ void Reason(char* out, int text, ...) {
   va_end(args);
 }
 
-// The step that decided a refusal or a failure, with why and what to do.
-void ShowDecision(int step, int status) {
-  const areas::MoveRequest& m = areas::g_move;
-  char why[kReason] = {};
+// The paths that a decided step names.
+enum Named : int {
+  kNamedAreaList,    // DirList
+  kNamedTargetDir,   // the target file's directory
+  kNamedSourceList,
+  kNamedTargetList,
+  kNamedSourceFile,
+  kNamedTargetFile,
+};
+
+// The arguments that a reason or an advice takes.
+enum Arguments : int {
+  kArgsNone,
+  kArgsPath,       // the path the row names
+  kArgsArea,       // the area refused
+  kArgsNoArea,     // the area refused and the number of areas
+  kArgsAreas,      // the number of areas
+  kArgsName,       // the file name
+  kArgsNotListed,  // the file name, the origin area and its list
+};
+
+// When a row applies to its step.
+enum When : int {
+  kAlways,
+  kStatus10,     // the file is not in the origin's list
+  kStatus11,     // an area does not exist
+  kStatus12,     // the origin area is forbidden
+  kAreaUnknown,  // the area refused is none of the area list's
+};
+
+// What the preview says of the step that decided a refusal or a failure:
+// why, what to do, and the path whose drive must be mapped for the advice
+// to hold.
+struct Decision {
+  int step;  // 0: any step
+  When when;
+  int why;
+  Arguments why_args;
+  int todo;
+  Arguments todo_args;
+  Named path;    // what the reason and the advice name
+  Named mapped;  // whose drive a missing mapping would explain the step by
+};
+
+// The first row of the step that applies is taken; the last row takes any
+// other step, whose failure is the area list's.
+constexpr Decision kDecisions[] = {
+    {areas::kStepForbidden, kAreaUnknown, kPvWhyNoArea, kArgsNoArea, kDoPvNoArea, kArgsAreas, kNamedAreaList,
+     kNamedAreaList},
+    {areas::kStepForbidden, kStatus12, kPvWhyOrigin, kArgsArea, kDoPvOrigin, kArgsArea, kNamedAreaList,
+     kNamedAreaList},
+    {areas::kStepForbidden, kAlways, kPvWhyTarget, kArgsArea, kDoPvTarget, kArgsArea, kNamedAreaList, kNamedAreaList},
+    {areas::kStepFileName, kAlways, kPvWhyBadName, kArgsName, kDoPvBadName, kArgsNone, kNamedAreaList,
+     kNamedAreaList},
+    {areas::kStepDirectories, kStatus11, kPvWhyNoArea, kArgsNoArea, kDoPvNoArea, kArgsAreas, kNamedAreaList,
+     kNamedAreaList},
+    {areas::kStepTargetDir, kAlways, kPvWhyTargetDir, kArgsPath, kDoPvTargetDir, kArgsPath, kNamedTargetDir,
+     kNamedTargetDir},
+    {areas::kStepSourceList, kAlways, kPvWhyListAccess, kArgsPath, kDoPvListAccess, kArgsPath, kNamedSourceList,
+     kNamedSourceList},
+    {areas::kStepTargetList, kAlways, kPvWhyListAccess, kArgsPath, kDoPvListAccess, kArgsPath, kNamedTargetList,
+     kNamedTargetList},
+    {areas::kStepTwoLists, kAlways, kPvWhyTwoLists, kArgsPath, kDoPvTwoLists, kArgsNone, kNamedTargetList,
+     kNamedAreaList},
+    {areas::kStepEntry, kStatus10, kPvWhyNotListed, kArgsNotListed, kDoPvNotListed, kArgsNone, kNamedSourceList,
+     kNamedAreaList},
+    {areas::kStepEntry, kAlways, kPvWhyListAccess, kArgsPath, kDoPvListAccess, kArgsPath, kNamedSourceList,
+     kNamedSourceList},
+    {areas::kStepOnDisk, kAlways, kPvWhyNotOnDisk, kArgsPath, kDoPvNotOnDisk, kArgsPath, kNamedSourceFile,
+     kNamedSourceFile},
+    {areas::kStepTargetFree, kAlways, kPvWhyTargetExists, kArgsPath, kDoPvTargetExists, kArgsPath, kNamedTargetFile,
+     kNamedTargetFile},
+    {0, kAlways, kPvWhyAreaList, kArgsPath, kDoPvAreaList, kArgsNone, kNamedAreaList, kNamedAreaList},
+};
+
+// What the texts of a decision are filled with.
+struct DecisionFacts {
+  const areas::MoveRequest& move;
+  const areas::MovePaths& paths;
   char target_dir[frame::kPathSize];
-  frame::CopyText(target_dir, m.target_file, sizeof target_dir);
-  if (char* cut = std::strrchr(target_dir, '\\')) *cut = '\0';
-  int records = areas::CountAreas() - 1;
-  int todo = kDoPvAreaList;
-  switch (step) {
-    case areas::kStepForbidden: {
-      int area = status == 12 ? m.origin_area : m.target_area;
-      // The unused places of the forbidden lists hold 0: area 0, which is
-      // also what a word reads as, is refused there without being listed.
-      if (area < 1 || area > records) {
-        Reason(why, kPvWhyNoArea, area, records);
-        todo = kDoPvNoArea;
-        break;
-      }
-      Reason(why, status == 12 ? kPvWhyOrigin : kPvWhyTarget, area);
-      todo = status == 12 ? kDoPvOrigin : kDoPvTarget;
-      break;
-    }
-    case areas::kStepFileName:
-      Reason(why, kPvWhyBadName, m.file_name);
-      todo = kDoPvBadName;
-      break;
-    case areas::kStepDirectories:
-      if (status == 11) {
-        int area = m.origin_area < 1 || m.origin_area > records ? m.origin_area : m.target_area;
-        Reason(why, kPvWhyNoArea, area, records);
-        todo = kDoPvNoArea;
-      } else {
-        Reason(why, kPvWhyAreaList, frame::g_config.DirList);
-      }
-      break;
-    case areas::kStepTargetDir:
-      Reason(why, kPvWhyTargetDir, target_dir);
-      todo = kDoPvTargetDir;
-      break;
-    case areas::kStepSourceList:
-    case areas::kStepTargetList: {
-      const char* list = step == areas::kStepSourceList ? m.source_list : m.target_list;
-      Reason(why, kPvWhyListAccess, list);
-      todo = kDoPvListAccess;
-      break;
-    }
-    case areas::kStepTwoLists:
-      Reason(why, kPvWhyTwoLists, m.target_list);
-      todo = kDoPvTwoLists;
-      break;
-    case areas::kStepEntry:
-      if (status == 10) {
-        Reason(why, kPvWhyNotListed, m.file_name, static_cast<int>(m.origin_area), m.source_list);
-        todo = kDoPvNotListed;
-      } else {
-        Reason(why, kPvWhyListAccess, m.source_list);
-        todo = kDoPvListAccess;
-      }
-      break;
-    case areas::kStepOnDisk:
-      Reason(why, kPvWhyNotOnDisk, m.source_file);
-      todo = kDoPvNotOnDisk;
-      break;
-    case areas::kStepTargetFree:
-      Reason(why, kPvWhyTargetExists, m.target_file);
-      todo = kDoPvTargetExists;
-      break;
-    default:
-      Reason(why, kPvWhyAreaList, frame::g_config.DirList);
-      break;
+  int areas;  // records of the area list
+  int area;   // the area refused: by the forbidden lists, or missing
+};
+
+bool AreaExists(int area, int records) { return area >= 1 && area <= records; }
+
+const Decision& DecisionFor(int step, int status, const DecisionFacts& f) {
+  for (const Decision& d : kDecisions) {
+    if (d.step != step && d.step != 0) continue;
+    bool applies = d.when == kAlways || (d.when == kStatus10 && status == 10) ||
+                   (d.when == kStatus11 && status == 11) || (d.when == kStatus12 && status == 12) ||
+                   (d.when == kAreaUnknown && !AreaExists(f.area, f.areas));
+    if (applies) return d;
   }
-  Say(status > 0 ? kPvRefused : kPvFailed, Text(kPvStepCountAreas + step - 1), why);
-  // A path on a drive that is not mapped is missing only because of that:
-  // what to do is to map the drive.
-  const char* path = frame::g_config.DirList;
-  if (step == areas::kStepTargetDir) path = target_dir;
-  if (step == areas::kStepSourceList || (step == areas::kStepEntry && status != 10)) path = m.source_list;
-  if (step == areas::kStepTargetList) path = m.target_list;
-  if (step == areas::kStepOnDisk) path = m.source_file;
-  if (step == areas::kStepTargetFree) path = m.target_file;
-  if (!DriveMapped(Text(kPvStepCountAreas + step - 1), path)) return;
-  switch (todo) {
-    case kDoPvOrigin: Say(todo, static_cast<int>(m.origin_area)); break;
-    case kDoPvTarget: Say(todo, static_cast<int>(m.target_area)); break;
-    case kDoPvNoArea: Say(todo, records); break;
-    case kDoPvTargetDir: Say(todo, target_dir); break;
-    case kDoPvListAccess: Say(todo, step == areas::kStepTargetList ? m.target_list : m.source_list); break;
-    case kDoPvNotOnDisk: Say(todo, m.source_file); break;
-    case kDoPvTargetExists: Say(todo, m.target_file); break;
-    default: Say(todo); break;
+  return kDecisions[std::size(kDecisions) - 1];
+}
+
+const char* NamedPath(Named named, const DecisionFacts& f) {
+  switch (named) {
+    case kNamedTargetDir: return f.target_dir;
+    case kNamedSourceList: return f.paths.source_list;
+    case kNamedTargetList: return f.paths.target_list;
+    case kNamedSourceFile: return f.paths.source_file;
+    case kNamedTargetFile: return f.paths.target_file;
+    default: return frame::g_config.DirList;
   }
 }
 
-// What the move would do once its checks passed: the entry, the insertion
-// point with its neighbours, the file's two paths. Answers the status.
-int ShowMove() {
-  areas::MoveRequest& m = areas::g_move;
-  if (areas::FindInsertPoint(m.target_list) != 0) {
+// Calls print with the arguments of a text.
+template <typename Print>
+void WithArguments(Arguments args, const char* path, const DecisionFacts& f, Print print) {
+  switch (args) {
+    case kArgsPath: return print(path);
+    case kArgsArea: return print(f.area);
+    case kArgsNoArea: return print(f.area, f.areas);
+    case kArgsAreas: return print(f.areas);
+    case kArgsName: return print(f.move.file_name);
+    case kArgsNotListed: return print(f.move.file_name, static_cast<int>(f.move.origin_area), f.paths.source_list);
+    default: return print();
+  }
+}
+
+// The step that decided a refusal or a failure, with why and what to do.
+void ShowDecision(const areas::MoveRequest& move, const areas::MovePaths& paths, int step, int status) {
+  DecisionFacts f{move, paths, {}, areas::CountAreas() - 1, 0};
+  frame::CopyText(f.target_dir, paths.target_file, sizeof f.target_dir);
+  if (char* cut = std::strrchr(f.target_dir, '\\')) *cut = '\0';
+  if (step == areas::kStepForbidden) f.area = status == 12 ? move.origin_area : move.target_area;
+  else f.area = AreaExists(move.origin_area, f.areas) ? move.target_area : move.origin_area;
+  const Decision& d = DecisionFor(step, status, f);
+  const char* path = NamedPath(d.path, f);
+  char why[kReason] = {};
+  WithArguments(d.why_args, path, f, [&](auto... a) { Reason(why, d.why, a...); });
+  const char* name = Text(kPvStepCountAreas + step - 1);
+  Say(status > 0 ? kPvRefused : kPvFailed, name, why);
+  // A path on a drive that is not mapped is missing only because of that:
+  // what to do is to map the drive.
+  if (!DriveMapped(name, NamedPath(d.mapped, f))) return;
+  WithArguments(d.todo_args, path, f, [&](auto... a) { Say(d.todo, a...); });
+}
+
+// What the rewrite of the lists would do: the entry, the block and the
+// insertion point with its neighbours. Answers 0, or -1 (said).
+int ShowListChanges(const areas::MoveRequest& move, const areas::MovePlan& plan, unsigned char* work) {
+  const areas::MovePaths& m = plan.paths;
+  std::uint32_t source_offset = plan.offsets.source_offset;
+  std::uint32_t insert_offset = 0;
+  if (areas::FindInsertPoint(m.target_list, move.file_name, work, &insert_offset) != 0) {
     Say(kPvNoInsertPoint, m.target_list);
     return -1;
   }
   char line[kShownLine + 1];
-  LineAt(m.source_list, static_cast<long>(m.source_offset), line);
-  Say(kPvEntry, static_cast<unsigned long>(m.source_offset), m.source_list, line);
-  long block = BlockAt(m.source_list, static_cast<long>(m.source_offset));
+  LineAt(m.source_list, static_cast<long>(source_offset), line);
+  Say(kPvEntry, static_cast<unsigned long>(source_offset), m.source_list, line);
+  long block = BlockAt(m.source_list, static_cast<long>(source_offset));
   if (block == 0) {
-    Say(kPvBlockTooLong, m.file_name);
+    Say(kPvBlockTooLong, move.file_name);
     return -1;
   }
-  Say(kPvInsert, block, static_cast<unsigned long>(m.insert_offset), m.target_list);
-  long before = EntryBefore(m.target_list, static_cast<long>(m.insert_offset));
+  Say(kPvInsert, block, static_cast<unsigned long>(insert_offset), m.target_list);
+  long before = EntryBefore(m.target_list, static_cast<long>(insert_offset));
   if (before >= 0) {
     LineAt(m.target_list, before, line);
     Say(kPvAfter, line);
   }
-  if (static_cast<long>(m.insert_offset) < ListLength(m.target_list)) {
-    LineAt(m.target_list, static_cast<long>(m.insert_offset), line);
+  if (static_cast<long>(insert_offset) < ListLength(m.target_list)) {
+    LineAt(m.target_list, static_cast<long>(insert_offset), line);
     Say(kPvBefore, line);
   } else {
     Say(kPvAtEnd);
   }
+  return 0;
+}
+
+// What the preparation and the commit need of the temporary files and the
+// directories, then the file's two paths. Answers 0, or -1 (said).
+int ShowFileChanges(const areas::MovePaths& m) {
   for (const char* temp : {frame::g_config.TempFile1, frame::g_config.TempFile2}) {
     if (frame::DosAccess(temp, frame::kMayOpenToWrite) != 0) {
       if (DriveMapped(temp == frame::g_config.TempFile1 ? "TempFile1" : "TempFile2", temp)) Say(kPvNoTemporary, temp);
@@ -283,11 +338,17 @@ int ShowMove() {
   return 0;
 }
 
+// What the move would do once its checks passed. Answers the status.
+int ShowMove(const areas::MoveRequest& move, const areas::MovePlan& plan, unsigned char* work) {
+  if (ShowListChanges(move, plan, work) != 0) return -1;
+  return ShowFileChanges(plan.paths);
+}
+
 // Names the list or file of this move that the pending move still changes:
 // the outcome shown is the board before the recovery, which may differ.
-void SayPendingChanges(const areas::Journal& pending) {
-  const areas::MoveRequest& m = areas::g_move;
-  const char* const theirs[] = {pending.source_list, pending.target_list, pending.source_file, pending.target_file};
+void SayPendingChanges(const areas::Journal& pending, const areas::MovePaths& m) {
+  const areas::MovePaths& p = pending.paths;
+  const char* const theirs[] = {p.source_list, p.target_list, p.source_file, p.target_file};
   const char* const ours[] = {m.source_list, m.target_list, m.source_file, m.target_file};
   for (const char* path : theirs) {
     for (const char* mine : ours) {
@@ -298,18 +359,13 @@ void SayPendingChanges(const areas::Journal& pending) {
   }
 }
 
-}  // namespace
-
-int PreviewMove(const char* config_path, const char* file, const char* origin, const char* target) {
-  ResetReport();
-  frame::g_logs_silent = true;
-  // The preview waits for nobody: a file that another process holds is named.
-  frame::g_held_retry.retries = 0;
-  UseFrench(false);
-  // The start-up rules of karvelo's batch mode, in its order.
+// The start-up rules of karvelo's batch mode, in its order: arguments that
+// fit, a configuration that can be read, is valid and sets every protection.
+// Says the first one broken.
+bool PassesStartUpRules(const char* config_path, const char* file) {
   if (std::strlen(config_path) >= frame::kPathValue || std::strlen(file) >= areas::kFileName) {
     Say(kPvArguments);
-    return Finish(-1);
+    return false;
   }
   char upper[frame::kPathValue];
   frame::CopyText(upper, config_path, sizeof upper);
@@ -321,7 +377,7 @@ int PreviewMove(const char* config_path, const char* file, const char* origin, c
       Say(kPvNoConfig, upper, cause.host_path.empty() ? upper : cause.host_path.c_str(),
           cause.reason.empty() ? "?" : cause.reason.c_str());
     }
-    return Finish(-1);
+    return false;
   }
   frame::ConfigDiagnostic diagnostic;
   // karvelo also refuses a configuration that leaves a protection unset.
@@ -332,10 +388,14 @@ int PreviewMove(const char* config_path, const char* file, const char* origin, c
   }
   if (loaded != 0 || unset) {
     Say(kPvBadConfig, frame::g_config_path, frame::g_config_path);
-    return Finish(-1);
+    return false;
   }
-  areas::ResetMoveRequest();
-  areas::MoveRequest& m = areas::g_move;
+  return true;
+}
+
+// The batch move as karvelo reads it from its arguments.
+areas::MoveRequest RequestOf(const char* file, const char* origin, const char* target) {
+  areas::MoveRequest m{};
   frame::CopyText(m.file_name, file, areas::kFileName);
   frame::UpperCase(m.file_name);
   char number[frame::kPathValue];
@@ -344,49 +404,85 @@ int PreviewMove(const char* config_path, const char* file, const char* origin, c
   frame::CopyText(number, target, sizeof number);
   m.target_area = static_cast<std::int16_t>(frame::ReadInteger(number));
   frame::CopyText(m.requester, "LOCAL", areas::kUserName);
+  return m;
+}
+
+// False when the transaction lock cannot be opened to write (said); says
+// when another process holds it now.
+bool LockUsable() {
+  char lock[frame::kPathSize + sizeof kLockSuffix];
+  std::snprintf(lock, sizeof lock, "%s%s", frame::g_config.TempFile1, kLockSuffix);
+  if (frame::DosAccess(lock, frame::kMayOpenToWrite) != 0) {
+    if (DriveMapped("TempFile1", lock)) Say(kPvNoLock, lock);
+    return false;
+  }
+  if (frame::DosLockHeld(lock)) Say(kPvLockHeld, lock);
+  return true;
+}
+
+// What a move left pending means for this one, which first finishes it:
+// kPendingStops when it cannot be finished (said), kPendingMove with the
+// journal in *pending, kNoPendingMove.
+enum Pending : int { kNoPendingMove, kPendingMove, kPendingStops };
+
+Pending LookAtPending(areas::Journal* pending) {
+  char journal_path[areas::kHelperPath];
+  int journal = ReadPendingJournal(pending, journal_path);
+  if (journal == areas::kJournalDamaged) {
+    Say(kPvJournalDamaged, journal_path);
+    return kPendingStops;
+  }
+  if (journal != areas::kJournalComplete) return kNoPendingMove;
+  char not_as_recorded[areas::kHelperPath];
+  if (areas::LookAtPendingMove(*pending, not_as_recorded) != 0) {
+    Say(kPvJournalNotAsRecorded, journal_path, not_as_recorded);
+    return kPendingStops;
+  }
+  Say(kPvJournal, pending->file_name, static_cast<int>(pending->origin_area), static_cast<int>(pending->target_area),
+      journal_path);
+  return kPendingMove;
+}
+
+// The move's own checks, each shown with its outcome, then what the move
+// would do; pending is the move finished first, or null. Answers the status.
+int ShowChecks(const areas::MoveRequest& m, unsigned char* work, const areas::Journal* pending) {
+  int decided = areas::kStepCountAreas;
+  areas::MovePlan plan;
+  int status = areas::CheckMove(m, work, &plan, &decided);
+  if (pending != nullptr) SayPendingChanges(*pending, plan.paths);
+  int last = decided < areas::kStepsPassed ? decided : areas::kStepsPassed;
+  for (int step = areas::kStepCountAreas; step < last; ++step) Say(kPvPassed, Text(kPvStepCountAreas + step - 1));
+  const char* held = HeldFile(plan.paths);
+  if (status != 0) {
+    ShowDecision(m, plan.paths, decided, status);
+    return held != nullptr ? FinishHeld(status, held) : Finish(status);
+  }
+  int shown = ShowMove(m, plan, work);
+  return held != nullptr ? FinishHeld(shown & 0xFF, held) : Finish(shown);
+}
+
+}  // namespace
+
+int PreviewMove(const char* config_path, const char* file, const char* origin, const char* target) {
+  ResetReport();
+  frame::g_logs_silent = true;
+  // The preview waits for nobody: a file that another process holds is named.
+  frame::g_held_retry.retries = 0;
+  UseFrench(false);
+  if (!PassesStartUpRules(config_path, file)) return Finish(-1);
+  areas::MoveRequest m = RequestOf(file, origin, target);
   Say(kPvTitle, m.file_name, static_cast<int>(m.origin_area), static_cast<int>(m.target_area));
   if (m.origin_area == m.target_area) {
     Say(kPvSameArea);
     return Finish(-1);
   }
   areas::WorkBuffer work;
-  if (!work.Ok()) return Finish(-1);
-  char lock[frame::kPathSize + sizeof kLockSuffix];
-  std::snprintf(lock, sizeof lock, "%s%s", frame::g_config.TempFile1, kLockSuffix);
-  if (frame::DosAccess(lock, frame::kMayOpenToWrite) != 0) {
-    if (DriveMapped("TempFile1", lock)) Say(kPvNoLock, lock);
-    return Finish(-1);
-  }
-  if (frame::DosLockHeld(lock)) Say(kPvLockHeld, lock);
+  if (!work.Ok() || !LockUsable()) return Finish(-1);
   // The transaction first finishes a move that an earlier run left pending.
-  char journal_path[areas::kHelperPath];
   areas::Journal pending{};
-  int journal = ReadPendingJournal(&pending, journal_path);
-  if (journal == areas::kJournalDamaged) {
-    Say(kPvJournalDamaged, journal_path);
-    return Finish(-1);
-  }
-  char not_as_recorded[areas::kHelperPath];
-  if (journal == areas::kJournalComplete && areas::LookAtPendingMove(pending, not_as_recorded) != 0) {
-    Say(kPvJournalNotAsRecorded, journal_path, not_as_recorded);
-    return Finish(-1);
-  }
-  if (journal == areas::kJournalComplete) {
-    Say(kPvJournal, pending.file_name, static_cast<int>(pending.origin_area),
-        static_cast<int>(pending.target_area), journal_path);
-  }
-  int decided = areas::kStepCountAreas;
-  int status = areas::CheckMove(&decided);
-  if (journal == areas::kJournalComplete) SayPendingChanges(pending);
-  int last = decided < areas::kStepsPassed ? decided : areas::kStepsPassed;
-  for (int step = areas::kStepCountAreas; step < last; ++step) Say(kPvPassed, Text(kPvStepCountAreas + step - 1));
-  const char* held = HeldFile();
-  if (status != 0) {
-    ShowDecision(decided, status);
-    return held != nullptr ? FinishHeld(status, held) : Finish(status);
-  }
-  int shown = ShowMove();
-  return held != nullptr ? FinishHeld(shown & 0xFF, held) : Finish(shown);
+  Pending state = LookAtPending(&pending);
+  if (state == kPendingStops) return Finish(-1);
+  return ShowChecks(m, work.bytes, state == kPendingMove ? &pending : nullptr);
 }
 
 }  // namespace check

@@ -75,7 +75,7 @@ bool Exists(int area, int records) { return area >= 1 && area <= records; }
 
 }  // namespace
 
-void SayRefusal(std::int16_t status) {
+void SayRefusal(std::int16_t status, const char* source_list) {
   const areas::MoveRequest& m = areas::g_move;
   const char* program = frame::g_program_name;
   int records = Records();
@@ -84,7 +84,7 @@ void SayRefusal(std::int16_t status) {
   frame::ErrorNewLine();
   switch (status) {
     case areas::kNotInList:
-      frame::ErrorPrintf(kNotListed[Language()], program, m.file_name, m.source_list, origin);
+      frame::ErrorPrintf(kNotListed[Language()], program, m.file_name, source_list, origin);
       break;
     case areas::kNoSuchArea: {
       int area = Exists(origin, records) ? target : origin;

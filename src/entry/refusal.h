@@ -10,7 +10,8 @@ namespace entry {
 
 // Says why the batch move of areas::g_move ended with status (10 to 13) in
 // the current language: the file, the area and the reason, and what to do.
-void SayRefusal(std::int16_t status);
+// source_list: the origin area's list that the move read.
+void SayRefusal(std::int16_t status, const char* source_list);
 
 // Says that the origin and the target of the batch move are one area.
 void SaySameArea();

@@ -65,8 +65,9 @@ int RunBatch(char** argv, bool dos_name) {
     return areas::kNotInList;
   }
   frame::CopyText(areas::g_move.requester, "LOCAL", areas::kUserName);
-  std::int16_t status = areas::RunMove();
-  if (status >= areas::kNotInList && status <= areas::kTargetForbidden) SayRefusal(status);
+  areas::MovePaths paths{};
+  std::int16_t status = areas::RunMove(areas::g_move, &paths);
+  if (status >= areas::kNotInList && status <= areas::kTargetForbidden) SayRefusal(status, paths.source_list);
   return status;
 }
 
@@ -89,7 +90,7 @@ int StartUp(int argc, char** argv, int dos_major) {
     frame::ErrorPrintf(frame::Msg(seal == 14 ? 14 : 15), frame::g_exe_path);
     return -1;
   }
-  frame::ConsolePrintf(frame::Msg(1), frame::kVersion, frame::FormatLongDate(kBuildTime));
+  frame::ConsolePrintf(frame::Msg(1), frame::kVersion, frame::FormatLongDate(kBuildTime).c_str());
   bool dos_name = argc != kBatchArguments || DosFileName(argv[2]) != frame::kUtf8NoDosForm;
   if ((argc != kScanArguments && argc != kBatchArguments) || !ArgumentsFit(argc, argv)) {
     frame::ErrorPrintf(frame::Msg(2));

@@ -112,9 +112,18 @@ int Store(const Slot& slot, const char* value) {
 }
 
 // An area list that no line set holds no area, not the bytes of its key name.
-void ClearUnsetLists(bool ori_set, bool tar_set) {
-  if (!ori_set) std::memset(g_config.NotAreaOri, 0, kAreaListValue);
-  if (!tar_set) std::memset(g_config.NotAreaTar, 0, kAreaListValue);
+void ClearUnsetLists() {
+  if (!g_config_loaded.set[kNotAreaOriKey]) std::memset(g_config.NotAreaOri, 0, kAreaListValue);
+  if (!g_config_loaded.set[kNotAreaTarKey]) std::memset(g_config.NotAreaTar, 0, kAreaListValue);
+}
+
+// The slots of a start state that nothing loads into: their buffers hold the
+// key names, their sizes and kinds are those of every load.
+const Slot* NameSlots() {
+  static Config names = kInitialConfig;
+  static Slot slots[kSlots];
+  if (slots[0].buffer == nullptr) FillSlots(names, slots);
+  return slots;
 }
 
 }  // namespace
@@ -132,18 +141,20 @@ void ResetConfig() {
 }
 
 const char* ConfigKeyName(int key) {
-  // The buffers of the start state hold the names, in the order of the slots.
-  static Config names = kInitialConfig;
-  static Slot slots[kSlots];
-  if (slots[0].buffer == nullptr) FillSlots(names, slots);
-  return key >= 0 && key < kSlots ? slots[key].buffer : "";
+  return key >= 0 && key < kSlots ? NameSlots()[key].buffer : "";
+}
+
+std::size_t ConfigValueLimit(int key) {
+  if (key < 0 || key >= kSlots) return 0;
+  const Slot& slot = NameSlots()[key];
+  return slot.kind == kTextValue || slot.kind == kUpperValue ? slot.size - 1 : 0;
 }
 
 namespace {
 
 // Ends the load early: clears the area lists that no line set, and notes why.
-int StopLoad(ConfigDiagnostic* diagnostic, int stop, int line, bool ori_set, bool tar_set) {
-  ClearUnsetLists(ori_set, tar_set);
+int StopLoad(ConfigDiagnostic* diagnostic, int stop, int line) {
+  ClearUnsetLists();
   if (diagnostic != nullptr) {
     diagnostic->stop = stop;
     diagnostic->stop_line = line;
@@ -172,76 +183,92 @@ void NoteLine(ConfigDiagnostic* diagnostic, int line, const char* key, const cha
   ++diagnostic->unmatched;
 }
 
-}  // namespace
-
-int LoadConfig(ConfigDiagnostic* diagnostic) {
-  if (diagnostic != nullptr) *diagnostic = ConfigDiagnostic{};
-  g_config_loaded = ConfigLoaded{};
-  bool ori_set = false;
-  bool tar_set = false;
-  DosFile file;
-  g_confine_paths = false;
-  if (DosOpen(g_config_path, kRead, kText, kShareCompat, &file) != 0) {
-    return StopLoad(diagnostic, kConfigCannotOpen, 0, ori_set, tar_set);
-  }
-  // A configuration that the board's DOS side can write names only the board's files.
-  g_confine_paths = LiesInsideDrives(g_config_path);
-  Slot slots[kSlots];
-  FillSlots(g_config, slots);
-  int counted = 0;
-  char line[kConfigLine];
+// The reading of the file, piece by piece.
+struct LineReader {
+  ConfigDiagnostic* diagnostic = nullptr;  // nullptr: nothing is noted
+  Slot slots[kSlots] = {};                 // the buffers of g_config
+  int counted = 0;                         // lines counted towards the 21
   // Line number in the file of the piece being read; a piece that does not
   // end with a line feed is continued by the next read.
   int line_number = 1;
   int next_line = 1;
   bool continued = false;
+};
+
+// Numbers the piece just read (got bytes, its line end included) and notes a
+// NUL byte in it or a line that comes in pieces.
+void NumberPiece(LineReader& r, const char* line, int got) {
+  r.line_number = r.next_line;
+  ConfigDiagnostic* d = r.diagnostic;
+  // The line's text ends at a NUL byte: its value is cut there, a key line may not count.
+  if (d != nullptr && d->nul_line == 0 && std::memchr(line, '\0', static_cast<std::size_t>(got)) != nullptr) {
+    d->nul_line = r.line_number;
+  }
+  // A line of exactly 89 characters leaves only its line end for the next
+  // read; only a line with more is really taken in two.
+  bool more = !(got == 1 && line[0] == '\n');
+  if (r.continued && more && d != nullptr && d->piece_line == 0) d->piece_line = r.line_number;
+  r.continued = line[got - 1] != '\n';
+  if (!r.continued) ++r.next_line;
+}
+
+// Counts the line and stores its value into every buffer that holds its key
+// at that moment. Returns kConfigNotStopped, or the ConfigStop that ends the
+// load (kConfigNoEquals, kConfigTooLong).
+int TakeLine(LineReader& r, char* line) {
+  ++r.counted;
+  if (r.diagnostic != nullptr) r.diagnostic->counted = r.counted;
+  char* equals = std::strchr(line + 1, '=');
+  if (equals == nullptr) return kConfigNoEquals;
+  *equals = '\0';
+  const char* key = line;
+  const char* value = equals + 1;
+  std::size_t key_length = static_cast<std::size_t>(equals - line);
+  int set = -1;
+  for (int i = 0; i < kSlots; ++i) {
+    if (!Matches(r.slots[i], key, key_length)) continue;
+    if (Store(r.slots[i], value) != 0) {
+      if (r.diagnostic != nullptr) r.diagnostic->stop_key = i;
+      return kConfigTooLong;
+    }
+    if (set < 0) set = i;
+    g_config_loaded.set[i] = true;
+  }
+  NoteLine(r.diagnostic, r.line_number, key, value, set);
+  return kConfigNotStopped;
+}
+
+}  // namespace
+
+int LoadConfig(ConfigDiagnostic* diagnostic) {
+  if (diagnostic != nullptr) *diagnostic = ConfigDiagnostic{};
+  g_config_loaded = ConfigLoaded{};
+  DosFile file;
+  g_confine_paths = false;
+  if (DosOpen(g_config_path, kRead, kText, kShareCompat, &file) != 0) {
+    return StopLoad(diagnostic, kConfigCannotOpen, 0);
+  }
+  // A configuration that the board's DOS side can write names only the board's files.
+  g_confine_paths = LiesInsideDrives(g_config_path);
+  LineReader reader;
+  reader.diagnostic = diagnostic;
+  FillSlots(g_config, reader.slots);
+  char line[kConfigLine];
   for (;;) {
     int got = DosReadLine(file, line, kConfigLine);
     if (got == 0) break;
     // A file that cannot be read through is refused like one that cannot be opened.
-    if (got < 0) return StopLoad(diagnostic, kConfigReadError, next_line, ori_set, tar_set);
-    line_number = next_line;
-    // The line's text ends at a NUL byte: its value is cut there, a key line may not count.
-    if (diagnostic != nullptr && diagnostic->nul_line == 0 &&
-        std::memchr(line, '\0', static_cast<std::size_t>(got)) != nullptr) {
-      diagnostic->nul_line = line_number;
-    }
-    // A line of exactly 89 characters leaves only its line end for the next
-    // read; only a line with more is really taken in two.
-    bool more = !(got == 1 && line[0] == '\n');
-    if (continued && more && diagnostic != nullptr && diagnostic->piece_line == 0) {
-      diagnostic->piece_line = line_number;
-    }
-    continued = line[got - 1] != '\n';
-    if (!continued) ++next_line;
+    if (got < 0) return StopLoad(diagnostic, kConfigReadError, reader.next_line);
+    NumberPiece(reader, line, got);
     CutLineEnd(line);
     if (line[0] == '#' || std::strlen(line) < 3) continue;
-    ++counted;
-    if (diagnostic != nullptr) diagnostic->counted = counted;
-    char* equals = std::strchr(line + 1, '=');
-    if (equals == nullptr) return StopLoad(diagnostic, kConfigNoEquals, line_number, ori_set, tar_set);
-    *equals = '\0';
-    const char* key = line;
-    const char* value = equals + 1;
-    std::size_t key_length = static_cast<std::size_t>(equals - line);
-    int set = -1;
-    for (int i = 0; i < kSlots; ++i) {
-      if (!Matches(slots[i], key, key_length)) continue;
-      if (Store(slots[i], value) != 0) {
-        if (diagnostic != nullptr) diagnostic->stop_key = i;
-        return StopLoad(diagnostic, kConfigTooLong, line_number, ori_set, tar_set);
-      }
-      if (set < 0) set = i;
-      g_config_loaded.set[i] = true;
-      if (i == kNotAreaOriKey) ori_set = true;
-      if (i == kNotAreaTarKey) tar_set = true;
-    }
-    NoteLine(diagnostic, line_number, key, value, set);
+    int stop = TakeLine(reader, line);
+    if (stop != kConfigNotStopped) return StopLoad(diagnostic, stop, reader.line_number);
   }
   DosClose(file);
-  ClearUnsetLists(ori_set, tar_set);
+  ClearUnsetLists();
   SelectLanguage();
-  return counted == kConfigKeys ? 0 : -1;
+  return reader.counted == kConfigKeys ? 0 : -1;
 }
 
 }  // namespace frame

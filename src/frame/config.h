@@ -72,6 +72,11 @@ extern char g_exe_path[kPathValue];
 // The name of key 0 to 20, in the order of the table above.
 const char* ConfigKeyName(int key);
 
+// The longest value that a line may give key 0 to 20 before the load stops
+// with kConfigTooLong (its buffer less the terminator), or 0 when the key
+// takes a value of any length (the area lists, DebugFlag) or is out of range.
+std::size_t ConfigValueLimit(int key);
+
 // Why a load stopped before the end of the file.
 enum ConfigStop : int {
   kConfigNotStopped = 0,

@@ -20,9 +20,12 @@ namespace frame {
 
 namespace {
 
+// Room for a formatted date (the long date takes 33 characters) and its terminator.
+constexpr std::size_t kDateText = 100;
+
 // A whole line: 0xFE, space, 16-character stamp, " : ", the event padded to
 // 80 columns (or up to 255 characters), space, 0xFE, line feed.
-constexpr std::size_t kLogLine = 2 + kSharedBuffer + 3 + kEventText + 3;
+constexpr std::size_t kLogLine = 2 + kDateText + 3 + kEventText + 3;
 
 // Where a line is echoed: nowhere, or on one of the two streams.
 constexpr int kNoEcho = 0;
@@ -37,7 +40,7 @@ void WriteLogLine(const char* path, int echo, bool hint, const char* format, va_
   char event[kEventText];
   if (std::vsnprintf(event, sizeof event, format, args) < 0) event[0] = '\0';
   char line[kLogLine];
-  int n = std::snprintf(line, sizeof line, "\xFE %s : %-80s \xFE\n", FormatLogDate(DosTime()), event);
+  int n = std::snprintf(line, sizeof line, "\xFE %s : %-80s \xFE\n", FormatLogDate(DosTime()).c_str(), event);
   if (n < 0) return;
   std::size_t length = static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n)
                                                                   : sizeof line - 1;
@@ -89,19 +92,20 @@ void LogUsage(const char* format, ...) {
   va_end(args);
 }
 
-char* FormatLogDate(std::uint32_t time) {
+std::string FormatLogDate(std::uint32_t time) {
   DosDateTime t = DosLocalTime(time);
-  std::snprintf(g_shared, kSharedBuffer, "%02d %s %02d  %02d:%02d", t.day, MonthName(t.month),
-                t.year % 100, t.hour, t.minute);
-  return g_shared;
+  char text[kDateText];
+  std::snprintf(text, sizeof text, "%02d %s %02d  %02d:%02d", t.day, MonthName(t.month), t.year % 100, t.hour,
+                t.minute);
+  return text;
 }
 
-char* FormatLongDate(std::uint32_t time) {
+std::string FormatLongDate(std::uint32_t time) {
   DosDateTime t = DosLocalTime(time);
-  std::snprintf(g_shared, kSharedBuffer, "%s %02d %s %d , %02d H %02d mn %02d s",
-                DayName(t.weekday), t.day, MonthName(t.month), t.year, t.hour, t.minute,
-                t.second);
-  return g_shared;
+  char text[kDateText];
+  std::snprintf(text, sizeof text, "%s %02d %s %d , %02d H %02d mn %02d s", DayName(t.weekday), t.day,
+                MonthName(t.month), t.year, t.hour, t.minute, t.second);
+  return text;
 }
 
 }  // namespace frame

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace frame {
 
@@ -29,10 +30,10 @@ void LogError(const char* format, ...);
 void LogUser(const char* format, ...);
 void LogUsage(const char* format, ...);
 
-// "dd MMM yy  hh:mm" of a calendar time in local time, in the shared buffer.
-char* FormatLogDate(std::uint32_t time);
+// "dd MMM yy  hh:mm" of a calendar time in local time.
+std::string FormatLogDate(std::uint32_t time);
 
-// "DDD dd MMM yyyy , hh H mm mn ss s" of a calendar time, in the shared buffer.
-char* FormatLongDate(std::uint32_t time);
+// "DDD dd MMM yyyy , hh H mm mn ss s" of a calendar time in local time.
+std::string FormatLongDate(std::uint32_t time);
 
 }  // namespace frame

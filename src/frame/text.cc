@@ -1,12 +1,10 @@
 // Small text helpers shared by every subsystem (line-end cutting, trimming,
-// upper case, bounded copies, integer reading) and the shared result buffer.
+// upper case, bounded copies, integer reading).
 #include "frame/text.h"
 
 #include <cstring>
 
 namespace frame {
-
-char g_shared[kSharedBuffer];
 
 void CutLineEnd(char* text) { text[std::strcspn(text, "\r\n")] = '\0'; }
 

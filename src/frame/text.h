@@ -1,17 +1,10 @@
-// Small text helpers shared by every subsystem: the shared 100-byte result
-// buffer, the path buffer's size, line-end cutting and trimming.
+// Small text helpers shared by every subsystem: the path buffer's size,
+// line-end cutting, trimming and bounded copies.
 #pragma once
 
 #include <cstddef>
 
 namespace frame {
-
-// Capacity of the shared buffer that the area-list reader and the two date
-// formatters deliver their results in.
-constexpr std::size_t kSharedBuffer = 100;
-
-// The shared result buffer: a result stays there only until its next use.
-extern char g_shared[kSharedBuffer];
 
 // Capacity of a path buffer (79 characters and the terminator).
 constexpr std::size_t kPathSize = 80;

@@ -15,21 +15,19 @@ constexpr char kIndexExtension[] = ".IDX";
 
 }  // namespace
 
-char g_index_name[kIndexName];
-
-void IndexFileName() {
-  frame::CopyText(g_index_name, frame::g_config.MessageBase, kIndexName - (sizeof kIndexExtension - 1));
+void IndexFileName(char* out) {
+  frame::CopyText(out, frame::g_config.MessageBase, kIndexName - (sizeof kIndexExtension - 1));
   // Only the last component may hold the extension; the first character is
   // never looked at, so ".MSG" keeps its dot.
-  for (std::size_t i = std::strlen(g_index_name); i > 1; --i) {
-    char c = g_index_name[i - 1];
+  for (std::size_t i = std::strlen(out); i > 1; --i) {
+    char c = out[i - 1];
     if (c == '/' || c == '\\') break;
     if (c == '.') {
-      g_index_name[i - 1] = '\0';
+      out[i - 1] = '\0';
       break;
     }
   }
-  std::strcat(g_index_name, kIndexExtension);
+  std::strcat(out, kIndexExtension);
 }
 
 long DayNumber(int day, int month, int year) {

@@ -48,11 +48,8 @@ constexpr int kIdxDay = 59;       // unsigned 16-bit day number
 // Size of the index file name buffer: the longest MessageBase path and ".IDX".
 constexpr std::size_t kIndexName = frame::kPathSize + 4;
 
-// The index file name derived by IndexFileName.
-extern char g_index_name[kIndexName];
-
-// Derives the index file name from the MessageBase value into g_index_name.
-void IndexFileName();
+// Derives the index file name from the MessageBase value into out (kIndexName bytes).
+void IndexFileName(char* out);
 
 // Julian Day Number of a Gregorian date (month 1 to 12, four-digit year).
 long DayNumber(int day, int month, int year);

@@ -208,10 +208,11 @@ int RetireSelected(ScanWalk& w) {
 
 int RetireIndexEntry(const unsigned char* header) {
   long long number = MbfToInt(header + kHdrNumber);
-  IndexFileName();
+  char index_name[kIndexName];
+  IndexFileName(index_name);
   frame::DosFile index;
-  if (frame::DosOpen(g_index_name, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &index) != 0) {
-    frame::LogError(frame::Msg(39), g_index_name);
+  if (frame::DosOpen(index_name, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &index) != 0) {
+    frame::LogError(frame::Msg(39), index_name);
     return -1;
   }
   // A record outside the index file (a number below the lowest, an index
@@ -223,7 +224,7 @@ int RetireIndexEntry(const unsigned char* header) {
   long offset = static_cast<long>(at);
   unsigned char field[kIdxNumber + 4];
   if (frame::DosSeek(index, offset, SEEK_SET) != offset || frame::DosRead(index, field, 4) != 4) {
-    frame::LogError(frame::Msg(39), g_index_name);
+    frame::LogError(frame::Msg(39), index_name);
     return -1;
   }
   // A record that names another message is left alone: in an index cut short
@@ -231,7 +232,7 @@ int RetireIndexEntry(const unsigned char* header) {
   // posting appended behind the cut.
   if (at + kIdxNumber + 4 <= length) {
     if (frame::DosRead(index, field + 4, kIdxNumber) != kIdxNumber) {
-      frame::LogError(frame::Msg(39), g_index_name);
+      frame::LogError(frame::Msg(39), index_name);
       return -1;
     }
     if (GetInt32(field + kIdxNumber) != number) return 0;
@@ -243,7 +244,7 @@ int RetireIndexEntry(const unsigned char* header) {
   if (value > 0) PutInt32(field, -value);
   if (frame::DosSeek(index, offset, SEEK_SET) != offset || frame::DosWrite(index, field, 4) != 4 ||
       frame::DosSync(index) != 0 || frame::DosClose(index) != 0) {
-    frame::LogError(frame::Msg(39), g_index_name);
+    frame::LogError(frame::Msg(39), index_name);
     return -1;
   }
   return 0;

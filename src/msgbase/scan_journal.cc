@@ -81,7 +81,7 @@ std::string Format() {
   std::string text;
   Line(text, "%s\r\n", kTitle);
   Line(text, "Base=%s\r\n", frame::g_config.MessageBase);
-  Line(text, "Index=%s\r\n", g_index_name);
+  Line(text, "Index=%s\r\n", j.index_name);
   for (int i = 0; i < j.taken_count; ++i) {
     const TakenMessage& t = j.taken[i];
     Line(text, "Taken=%ld %ld %d %d\r\n", t.offset, static_cast<long>(t.number), t.handled, t.copy_due ? 1 : 0);
@@ -227,13 +227,14 @@ bool SumAt(frame::DosFile& file, long offset, long n, std::uint64_t* sum) {
 // A posting that the journal records: made, not made (and undone), or
 // neither (the base changed). Returns 1 made, 0 not made, -1 refused (logged).
 int FinishPosting(const ScanStep& s) {
+  const char* index_name = J().index_name;
   frame::DosFile base, index;
   if (frame::DosOpen(frame::g_config.MessageBase, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &base) != 0) {
     frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
     return -1;
   }
-  if (frame::DosOpen(g_index_name, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &index) != 0) {
-    frame::LogError(frame::Msg(39), g_index_name);
+  if (frame::DosOpen(index_name, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &index) != 0) {
+    frame::LogError(frame::Msg(39), index_name);
     return -1;
   }
   long base_length = frame::DosLength(base);
@@ -272,7 +273,7 @@ int FinishPosting(const ScanStep& s) {
   if (!counted && base_ours && index_ours) {
     if ((index_length != s.index_length &&
          (frame::DosTruncate(index, s.index_length) != 0 || frame::DosSync(index) != 0))) {
-      frame::LogError(frame::Msg(39), g_index_name);
+      frame::LogError(frame::Msg(39), index_name);
       return -1;
     }
     if (base_length != s.base_length && (frame::DosTruncate(base, s.base_length) != 0 || frame::DosSync(base) != 0)) {
@@ -345,7 +346,7 @@ int Recover() {
     j.step = ScanStep{};
     return 0;
   }
-  if (base != frame::g_config.MessageBase || index != g_index_name) {
+  if (base != frame::g_config.MessageBase || index != j.index_name) {
     frame::LogError(Text(kOtherBase), j.path, frame::g_config.MessageBase);
     return -1;
   }
@@ -380,7 +381,7 @@ std::uint64_t JournalSum(const void* data, std::size_t n) {
 int BeginScanJournal() {
   ScanJournal& j = J();
   j = ScanJournal{};
-  IndexFileName();
+  IndexFileName(j.index_name);
   int n = std::snprintf(j.path, sizeof j.path, "%s%s", frame::g_config.TempFile1, kScanJournalSuffix);
   if (n < 0 || static_cast<std::size_t>(n) >= sizeof j.path) {
     frame::LogError(Text(kCannotWrite), j.path);

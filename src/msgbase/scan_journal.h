@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "msgbase/formats.h"
+
 namespace msgbase {
 
 // The journal is TempFile1 followed by this, beside the move's journal.
@@ -51,6 +53,7 @@ struct ScanStep {
 struct ScanJournal {
   bool active = false;
   char path[kScanJournalPath] = {};
+  char index_name[kIndexName] = {};  // the base's index, derived as the journal begins
   int taken_count = 0;
   TakenMessage taken[kMostTaken];
   ScanStep step;

@@ -133,13 +133,13 @@ int FindOtherArea() {
   std::int16_t count = areas::CountAreas();
   if (count < 0) return -1;
   char list_path[frame::kPathSize];
+  std::uint32_t offset = 0;
   for (std::int16_t area = 1; area < count; ++area) {
     if (area == areas::g_move.origin_area) continue;
-    std::int16_t read = areas::ReadAreaRecord(area, areas::kListPath);
+    std::int16_t read = areas::ReadAreaRecord(area, areas::kListPath, areas::g_move.requester, list_path);
     if (read < 0) return -1;
     if (read != 0) continue;
-    frame::CopyText(list_path, frame::g_shared, sizeof list_path);
-    int found = areas::FindEntry(list_path);
+    int found = areas::FindEntry(list_path, areas::g_move.file_name, work.bytes, &offset);
     if (found < 0) return -1;
     if (found == 1) return area;
   }
@@ -214,7 +214,7 @@ int HandleLine(const char* text, std::size_t length, bool run) {
     return RefuseLongName();
   }
   frame::UpperCase(move.file_name);
-  return ActOnOutcome(areas::RunMove());
+  return ActOnOutcome(areas::RunMove(move));
 }
 
 // Tells the requester which of the message's request lines were left out.

@@ -66,8 +66,8 @@ void AreaNumber(std::int16_t area, char* value) {
 // cannot be read (the reader has logged it).
 void AreaDescription(std::int16_t area, char* value) {
   value[0] = '\0';
-  if (areas::ReadAreaRecord(area, areas::kDescription) != 0) return;
-  frame::CopyText(value, frame::g_shared, kValueSize);
+  static_assert(kValueSize >= areas::kAreaField, "a value takes a whole field");
+  areas::ReadAreaRecord(area, areas::kDescription, areas::g_move.requester, value);
 }
 
 // The value of a placeholder name; names that are no placeholder give "".

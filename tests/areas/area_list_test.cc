@@ -31,7 +31,6 @@ class AreaListTest : public ::testing::Test {
     SetText(frame::g_config.DirList, list_);
     SetText(frame::g_config.UserLogFile, user_log_);
     SetText(frame::g_config.UseLogFile, dir_.path + "/USE.LOG");
-    SetText(areas::g_move.requester, "LOCAL");
   }
 
   // Five areas; area n has list C:\LISTS\Ln.LST, directory C:\Fn\ and
@@ -47,10 +46,11 @@ class AreaListTest : public ::testing::Test {
 
   // The field read with the status, "" in the field when the status is not 0.
   static std::string Field(std::int16_t area, areas::AreaField field, int* status) {
-    std::memset(frame::g_shared, 'x', frame::kSharedBuffer - 1);
-    frame::g_shared[frame::kSharedBuffer - 1] = '\0';
-    *status = areas::ReadAreaRecord(area, field);
-    return *status == 0 ? std::string(frame::g_shared) : std::string();
+    char out[areas::kAreaField];
+    std::memset(out, 'x', sizeof out - 1);
+    out[sizeof out - 1] = '\0';
+    *status = areas::ReadAreaRecord(area, field, "LOCAL", out);
+    return *status == 0 ? std::string(out) : std::string();
   }
 
   static std::string Field(std::int16_t area, areas::AreaField field) {

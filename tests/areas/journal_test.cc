@@ -51,12 +51,12 @@ areas::Journal Sample() {
   j.origin_area = 1;
   j.target_area = 3;
   SetText(j.requester, "JOHN DOE");
-  SetText(j.source_list, "C:\\BBS\\UTIL.LST");
+  SetText(j.paths.source_list, "C:\\BBS\\UTIL.LST");
   SetText(j.new_source_list, "C:\\T\\TEMP1.$$$");
-  SetText(j.target_list, "D:\\LISTS\\GAMES.LST");
+  SetText(j.paths.target_list, "D:\\LISTS\\GAMES.LST");
   SetText(j.new_target_list, "D:\\LISTS\\KARVELO+.LS2");
-  SetText(j.source_file, "C:\\FILES\\UTIL\\HB2.GIF");
-  SetText(j.target_file, "D:\\GAMES\\HB2.GIF");
+  SetText(j.paths.source_file, "C:\\FILES\\UTIL\\HB2.GIF");
+  SetText(j.paths.target_file, "D:\\GAMES\\HB2.GIF");
   SetText(j.file_copy, "D:\\GAMES\\KARVELO+.MOV");
   SetSums(&j);
   return j;
@@ -242,20 +242,20 @@ TEST_F(RecoveryTest, FinishesEachStepThatIsLeft) {
     SCOPED_TRACE(std::string(c.what) + (version == 0 ? "" : version == 1 ? ", XXH64 journal" : ", older journal"));
     SetUp();
     areas::Journal j = version == 0 ? Sample() : version == 1 ? Xxh64() : Older();
-    WriteFile(Host(j.source_list), c.source_replaced ? kNewSource : kOldSource);
+    WriteFile(Host(j.paths.source_list), c.source_replaced ? kNewSource : kOldSource);
     if (!c.source_replaced) WriteFile(Host(j.new_source_list), kNewSource);
-    WriteFile(Host(j.target_list), c.target_replaced ? kNewTarget : kOldTarget);
+    WriteFile(Host(j.paths.target_list), c.target_replaced ? kNewTarget : kOldTarget);
     if (!c.target_replaced) WriteFile(Host(j.new_target_list), kNewTarget);
     if (c.copy_left) WriteFile(Host(j.file_copy), kFile);
-    if (c.at_source) WriteFile(Host(j.source_file), kFile);
-    if (c.at_target) WriteFile(Host(j.target_file), kFile);
+    if (c.at_source) WriteFile(Host(j.paths.source_file), kFile);
+    if (c.at_target) WriteFile(Host(j.paths.target_file), kFile);
     ASSERT_EQ(areas::WriteJournal(j), 0);
 
     EXPECT_EQ(areas::FinishPendingMove(), 0);
-    EXPECT_EQ(ReadFile(Host(j.source_list)), kNewSource);
-    EXPECT_EQ(ReadFile(Host(j.target_list)), kNewTarget);
-    EXPECT_EQ(ReadFile(Host(j.target_file)), kFile);
-    for (const char* gone : {j.new_source_list, j.new_target_list, j.file_copy, j.source_file}) {
+    EXPECT_EQ(ReadFile(Host(j.paths.source_list)), kNewSource);
+    EXPECT_EQ(ReadFile(Host(j.paths.target_list)), kNewTarget);
+    EXPECT_EQ(ReadFile(Host(j.paths.target_file)), kFile);
+    for (const char* gone : {j.new_source_list, j.new_target_list, j.file_copy, j.paths.source_file}) {
       EXPECT_FALSE(FileExists(Host(gone))) << gone;
     }
     EXPECT_FALSE(areas::JournalExists());
@@ -287,11 +287,11 @@ TEST_F(RecoveryTest, WhatCannotBeFinishedStaysForTheNextRun) {
     SCOPED_TRACE(c.what);
     SetUp();
     areas::Journal j = Older();
-    WriteFile(Host(j.source_list), kNewSource);
-    WriteFile(Host(j.target_list), kNewTarget);
+    WriteFile(Host(j.paths.source_list), kNewSource);
+    WriteFile(Host(j.paths.target_list), kNewTarget);
     if (c.copy_left) WriteFile(Host(j.file_copy), kFile);
-    if (c.at_source) WriteFile(Host(j.source_file), kFile);
-    if (c.at_target) WriteFile(Host(j.target_file), "another file");
+    if (c.at_source) WriteFile(Host(j.paths.source_file), kFile);
+    if (c.at_target) WriteFile(Host(j.paths.target_file), "another file");
     std::string text = c.journal_text.empty() ? areas::FormatJournal(j) : c.journal_text;
     WriteFile(c_ + "/T/TEMP1.$$$.JNL", text);
 
@@ -300,7 +300,7 @@ TEST_F(RecoveryTest, WhatCannotBeFinishedStaysForTheNextRun) {
     EXPECT_TRUE(Usage().empty());
     EXPECT_EQ(ReadFile(c_ + "/T/TEMP1.$$$.JNL"), text);
     EXPECT_EQ(FileExists(Host(j.file_copy)), c.copy_left);
-    EXPECT_EQ(FileExists(Host(j.source_file)), c.at_source);
+    EXPECT_EQ(FileExists(Host(j.paths.source_file)), c.at_source);
   }
 }
 
@@ -317,17 +317,17 @@ TEST_F(RecoveryTest, AJournalThatNamesOtherFilesThanItsMovesIsRefused) {
     const char* value;
     const char* shown;  // the file message 44 names
   } cases[] = {
-      {"a list that is not the origin area's", [](areas::Journal* j) { return j->source_list; },
+      {"a list that is not the origin area's", [](areas::Journal* j) { return j->paths.source_list; },
        "C:\\BBS\\TEXT.LST", "C:\\BBS\\TEXT.LST"},
-      {"a list that is not the target area's", [](areas::Journal* j) { return j->target_list; },
+      {"a list that is not the target area's", [](areas::Journal* j) { return j->paths.target_list; },
        "C:\\KEYS\\AUTHKEYS", "C:\\KEYS\\AUTHKEYS"},
       {"a replacement that is neither TempFile1 nor the helper", [](areas::Journal* j) { return j->new_source_list; },
        "C:\\T\\EVIL.$$$", "C:\\T\\EVIL.$$$"},
       {"a replacement beside another list", [](areas::Journal* j) { return j->new_target_list; },
        "C:\\BBS\\KARVELO+.LS2", "C:\\BBS\\KARVELO+.LS2"},
-      {"a source outside the origin's directory", [](areas::Journal* j) { return j->source_file; },
+      {"a source outside the origin's directory", [](areas::Journal* j) { return j->paths.source_file; },
        "C:\\KEYS\\HB2.GIF", "C:\\KEYS\\HB2.GIF"},
-      {"a target outside the target's directory", [](areas::Journal* j) { return j->target_file; },
+      {"a target outside the target's directory", [](areas::Journal* j) { return j->paths.target_file; },
        "C:\\KEYS\\HB2.GIF", "C:\\KEYS\\HB2.GIF"},
       {"a copy that is not the helper beside the target", [](areas::Journal* j) { return j->file_copy; },
        "C:\\T\\TEMP2.$$$", "C:\\T\\TEMP2.$$$"},
@@ -339,8 +339,8 @@ TEST_F(RecoveryTest, AJournalThatNamesOtherFilesThanItsMovesIsRefused) {
     SetUp();
     areas::Journal j = sums ? Sample() : Older();
     frame::CopyText(c.field(&j), c.value, frame::kPathSize);
-    for (const char* path : {j.source_list, j.new_source_list, j.target_list, j.new_target_list, j.file_copy,
-                             j.source_file}) {
+    for (const char* path : {j.paths.source_list, j.new_source_list, j.paths.target_list, j.new_target_list, j.file_copy,
+                             j.paths.source_file}) {
       std::string host = Host(path);
       karvelo_test::MakeDirs(host.substr(0, host.rfind('/')));
       WriteFile(host, "planted\r\n");
@@ -385,28 +385,28 @@ TEST_F(RecoveryTest, AFileThatIsNotAsRecordedStopsTheRecoveryUntouched) {
       j.copy_size = 0;
       j.copy_sum = 0;
     }
-    WriteFile(Host(j.source_list), c.source_list);
+    WriteFile(Host(j.paths.source_list), c.source_list);
     if (*c.new_source != '\0') WriteFile(Host(j.new_source_list), c.new_source);
-    WriteFile(Host(j.target_list), c.target_list);
+    WriteFile(Host(j.paths.target_list), c.target_list);
     if (*c.new_target != '\0') WriteFile(Host(j.new_target_list), c.new_target);
     if (*c.copy != '\0') WriteFile(Host(j.file_copy), c.copy);
-    if (*c.at_target != '\0') WriteFile(Host(j.target_file), c.at_target);
-    if (c.at_source) WriteFile(Host(j.source_file), kFile);
+    if (*c.at_target != '\0') WriteFile(Host(j.paths.target_file), c.at_target);
+    if (c.at_source) WriteFile(Host(j.paths.source_file), kFile);
     ExpectRefusedUntouched(j, c.shown);
   }
 }
 
 TEST_F(RecoveryTest, ATornJournalIsDroppedAndNothingElseChanges) {
   areas::Journal j = Sample();
-  WriteFile(Host(j.source_list), kOldSource);
+  WriteFile(Host(j.paths.source_list), kOldSource);
   WriteFile(Host(j.new_source_list), kNewSource);
-  WriteFile(Host(j.source_file), kFile);
+  WriteFile(Host(j.paths.source_file), kFile);
   std::string text = areas::FormatJournal(j);
   WriteFile(c_ + "/T/TEMP1.$$$.JNL", text.substr(0, text.size() / 2));
   EXPECT_EQ(areas::FinishPendingMove(), 0);
   EXPECT_FALSE(areas::JournalExists());
-  EXPECT_EQ(ReadFile(Host(j.source_list)), kOldSource);
-  EXPECT_EQ(ReadFile(Host(j.source_file)), kFile);
+  EXPECT_EQ(ReadFile(Host(j.paths.source_list)), kOldSource);
+  EXPECT_EQ(ReadFile(Host(j.paths.source_file)), kFile);
   EXPECT_TRUE(Errors().empty());
   EXPECT_TRUE(Usage().empty());
   // Without a journal there is nothing to do.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/checksum.h"
 #include "areas/move_request.h"
 #include "frame/catalogue.h"
 #include "frame/config.h"
@@ -56,21 +57,19 @@ class RewriteTest : public ::testing::Test {
     temp2_ = dir_.path + "/KARVELO2.TMP";
     SetText(frame::g_config.TempFile1, temp1_);
     SetText(frame::g_config.TempFile2, temp2_);
-    SetText(areas::g_move.source_list, source_);
-    SetText(areas::g_move.target_list, target_);
-    SetText(areas::g_move.file_name, "HB2.GIF");
-    karvelo_test::LendWorkBuffer(&work_);
+    paths_ = areas::MovePaths{};
+    SetText(paths_.source_list, source_);
+    SetText(paths_.target_list, target_);
+    work_ = karvelo_test::LendWorkBuffer(&buffer_);
   }
-  void TearDown() override { areas::g_move.work = nullptr; }
 
   // Writes the lists, runs the rewrite with the offsets and returns its status.
   int Rewrite(const std::string& source, std::size_t s, const std::string& target, std::size_t t) {
     WriteFile(source_, source);
     WriteFile(target_, target);
-    areas::g_move.source_offset = static_cast<std::uint32_t>(s);
-    areas::g_move.insert_offset = static_cast<std::uint32_t>(t);
-    areas::g_move.block_length = 0;
-    return areas::RewriteLists();
+    areas::ListOffsets offsets{static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(t)};
+    rewritten_ = areas::RewrittenLists{};
+    return areas::RewriteLists(paths_, "HB2.GIF", offsets, work_, &rewritten_);
   }
 
   // Runs the rewrite and checks both temporary files against the model of a
@@ -78,7 +77,7 @@ class RewriteTest : public ::testing::Test {
   void ExpectMoved(const std::string& source, std::size_t s, const std::string& target, std::size_t t,
                    std::size_t block_length, const std::string& what) {
     ASSERT_EQ(Rewrite(source, s, target, t), 0) << what;
-    EXPECT_EQ(areas::g_move.block_length, block_length) << what;
+    EXPECT_EQ(rewritten_.block_length, block_length) << what;
     std::string block = source.substr(s, block_length);
     std::string new_source = source.substr(0, s) + source.substr(s + block_length);
     std::string new_target = target.substr(0, t) + block + target.substr(t);
@@ -88,6 +87,11 @@ class RewriteTest : public ::testing::Test {
     EXPECT_EQ(temp2.size(), new_target.size()) << what;
     EXPECT_TRUE(temp1 == new_source) << what;
     EXPECT_TRUE(temp2 == new_target) << what;
+    // The sizes and checksums the journal records are those of the files written.
+    EXPECT_EQ(rewritten_.new_list_size[0], static_cast<std::int64_t>(temp1.size())) << what;
+    EXPECT_EQ(rewritten_.new_list_size[1], static_cast<std::int64_t>(temp2.size())) << what;
+    EXPECT_EQ(rewritten_.new_list_sum[0], areas::SumOf(temp1.data(), temp1.size())) << what;
+    EXPECT_EQ(rewritten_.new_list_sum[1], areas::SumOf(temp2.data(), temp2.size())) << what;
     EXPECT_TRUE(ReadFile(source_) == source && ReadFile(target_) == target) << what;
     EXPECT_FALSE(karvelo_test::FileExists(error_log_)) << what;
   }
@@ -99,7 +103,10 @@ class RewriteTest : public ::testing::Test {
 
   karvelo_test::TempDir dir_;
   std::string error_log_, source_, target_, temp1_, temp2_;
-  std::vector<unsigned char> work_;
+  std::vector<unsigned char> buffer_;
+  unsigned char* work_ = nullptr;
+  areas::MovePaths paths_{};
+  areas::RewrittenLists rewritten_{};
 };
 
 TEST_F(RewriteTest, BlockEndsAtTheFirstLineNotContinuingIt) {
@@ -245,9 +252,9 @@ TEST_F(RewriteTest, UnopenableFilesAreLoggedAndFail) {
     bool temp1_complete;   // TempFile1 was written before the failure
   };
   const std::vector<Case> cases = {
-      {"source list", areas::g_move.source_list, FormatMessage(frame::Msg(21), nowhere.c_str()), false},
+      {"source list", paths_.source_list, FormatMessage(frame::Msg(21), nowhere.c_str()), false},
       {"TempFile1", frame::g_config.TempFile1, FormatMessage(frame::Msg(23), nowhere.c_str()), false},
-      {"target list", areas::g_move.target_list, FormatMessage(frame::Msg(21), nowhere.c_str()), true},
+      {"target list", paths_.target_list, FormatMessage(frame::Msg(21), nowhere.c_str()), true},
       {"TempFile2", frame::g_config.TempFile2, FormatMessage(frame::Msg(23), nowhere.c_str()), true},
   };
   for (const Case& c : cases) {

@@ -48,34 +48,37 @@ class SearchTest : public ::testing::Test {
     error_log_ = karvelo_test::ResetMoveState(dir_.path);
     list_ = dir_.path + "/FILES.LST";
     // Garbage in the buffer: the scans must not rely on what it held before.
-    karvelo_test::LendWorkBuffer(&work_);
+    work_ = karvelo_test::LendWorkBuffer(&buffer_);
   }
-  void TearDown() override { areas::g_move.work = nullptr; }
-
-  void SetName(const char* name) { karvelo_test::SetText(areas::g_move.file_name, name); }
 
   // FindEntry on list text: the offset found, or -2 when the list holds no entry.
   long FoundAt(const std::string& list, const char* name) {
     karvelo_test::WriteFile(list_, list);
-    SetName(name);
-    areas::g_move.source_offset = 0xFFFFFFFFu;
-    int result = areas::FindEntry(list_.c_str());
+    std::uint32_t offset = 0xFFFFFFFFu;
+    int result = areas::FindEntry(list_.c_str(), Name(name), work_, &offset);
     EXPECT_TRUE(result == 1 || result == 2) << result;
-    return result == 1 ? static_cast<long>(areas::g_move.source_offset) : -2;
+    return result == 1 ? static_cast<long>(offset) : -2;
   }
 
   // FindInsertPoint on list text: the insertion offset.
   long InsertAt(const std::string& list, const char* name) {
     karvelo_test::WriteFile(list_, list);
-    SetName(name);
-    areas::g_move.insert_offset = 0xFFFFFFFFu;
-    EXPECT_EQ(areas::FindInsertPoint(list_.c_str()), 0);
-    return static_cast<long>(areas::g_move.insert_offset);
+    std::uint32_t offset = 0xFFFFFFFFu;
+    EXPECT_EQ(areas::FindInsertPoint(list_.c_str(), Name(name), work_, &offset), 0);
+    return static_cast<long>(offset);
+  }
+
+  // The name as a move request holds it: cut to the file-name field.
+  const char* Name(const char* name) {
+    karvelo_test::SetText(name_, name);
+    return name_;
   }
 
   karvelo_test::TempDir dir_;
   std::string error_log_, list_;
-  std::vector<unsigned char> work_;
+  std::vector<unsigned char> buffer_;
+  unsigned char* work_ = nullptr;
+  char name_[areas::kFileName] = {};
 };
 
 TEST_F(SearchTest, FindsEntriesAtTheirTrueOffsetAcrossWindowBorders) {
@@ -201,9 +204,9 @@ TEST_F(SearchTest, InsertionPointAcrossWindowBorders) {
 
 TEST_F(SearchTest, UnopenableListIsLoggedAndFails) {
   const std::string missing = dir_.path + "/NONE.LST";
-  SetName("A.ZIP");
-  EXPECT_EQ(areas::FindEntry(missing.c_str()), -1);
-  EXPECT_EQ(areas::FindInsertPoint(missing.c_str()), -1);
+  std::uint32_t offset = 0;
+  EXPECT_EQ(areas::FindEntry(missing.c_str(), "A.ZIP", work_, &offset), -1);
+  EXPECT_EQ(areas::FindInsertPoint(missing.c_str(), "A.ZIP", work_, &offset), -1);
   const std::string message = FormatMessage(frame::Msg(21), missing.c_str());
   EXPECT_EQ(LogEvents(error_log_), std::vector<std::string>(2, message));
 }

@@ -100,12 +100,12 @@ std::string HB2Journal(const std::string* new_source = nullptr, const std::strin
   j.origin_area = 1;
   j.target_area = 3;
   karvelo_test::SetText(j.requester, "LOCAL");
-  karvelo_test::SetText(j.source_list, "C:\\BBS\\LISTS\\UPLOADS.LST");
+  karvelo_test::SetText(j.paths.source_list, "C:\\BBS\\LISTS\\UPLOADS.LST");
   karvelo_test::SetText(j.new_source_list, "C:\\KARVELO\\TEMP1.$$$");
-  karvelo_test::SetText(j.target_list, "C:\\BBS\\LISTS\\GRAPHICS.LST");
+  karvelo_test::SetText(j.paths.target_list, "C:\\BBS\\LISTS\\GRAPHICS.LST");
   karvelo_test::SetText(j.new_target_list, "C:\\KARVELO\\TEMP2.$$$");
-  karvelo_test::SetText(j.source_file, "C:\\FILES\\UPLOADS\\HB2.GIF");
-  karvelo_test::SetText(j.target_file, "C:\\FILES\\GRAPHICS\\HB2.GIF");
+  karvelo_test::SetText(j.paths.source_file, "C:\\FILES\\UPLOADS\\HB2.GIF");
+  karvelo_test::SetText(j.paths.target_file, "C:\\FILES\\GRAPHICS\\HB2.GIF");
   if (new_source != nullptr && new_target != nullptr) {
     j.has_sums = true;
     j.new_source_size = static_cast<std::int64_t>(new_source->size());
@@ -511,16 +511,22 @@ const Move kMoves[] = {
     {"DoneWithARename", Nothing, {"HB2.GIF", "1", "3"}, 0},
     {"LowerCaseArguments", Nothing, {"hb2.gif", "1", "3"}, 0},
     {"OriginForbidden", Nothing, {"BACKUP.ZIP", "7", "3"}, 12},
-    {"TargetForbidden", Nothing, {"HB2.GIF", "3", "1"}, 13},
-    {"AreaDoesNotExist", Nothing, {"HB2.GIF", "1", "9"}, 11},
+    {"TargetForbidden", Nothing, {"HB2.GIF", "3", "1"}, 13,
+     "moves into area 1 are forbidden by NotAreaTar\n   What to do: choose another target area, or remove area 1"},
+    {"AreaDoesNotExist", Nothing, {"HB2.GIF", "1", "9"}, 11,
+     "REFUSED  both areas exist: area 9 does not exist: the area list holds 7 areas\n"
+     "   What to do: use an area number from 1 to 7."},
     {"AreaNotANumber", Nothing, {"HB2.GIF", "x", "3"}, 12},
     {"TargetAreaZero", Nothing, {"HB2.GIF", "1", "0"}, 13},
-    {"NameWithADirectory", Nothing, {"..\\HB2.GIF", "1", "3"}, 10},
-    {"FileInNoList", Nothing, {"NOPE.ZIP", "1", "3"}, 10},
+    {"NameWithADirectory", Nothing, {"..\\HB2.GIF", "1", "3"}, 10,
+     "..\\HB2.GIF cannot name a list entry\n   What to do: give the file name alone"},
+    {"FileInNoList", Nothing, {"NOPE.ZIP", "1", "3"}, 10,
+     "NOPE.ZIP is not in the list of area 1 (C:\\BBS\\LISTS\\UPLOADS.LST)\n   What to do: check the name"},
     {"FileNotOnDisk", [](const DemoCopy& b) { std::remove(b.Path("FILES/UPLOADS/STARMAP.ZIP").c_str()); },
-     {"STARMAP.ZIP", "1", "3"}, 255},
+     {"STARMAP.ZIP", "1", "3"}, 255,
+     "STARMAP.ZIP is listed but not on disk, or read-only\n   What to do: put C:\\FILES\\UPLOADS\\STARMAP.ZIP back"},
     {"TargetExists", [](const DemoCopy& b) { b.Write("FILES/GRAPHICS/HB2.GIF", "other"); }, {"HB2.GIF", "1", "3"},
-     255},
+     255, "HB2.GIF already exists\n   What to do: remove or rename C:\\FILES\\GRAPHICS\\HB2.GIF first"},
     {"SameArea", Nothing, {"HB2.GIF", "1", "1"}, 255},
     {"InvalidConfiguration",
      [](const DemoCopy& b) { AppendTo(b, "KARVELO/KARVELO.CFG", "Security=10\r\n"); }, {"HB2.GIF", "1", "3"}, 255},
@@ -546,6 +552,23 @@ const Move kMoves[] = {
        b.Replace("KARVELO/KARVELO.CFG", "TempFile1=C:\\KARVELO\\TEMP1.$$$", "TempFile1=D:\\TEMP1.$$$");
      },
      {"HB2.GIF", "1", "3"}, 255, "set KARVELO_DRIVE_D to"},
+    {"TargetDirectoryMissing",
+     [](const DemoCopy& b) { b.Replace("BBS/AREAS.DAT", "C:\\FILES\\GRAPHICS\\", "C:\\FILES\\GRAPHIX\\ "); },
+     {"HB2.GIF", "1", "3"}, 255,
+     "the directory C:\\FILES\\GRAPHIX does not exist\n   What to do: create the directory C:\\FILES\\GRAPHIX,"},
+    {"SourceListMissing", [](const DemoCopy& b) { std::remove(b.Path(kUploads).c_str()); }, {"HB2.GIF", "1", "3"},
+     255, "FAILED   source list readable and writable: C:\\BBS\\LISTS\\UPLOADS.LST cannot be read and written\n"
+     "   What to do: create C:\\BBS\\LISTS\\UPLOADS.LST"},
+    {"TargetListMissing", [](const DemoCopy& b) { std::remove(b.Path("BBS/LISTS/GRAPHICS.LST").c_str()); },
+     {"HB2.GIF", "1", "3"}, 255,
+     "FAILED   target list readable and writable: C:\\BBS\\LISTS\\GRAPHICS.LST cannot be read and written\n"
+     "   What to do: create C:\\BBS\\LISTS\\GRAPHICS.LST"},
+    {"BothAreasOneList",
+     [](const DemoCopy& b) {
+       b.Replace("BBS/AREAS.DAT", "C:\\BBS\\LISTS\\GRAPHICS.LST", "C:\\BBS\\LISTS\\UPLOADS.LST ");
+     },
+     {"HB2.GIF", "1", "3"}, 255,
+     "both areas use the list C:\\BBS\\LISTS\\UPLOADS.LST\n   What to do: give each area its own file list."},
     {"BlockTooLong",
      [](const DemoCopy& b) {
        std::string more;

@@ -291,6 +291,11 @@ void ExpectCopiesRunAndDamageRefused(const std::string& built, const char* name,
   }
 }
 
+// The mangled name of areas::RewriteLists, a function that a run which only
+// starts up never executes.
+constexpr char kRewriteLists[] =
+    "_ZN5areas12RewriteListsERKNS_9MovePathsEPKcNS_11ListOffsetsEPhPNS_14RewrittenListsE";
+
 // The ways an executable reaches a sysop: as built, stripped in each way that
 // binutils and packaging tools strip, with its debugging data split off; and
 // damaged in a byte of code that this run never executes.
@@ -307,7 +312,7 @@ TEST(StartUpRun, StrippedCopiesRunAndADamagedLoadedByteIsRefused) {
                                    objcopy + " --only-keep-debug karvelo karvelo.debug && " + strip +
                                        " --remove-section=.comment --remove-section=.note karvelo && " +
                                        objcopy + " --add-gnu-debuglink=karvelo.debug karvelo"},
-                                  FunctionOffset(built, "_ZN5areas12RewriteListsEv") + 5);
+                                  FunctionOffset(built, kRewriteLists) + 5);
 }
 
 // A little-endian field of a PE file.
@@ -344,7 +349,7 @@ TEST(StartUpRun, StrippedWindowsCopiesRunAndADamagedCodeByteIsRefused) {
   constexpr long kMachineI386 = 0x14C;
   const bool i386 = PeField(built, PeField(built, 0x3C, 4) + 4, 2) == kMachineI386;
   const std::string tools = i386 ? "i686-w64-mingw32-" : "x86_64-w64-mingw32-";
-  const std::string rewrite_lists = std::string(i386 ? "_" : "") + "_ZN5areas12RewriteListsEv";
+  const std::string rewrite_lists = std::string(i386 ? "_" : "") + kRewriteLists;
   ExpectCopiesRunAndDamageRefused(built, "karvelo.exe",
                                   {"true", tools + "strip karvelo.exe", tools + "strip --strip-debug karvelo.exe",
                                    tools + "strip --strip-unneeded karvelo.exe",

@@ -3,6 +3,7 @@
 // switches, area-number lists, value limits and the language chosen at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -304,6 +305,31 @@ TEST_F(LoadConfigTest, DiagnosticKeepsTheValuesAsWritten) {
   EXPECT_STREQ(d.raw[19], "yes ");
   EXPECT_STREQ(d.raw[18], "7");
   EXPECT_STREQ(frame::ConfigKeyName(19), "DebugFlag");
+}
+
+// The limit that the board check names for a value too long is the loader's:
+// a value of that length loads, one more character stops the load at its key.
+// A key without a limit takes a value as long as one read of a line holds.
+TEST_F(LoadConfigTest, EveryValueLoadsUpToTheLimitNamedForIt) {
+  for (int key = 0; key < frame::kConfigKeys; ++key) {
+    const std::string name = frame::ConfigKeyName(key);
+    SCOPED_TRACE(name);
+    const std::size_t limit = frame::ConfigValueLimit(key);
+    const std::size_t room = frame::kConfigLine - 1 - name.size() - 1;  // after "Key="
+    std::vector<std::size_t> lengths = {limit == 0 ? room : std::min(limit, room)};
+    if (limit != 0 && limit + 1 <= room) lengths.push_back(limit + 1);
+    for (std::size_t length : lengths) {
+      frame::ResetConfig();
+      WriteFile(path_, Text({name + "=" + std::string(length, 'V')}, "\n"));
+      frame::ConfigDiagnostic d;
+      frame::LoadConfig(&d);
+      bool too_long = limit != 0 && length > limit;
+      EXPECT_EQ(d.stop, too_long ? frame::kConfigTooLong : frame::kConfigNotStopped) << length;
+      EXPECT_EQ(too_long ? d.stop_key : d.set_line[key], too_long ? key : 1) << length;
+    }
+  }
+  EXPECT_EQ(frame::ConfigValueLimit(0), frame::kPathValue - 1);
+  EXPECT_EQ(frame::ConfigValueLimit(frame::kConfigKeys), 0u);
 }
 
 TEST(ResetConfigTest, EveryBufferHoldsItsKeyName) {

@@ -69,25 +69,25 @@ class TimeStampTest : public ::testing::Test {
 };
 
 TEST_F(TimeStampTest, FrenchBeforeTheConfigurationEnglishAfterIt) {
-  EXPECT_STREQ(frame::FormatLogDate(kFixedTime), "03 Fev 01  04:05");
-  EXPECT_STREQ(frame::FormatLongDate(kFixedTime), "Sam 03 Fev 2001 , 04 H 05 mn 06 s");
+  EXPECT_EQ(frame::FormatLogDate(kFixedTime), "03 Fev 01  04:05");
+  EXPECT_EQ(frame::FormatLongDate(kFixedTime), "Sam 03 Fev 2001 , 04 H 05 mn 06 s");
 
   TempDir dir;
   std::string path = dir.path + "/K.CFG";
   WriteFile(path, "Language=english\r\n");
   frame::CopyText(frame::g_config_path, path.c_str(), frame::kPathValue);
   frame::LoadConfig();  // one line: not valid, but the language is selected
-  EXPECT_STREQ(frame::FormatLogDate(kFixedTime), "03 Feb 01  04:05");
-  EXPECT_STREQ(frame::FormatLongDate(kFixedTime), "Sat 03 Feb 2001 , 04 H 05 mn 06 s");
+  EXPECT_EQ(frame::FormatLogDate(kFixedTime), "03 Feb 01  04:05");
+  EXPECT_EQ(frame::FormatLongDate(kFixedTime), "Sat 03 Feb 2001 , 04 H 05 mn 06 s");
 }
 
 TEST_F(TimeStampTest, YearsShowTwoDigitsAndTimesAreLocal) {
-  EXPECT_STREQ(frame::FormatLogDate(978307199), "31 Dec 00  23:59");  // 2000-12-31 23:59:59
-  EXPECT_STREQ(frame::FormatLogDate(759247509), "22 Jan 94  14:05");
-  EXPECT_STREQ(frame::FormatLongDate(978307199), "Dim 31 Dec 2000 , 23 H 59 mn 59 s");
+  EXPECT_EQ(frame::FormatLogDate(978307199), "31 Dec 00  23:59");  // 2000-12-31 23:59:59
+  EXPECT_EQ(frame::FormatLogDate(759247509), "22 Jan 94  14:05");
+  EXPECT_EQ(frame::FormatLongDate(978307199), "Dim 31 Dec 2000 , 23 H 59 mn 59 s");
   UseTimeZone("CET-1");
-  EXPECT_STREQ(frame::FormatLogDate(978307199), "01 Jan 01  00:59");
-  EXPECT_STREQ(frame::FormatLongDate(kFixedTime), "Sam 03 Fev 2001 , 05 H 05 mn 06 s");
+  EXPECT_EQ(frame::FormatLogDate(978307199), "01 Jan 01  00:59");
+  EXPECT_EQ(frame::FormatLongDate(kFixedTime), "Sam 03 Fev 2001 , 05 H 05 mn 06 s");
 }
 
 TEST_F(TimeStampTest, EveryMonthAndDayName) {

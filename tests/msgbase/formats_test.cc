@@ -27,16 +27,18 @@ TEST(IndexFileName, Table) {
   };
   for (const auto& c : cases) {
     frame::CopyText(frame::g_config.MessageBase, c.base, sizeof frame::g_config.MessageBase);
-    msgbase::IndexFileName();
-    EXPECT_STREQ(msgbase::g_index_name, c.index) << c.base;
+    char index[msgbase::kIndexName];
+    msgbase::IndexFileName(index);
+    EXPECT_STREQ(index, c.index) << c.base;
   }
 }
 
 TEST(IndexFileName, LongestPathFits) {
   std::string path = "C:\\" + std::string(76, 'M');  // 79 characters, no extension
   frame::CopyText(frame::g_config.MessageBase, path.c_str(), sizeof frame::g_config.MessageBase);
-  msgbase::IndexFileName();
-  EXPECT_EQ(std::string(msgbase::g_index_name), path + ".IDX");
+  char index[msgbase::kIndexName];
+  msgbase::IndexFileName(index);
+  EXPECT_EQ(std::string(index), path + ".IDX");
 }
 
 TEST(DayNumber, Table) {

@@ -277,7 +277,9 @@ TEST_F(PostTest, RefusalsWriteNothing) {
       EXPECT_EQ(karvelo_test::ReadFile(base_.IndexPath()), good.index);
     }
     std::string log = karvelo_test::ReadFile(base_.ErrorLogPath());
-    const char* argument = c.message == 28 ? kBase : msgbase::g_index_name;
+    char index[msgbase::kIndexName];
+    msgbase::IndexFileName(index);
+    const char* argument = c.message == 28 ? kBase : index;
     EXPECT_NE(log.find(karvelo_test::Formatted(frame::Msg(c.message), argument)), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
   }

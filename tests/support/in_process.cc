@@ -1,5 +1,5 @@
 // Set-up of the program-wide records for in-process tests: the start state of
-// the configuration and the move request, and the lent work buffer.
+// the configuration and the move request, and a work buffer of garbage.
 #include "support/in_process.h"
 
 #include "areas/move_request.h"
@@ -15,9 +15,9 @@ std::string ResetMoveState(const std::string& dir) {
   return error_log;
 }
 
-void LendWorkBuffer(std::vector<unsigned char>* work) {
+unsigned char* LendWorkBuffer(std::vector<unsigned char>* work) {
   work->assign(areas::kWorkBytes, 0xA5);
-  areas::g_move.work = work->data();
+  return work->data();
 }
 
 }  // namespace karvelo_test

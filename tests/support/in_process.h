@@ -1,6 +1,6 @@
 // Set-up of the program-wide records for the tests that call the subsystems'
 // operations in this process: text fields set as the program copies them, the
-// move request's start state and a work buffer lent to it.
+// move request's start state, and a work buffer to hand to the operations.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +23,7 @@ void SetText(char (&field)[N], const std::string& value) {
 std::string ResetMoveState(const std::string& dir);
 
 // Fills work with the work buffer's size of garbage bytes (an operation must
-// not rely on what the buffer held) and lends it to the move request; the
-// caller sets the move request's work back to null before work goes.
-void LendWorkBuffer(std::vector<unsigned char>* work);
+// not rely on what the buffer held); answers its first byte.
+unsigned char* LendWorkBuffer(std::vector<unsigned char>* work);
 
 }  // namespace karvelo_test
