@@ -9,6 +9,8 @@
 #include "areas/journal.h"
 #include "msgbase/mbf.h"
 #include "support/msgbase_fixture.h"
+#include "support/output.h"
+#include "support/run.h"
 
 namespace karvelo_test {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "support/fixture.h"
+#include "support/run.h"
 
 namespace karvelo_test {
 
