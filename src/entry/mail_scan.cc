@@ -106,7 +106,7 @@ int HandleMessage(msgbase::ScanWalk& walk, unsigned char* body) {
 int WalkMessages(msgbase::ScanWalk& walk, bool* to_end) {
   std::unique_ptr<unsigned char[]> body(new (std::nothrow) unsigned char[msgbase::kMessageText]);
   if (!body) {
-    frame::LogError(frame::Msg(31), static_cast<int>(msgbase::kMessageText));
+    frame::LogError(frame::Msg(frame::kMsgNoMemory), static_cast<int>(msgbase::kMessageText));
     return -1;
   }
   if (msgbase::StartWalk(walk) != 0) return -1;
@@ -156,8 +156,8 @@ int ScanMessages() {
     return -1;
   }
   const char* path = frame::g_config.MessageBase;
-  frame::ConsolePrintf(frame::Msg(29), path);
-  frame::LogUsage(frame::Msg(30), path);
+  frame::ConsolePrintf(frame::Msg(frame::kMsgScanBanner), path);
+  frame::LogUsage(frame::Msg(frame::kMsgScanStart), path);
   bool to_end = false;
   int result = WalkMessages(walk, &to_end);
   frame::ConsolePuts("\n");

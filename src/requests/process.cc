@@ -125,7 +125,7 @@ int FindOtherArea() {
   if (!areas::SafeFileName(areas::g_move.file_name)) return 0;
   areas::WorkBuffer work;
   if (!work.Ok()) {
-    frame::LogError(frame::Msg(6));
+    frame::LogError(frame::Msg(frame::kMsgNoWorkBuffer));
     return -1;
   }
   // CountAreas answers one more than the number of records; the number past
@@ -161,7 +161,7 @@ int SearchOtherAreas() {
 // A request whose first word is too long to be a file name: it names no
 // entry in any list, so it is answered as a file found nowhere.
 int RefuseLongName() {
-  frame::LogUser(frame::Msg(18), g_long_name, static_cast<int>(areas::g_move.origin_area),
+  frame::LogUser(frame::Msg(frame::kMsgNotInList), g_long_name, static_cast<int>(areas::g_move.origin_area),
                  areas::g_move.requester);
   return ReplyOutcome(ReplyFromTemplate(frame::g_config.UserFileNameError));
 }
@@ -197,7 +197,7 @@ int HandleLine(const char* text, std::size_t length, bool run) {
   StoreFields(line, fields);
   areas::MoveRequest& move = areas::g_move;
   if (frame::DebugOn()) {
-    frame::ConsolePrintf(frame::Msg(34), move.requester, RequestFileName(),
+    frame::ConsolePrintf(frame::Msg(frame::kMsgRequestLine), move.requester, RequestFileName(),
                          static_cast<int>(move.origin_area), static_cast<int>(move.target_area));
   }
   if (fields < kRequestFields || move.origin_area == move.target_area) return kRequestDone;
@@ -311,7 +311,7 @@ int Forward(unsigned char* body, std::size_t length, int resume_after, int* step
     Step(kNoticeStep);
     int outcome = ReplyOutcome(ReplyFromTemplate(frame::g_config.UserNeedForward));
     if (outcome != kRequestDone) return outcome;
-    frame::LogUser(frame::Msg(33), areas::g_move.requester, frame::g_config.ForwardUser);
+    frame::LogUser(frame::Msg(frame::kMsgForwarded), areas::g_move.requester, frame::g_config.ForwardUser);
   }
   return kRequestDone;
 }
@@ -360,11 +360,11 @@ int ProcessRequest(const unsigned char* header, unsigned char* body, int resume_
   int level = FindUserSecurity(requester);
   if (level == kUserBaseUnreadable) return kRequestStopped;
   if (level == kUserBaseBroken) {
-    frame::LogError(frame::Msg(32), requester);
+    frame::LogError(frame::Msg(frame::kMsgUnknownUser), requester);
     return kRequestDeferred;
   }
   if (level < 0) {
-    frame::LogError(frame::Msg(32), requester);
+    frame::LogError(frame::Msg(frame::kMsgUnknownUser), requester);
     g_request_failed = true;
     return kRequestDone;
   }
