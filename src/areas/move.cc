@@ -16,6 +16,7 @@
 #include "areas/file_list_search.h"
 #include "areas/journal.h"
 #include "areas/move_request.h"
+#include "areas/texts.h"
 #include "areas/transfer.h"
 #include "frame/catalogue.h"
 #include "frame/config.h"
@@ -114,18 +115,11 @@ std::int16_t CheckListWritable(const char* list) {
 
 // The line on standard error that names this run's own move as not made
 // when the pending move of an earlier run could not be finished: the error
-// log names only that one. [0] French, [1] English; never logged.
-const char* const kNotMadeForPending[2] = {
-    "%s: %s non d\x82plac\x82 de l'area %d vers l'area %d : le move inachev\x82 ci-dessus doit d'abord"
-    " \x88tre termin\x82 ; rien de ce move n'a \x82t\x82 fait.\n",
-    "%s: %s not moved from area %d to area %d: the unfinished move above must be completed first;"
-    " nothing of this move was done.\n",
-};
-
+// log names only that one.
 void SayNotMadeForPending(const MoveRequest& move) {
   frame::ErrorNewLine();
-  frame::ErrorPrintf(kNotMadeForPending[frame::FrenchCurrent() ? 0 : 1], frame::g_program_name, move.file_name,
-                     static_cast<int>(move.origin_area), static_cast<int>(move.target_area));
+  frame::ErrorPrintf(AreaText(kNotMadeForPending, frame::FrenchCurrent()), frame::g_program_name,
+                     move.file_name, static_cast<int>(move.origin_area), static_cast<int>(move.target_area));
 }
 
 // Holds the transaction lock: an exclusive lock on TempFile1 + ".LCK", so that
