@@ -126,8 +126,8 @@ KARVELO_TEXT(kDoCfgCount,
     KARVELO_JOIN("gardez exactement une ligne Cl\x82=Valeur pour chacune des ", kDigits<frame::kConfigKeys>,
                  " cl\x82s (les commentaires et les lignes de moins de 3 caract\x8Ares ne comptent pas)."))
 KARVELO_TEXT(kCfgToFieldCase,
-    "ToField \"%s\" is not in upper case: messages addressed to it in upper case are never selected, and the program's own messages are not recognised as its own.",
-    "ToField \"%s\" n'est pas en majuscules : les messages qui lui sont adress\x82s en majuscules ne sont jamais pris, et les propres messages du programme ne sont pas reconnus.")
+    "ToField \"%s\" is not in upper case: messages addressed to it in upper case are never selected.",
+    "ToField \"%s\" n'est pas en majuscules : les messages qui lui sont adress\x82s en majuscules ne sont jamais pris.")
 KARVELO_TEXT(kDoCfgToFieldCase,
     "write ToField in upper case, as the board stores names.",
     "\x82" "crivez ToField en majuscules, comme le BBS enregistre les noms.")

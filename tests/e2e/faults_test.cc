@@ -3,8 +3,10 @@
 // forwards) is traced once, then run again on a fresh board for each
 // file-changing system call, failed (EIO, ENOSPC for writes) or killed there,
 // and once more without a fault, which must finish or leave alone the move;
-// a recovery is itself killed at each of its calls. Sections: the boards,
-// the base, one run, the next run, the loop, the scenarios.
+// a recovery is itself killed at each of its calls; and the states that a
+// power cut can leave. What each board must be is the oracle's
+// (support/board_oracle.h). Sections: the boards, the next run, the loop,
+// the scenarios, power cuts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,42 +15,44 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "areas/journal.h"
-#include "msgbase/mbf.h"
+#include "support/board_oracle.h"
 #include "support/faults.h"
 #include "support/fixture.h"
 #include "support/msgbase_fixture.h"
 
 namespace {
 
+using karvelo_test::BaseFacts;
 using karvelo_test::Board;
+using karvelo_test::CheckNextRun;
+using karvelo_test::CheckRun;
 using karvelo_test::Entry;
+using karvelo_test::Expectations;
 using karvelo_test::Fault;
 using karvelo_test::FaultPoint;
 using karvelo_test::FixtureMessage;
+using karvelo_test::Get;
 using karvelo_test::InjectedRun;
+using karvelo_test::Int32At;
+using karvelo_test::JournalNames;
 using karvelo_test::LogEvents;
+using karvelo_test::RecordOf;
+using karvelo_test::RetiredByScan;
 using karvelo_test::RunResult;
+using karvelo_test::Scenario;
+using karvelo_test::Snapshot;
+using karvelo_test::Verdict;
 
 // ---------------------------------------------------------------- the boards
-
-struct Scenario {
-  const char* name;
-  bool scan;   // mail-scan mode, else one batch move
-  bool cross;  // the target area is on D:, else on C:
-  bool debug;
-};
 
 constexpr char kMoved[] = "HB2.GIF";
 constexpr char kBase[] = "C:\\BBS\\MAIN.MSG";
 constexpr char kIndex[] = "C:\\BBS\\MAIN.IDX";
-constexpr int kKilled = 1000 + 9;  // RunProgram's status of a SIGKILL
 
 struct AreaSpec {
   const char* list;
@@ -129,457 +133,17 @@ struct FaultBoard : Board {
   std::string Rel(const std::string& dos_path) const { return Host(dos_path).substr(root.path.size()); }
 };
 
-using Snapshot = std::map<std::string, std::string>;
-
 Snapshot Take(const FaultBoard& board) { return karvelo_test::TreeSnapshot(board.root.path); }
 
-// ---------------------------------------------------------------- the base
-
-struct BaseFacts {
-  std::string base, index;
-};
-
-std::int32_t Int32At(const std::string& s, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + i]);
-  return static_cast<std::int32_t>(v);
-}
-
-std::string Masked(std::string bytes, std::size_t from, std::size_t count) {
-  if (bytes.size() >= from + count) bytes.replace(from, count, std::string(count, '#'));
-  return bytes;
-}
-
-// Offsets of the messages that the clean run retired.
-std::set<std::size_t> RetiredByScan(const BaseFacts& before, const BaseFacts& after) {
-  std::set<std::size_t> offsets;
-  for (const auto& m : karvelo_test::ParseBase(before.base)) {
-    std::size_t flag = static_cast<std::size_t>(m.offset) + 120;
-    if (before.base[flag] != after.base[flag]) offsets.insert(static_cast<std::size_t>(m.offset));
-  }
-  return offsets;
-}
-
-struct BaseVerdict {
-  std::vector<std::string> violations;
-  bool torn = false;                     // a posting cut by a kill (known limit)
-  std::vector<std::size_t> header_only;  // retired in the header, not in the index
-};
-
-// Index record position of the message whose header lies at offset.
-std::size_t RecordOf(const BaseFacts& before, std::size_t offset) {
-  for (std::size_t at = 0; at + 64 <= before.index.size(); at += 64) {
-    if (static_cast<std::size_t>(Int32At(before.index, at)) == offset) return at;
-  }
-  return std::string::npos;
-}
-
-// The base and the index must be as before or after each posting and each
-// retirement: the messages that were there unchanged but for the retired
-// flags, then whole postings of the clean run, in order, numbered on, counted
-// by the base header and indexed; under a kill the last posting may be torn.
-BaseVerdict CheckBase(const BaseFacts& before, const BaseFacts& after, const BaseFacts& got,
-                      bool killed) {
-  BaseVerdict v;
-  auto bad = [&](const std::string& text) { v.violations.push_back(text); };
-  std::set<std::size_t> retired = RetiredByScan(before, after);
-  const std::size_t old_end = before.base.size();
-  if (got.base.size() < old_end || got.index.size() < before.index.size() || got.index.size() % 64 != 0) {
-    bad("base or index cut short or not in whole records");
-    return v;
-  }
-  for (std::size_t i = 0; i < old_end; ++i) {
-    bool flag = i >= 128 && retired.count(i - 120) > 0;
-    if (i < 128 || got.base[i] == before.base[i]) continue;
-    if (flag && static_cast<unsigned char>(got.base[i]) == 226) continue;
-    bad("base byte " + std::to_string(i) + " changed");
-    return v;
-  }
-  // The postings of the clean run.
-  std::vector<std::pair<std::size_t, std::size_t>> expected;  // offset, length in after
-  for (std::size_t at = old_end; at + 128 <= after.base.size();) {
-    std::size_t length = std::max(1, static_cast<int>(static_cast<unsigned char>(after.base[at + 9]))) * 128;
-    expected.emplace_back(at, length);
-    at += length;
-  }
-  // The whole messages appended by this run.
-  std::vector<std::pair<std::size_t, std::size_t>> appended;
-  bool partial = false;
-  for (std::size_t at = old_end; at < got.base.size();) {
-    std::size_t length = at + 128 <= got.base.size()
-                             ? std::max(1, static_cast<int>(static_cast<unsigned char>(got.base[at + 9]))) * 128
-                             : 0;
-    if (length == 0 || at + length > got.base.size()) {
-      partial = true;
-      break;
-    }
-    appended.emplace_back(at, length);
-    at += length;
-  }
-  std::int32_t highest0 = karvelo_test::BaseHighest(before.base);
-  std::size_t next = 0;  // the next posting of the clean run that may follow
-  for (std::size_t k = 0; k < appended.size(); ++k) {
-    std::string message = got.base.substr(appended[k].first, appended[k].second);
-    std::string header = message.substr(0, 128);
-    if (msgbase::MbfToInt(reinterpret_cast<const unsigned char*>(header.data()) + 1) !=
-        highest0 + static_cast<std::int32_t>(k) + 1) {
-      bad("posted message " + std::to_string(k + 1) + " has a wrong number");
-    }
-    std::string shown = Masked(Masked(message, 1, 4), 10, 13);
-    while (next < expected.size() &&
-           Masked(Masked(after.base.substr(expected[next].first, expected[next].second), 1, 4), 10, 13) !=
-               shown) {
-      ++next;
-    }
-    if (next == expected.size()) {
-      bad("posted message " + std::to_string(k + 1) + " is none of the clean run's postings");
-      return v;
-    }
-    // Its index record, if written, describes it.
-    std::size_t record = before.index.size() + 64 * k;
-    std::size_t clean_record = before.index.size() + 64 * next;
-    if (record + 64 <= got.index.size() && clean_record + 64 <= after.index.size()) {
-      std::string want = after.index.substr(clean_record, 64);
-      std::string have = got.index.substr(record, 64);
-      bool ok = Int32At(have, 0) == static_cast<std::int32_t>(appended[k].first) &&
-                Int32At(have, 4) == highest0 + static_cast<std::int32_t>(k) + 1 &&
-                Masked(Masked(have, 0, 8), 59, 2) == Masked(Masked(want, 0, 8), 59, 2);
-      if (!ok) bad("index record of posted message " + std::to_string(k + 1) + " is wrong");
-    }
-    ++next;
-  }
-  // Counts: whole messages, messages the base header counts, index records.
-  std::size_t whole = appended.size();
-  std::int64_t counted = static_cast<std::int64_t>(karvelo_test::BaseHighest(got.base)) - highest0;
-  std::int64_t counted2 = static_cast<std::int64_t>(karvelo_test::BaseCount(got.base)) -
-                          karvelo_test::BaseCount(before.base);
-  std::size_t indexed = (got.index.size() - before.index.size()) / 64;
-  bool header_rest = got.base.compare(4, 4, before.base, 4, 4) == 0 &&
-                     got.base.compare(12, 116, before.base, 12, 116) == 0;
-  if (!header_rest || counted != counted2 || counted < 0) {
-    bad("base header damaged");
-    return v;
-  }
-  std::size_t c = static_cast<std::size_t>(counted);
-  bool consistent = !partial && whole == c && indexed == c;
-  // A posting writes its index record, then its header and body, then the base header.
-  bool torn = indexed == c + 1 && (whole == c || (whole == c + 1 && !partial));
-  if (!consistent && !(killed && torn)) {
-    bad("postings not whole: " + std::to_string(whole) + " messages" + (partial ? " and a piece" : "") +
-        ", " + std::to_string(c) + " counted, " + std::to_string(indexed) + " indexed");
-  }
-  v.torn = !consistent && killed && torn;
-  // The old index records: only the offsets of retired messages may change.
-  for (std::size_t at = 0; at < before.index.size(); at += 64) {
-    std::string was = before.index.substr(at, 64);
-    std::string is = got.index.substr(at, 64);
-    if (was == is) continue;
-    std::int32_t offset = Int32At(was, 0);
-    bool may = offset > 0 && retired.count(static_cast<std::size_t>(offset)) > 0 &&
-               Int32At(is, 0) == -offset && was.compare(4, 60, is, 4, 60) == 0;
-    if (!may) bad("index record " + std::to_string(at / 64) + " changed");
-  }
-  for (std::size_t offset : retired) {
-    bool in_header = static_cast<unsigned char>(got.base[offset + 120]) == 226;
-    std::size_t record = RecordOf(before, offset);
-    bool in_index = record != std::string::npos && Int32At(got.index, record) < 0;
-    if (in_index && !in_header) bad("message at " + std::to_string(offset) + " retired in the index only");
-    if (in_header && !in_index) v.header_only.push_back(offset);
-  }
-  return v;
-}
-
-// ---------------------------------------------------------------- one run
-// After every run the board must be in a state that the move and the postings
-// allow: lists and files whole, old or new; the base and the index before or
-// after each posting; no success reported for a failed step; nothing left
-// behind but the ruled leftovers.
-
-struct Expectations {
-  Scenario scenario;
-  Snapshot before, after;
-  std::set<std::string> lists;         // relative paths of the file lists
-  std::string origin, target;          // the moved file
-  std::string temp1, temp2, lock;      // temporary files and the lock file
-  std::string journal;                 // the move journal
-  std::string scan_journal;            // the scan journal
-  bool next_scans = false;             // the next run is a clean scan (else a batch move)
-  int clean_check = -1;                // karvelo-check's status after the clean run
-  std::vector<std::string> area_dirs;  // relative paths of the area directories, with a '/'
-
-  std::set<std::string> backups;       // .bak of each list (debugging on)
-  std::string base, index;
-  std::string error_log, usage_log;
-  std::string debug_copy;
-};
-
-bool Helper(const std::string& rel) {
-  return rel.ends_with("/KARVELO+.MOV") || rel.ends_with("/KARVELO+.LS1") ||
-         rel.ends_with("/KARVELO+.LS2");
-}
-
-std::string Get(const Snapshot& s, const std::string& key, bool* present = nullptr) {
-  auto it = s.find(key);
-  if (present != nullptr) *present = it != s.end();
-  return it == s.end() ? std::string() : it->second;
-}
-
-// The file named by a complete journal, or "" when there is none.
-std::string JournalNames(const Expectations& e, const Snapshot& got) {
-  bool present = false;
-  std::string bytes = Get(got, e.journal, &present);
-  areas::Journal j;
-  if (!present || areas::ParseJournal(bytes.data(), bytes.size(), &j) != areas::kJournalComplete) return "";
-  return j.file_name;
-}
-
-// The names of the entry lines of a list (its header line's first word too).
-std::set<std::string> ListedNames(const std::string& list) {
-  std::set<std::string> names;
-  for (std::size_t at = 0; at < list.size();) {
-    std::size_t end = list.find('\n', at);
-    if (end == std::string::npos) end = list.size();
-    std::size_t word = list.find_first_of(" \t\r", at);
-    if (list[at] != ' ' && list[at] != '\r' && list[at] != '\n') {
-      names.insert(list.substr(at, std::min(word, end) - at));
-    }
-    at = end + 1;
-  }
-  return names;
-}
-
-struct Verdict {
-  std::vector<std::string> violations;
-  bool torn = false;
-  bool header_only = false;  // a retirement left the index unchanged, logged
-};
-
-// Checks the board after one run; root is its directory, for the logs.
-// both_allowed: the run was killed after the copy of the file was renamed
-// into place and before its source was deleted, or the deletion of the
-// source failed (source_kept): the move is done, and the sysop is told in the
-// error log that the old copy stays.
-Verdict CheckRun(const Expectations& e, const Snapshot& got, int status, bool killed,
-                 bool both_allowed, bool source_kept, const std::string& root) {
-  Verdict v;
-  auto bad = [&](const std::string& text) { v.violations.push_back(text); };
-  std::vector<std::string> errors = LogEvents(root + e.error_log);
-  bool moved_logged = false;
-  for (const std::string& line : LogEvents(root + e.usage_log)) {
-    if (line.rfind("MOVE ", 0) == 0) moved_logged = true;
-  }
-
-  // Every file listed before is listed after, in one list at least, unless
-  // the journal names it: its new list then waits in a temporary or helper file.
-  std::string pending = JournalNames(e, got);
-  bool journal_left = e.before.count(e.journal) == 0 && got.count(e.journal) > 0;
-  std::set<std::string> listed_after;
-  for (const std::string& list : e.lists) {
-    for (const std::string& name : ListedNames(Get(got, list))) listed_after.insert(name);
-  }
-  for (const std::string& list : e.lists) {
-    for (const std::string& name : ListedNames(Get(e.before, list))) {
-      if (listed_after.count(name) == 0 && name != pending) bad(name + " is in no list");
-    }
-  }
-  if (journal_left && !killed && pending.empty()) bad("a journal that is not complete left behind");
-  // A done move whose journal cannot be deleted says so; the next run finishes it again.
-  if (journal_left && !killed && status == 0 && !e.scenario.scan && errors.empty()) {
-    bad("status 0 with a journal left and no error-log line");
-  }
-
-  // Lists: each one whole, old or new.
-  bool lists_after = true;
-  for (const std::string& list : e.lists) {
-    bool present = false;
-    std::string bytes = Get(got, list, &present);
-    if (bytes != Get(e.after, list)) lists_after = false;
-    if (!present || (bytes != Get(e.before, list) && bytes != Get(e.after, list))) {
-      bad(list + (present ? " is neither the old nor the new list" : " is missing"));
-    }
-  }
-  // The moved file: whole, in the origin or the target directory.
-  bool in_origin = false, in_target = false;
-  std::string whole = Get(e.before, e.origin);
-  std::string at_origin = Get(got, e.origin, &in_origin);
-  std::string at_target = Get(got, e.target, &in_target);
-  if (!in_origin && !in_target) bad("the moved file is lost");
-  if (in_origin && at_origin != whole) bad("the file in the origin directory is not whole");
-  if (in_target && at_target != whole) bad("the file in the target directory is not whole");
-  if (in_origin && in_target && !both_allowed) bad("the file is in both directories");
-  bool file_after = in_target && (!in_origin || (source_kept && !errors.empty()));
-
-  // The base and the index (mail-scan mode).
-  bool base_after = true;
-  if (e.scenario.scan) {
-    BaseFacts before{Get(e.before, e.base), Get(e.before, e.index)};
-    BaseFacts after{Get(e.after, e.base), Get(e.after, e.index)};
-    BaseFacts now{Get(got, e.base), Get(got, e.index)};
-    BaseVerdict b = CheckBase(before, after, now, killed);
-    for (const std::string& text : b.violations) bad(text);
-    v.torn = b.torn;
-    base_after = now.base.size() == after.base.size() && now.index.size() == after.index.size() &&
-                 b.header_only.empty();
-    if (!killed && !b.header_only.empty()) {
-      // The scan goes on after a failed index update, which it logs.
-      bool logged = false;
-      for (const std::string& line : errors) logged |= line.find("index") != std::string::npos;
-      if (!logged) bad("a message retired in its header only, without an error-log line");
-      v.header_only = logged;
-    }
-    for (std::size_t offset : RetiredByScan(before, after)) {
-      if (status == 0 && !killed && static_cast<unsigned char>(now.base[offset + 120]) != 226) {
-        bad("status 0 with a selected message not retired");
-      }
-    }
-  }
-
-  // Leftovers: the temporary files, the lock file, backups of the old lists,
-  // the logs and the debug copy; a helper copy only after a kill.
-  std::set<std::string> names;
-  for (const auto& [k, _] : e.before) names.insert(k);
-  for (const auto& [k, _] : got) names.insert(k);
-  bool temps_left = false;
-  for (const std::string& rel : names) {
-    if (e.lists.count(rel) || rel == e.origin || rel == e.target || rel == e.base || rel == e.index ||
-        rel == e.lock || rel == e.journal || rel == e.scan_journal || rel == e.error_log || rel == e.usage_log ||
-        rel.ends_with("/USER.LOG") || rel == e.debug_copy) {
-      continue;
-    }
-    bool present = false;
-    std::string bytes = Get(got, rel, &present);
-    if (rel == e.temp1 || rel == e.temp2) {
-      temps_left |= present;
-      continue;
-    }
-    if (e.backups.count(rel)) {
-      std::string list = rel.substr(0, rel.size() - 4) + ".LST";
-      if (present && bytes != Get(e.before, list)) bad(rel + " is not the old list");
-      continue;
-    }
-    if (Helper(rel) && present) {
-      if (!killed && !journal_left) bad(rel + " left behind after a failure");
-      continue;
-    }
-    bool was = false;
-    std::string old = Get(e.before, rel, &was);
-    if (present != was || bytes != old) bad(rel + (present ? (was ? " changed" : " left behind") : " deleted"));
-  }
-
-  // The reports: a status 255 comes with an error-log line, status 0 and the
-  // usage line of a move only with everything in place.
-  bool move_after = lists_after && file_after && !temps_left;
-  if (e.scenario.debug && move_after) {
-    for (const std::string& rel : e.backups) {
-      if (Get(got, rel) != Get(e.after, rel)) move_after = false;
-    }
-  }
-  if (moved_logged && !move_after) bad("the move is logged as done but is not complete");
-  if (killed) {
-    if (status != kKilled) bad("the run was not killed (status " + std::to_string(status) + ")");
-    return v;
-  }
-  if (status != 0 && status != 255) bad("status " + std::to_string(status));
-  if (status == 255 && errors.empty()) bad("status 255 without an error-log line");
-  if (!e.scenario.scan && status == 0 && !move_after) bad("status 0 but the move is not complete");
-  if (e.scenario.scan && errors.empty() && !(move_after && base_after)) {
-    bad("a step of the scan failed without an error-log line");
-  }
-  return v;
-}
-
 // ---------------------------------------------------------------- the next run
-// After a faulted run, one more run without a fault finishes a move that a
-// journal describes: after a batch move, a batch move of a file that no list
-// holds, which refuses its own; then every list and area file is wholly as
-// before the move or wholly as after the clean run, and no journal is left.
-// After a mail scan, a clean scan: the board must then be as one clean scan
-// leaves it, the same lists, files, messages in the same states and each
-// reply once (dates and the order of the postings aside), no journal left,
-// and the board check finds what it finds on the clean board.
+// After a faulted run, one more run without a fault (support/board_oracle.h
+// says what the board must be after it): after a batch move, a batch move of
+// a file that no list holds, which refuses its own; after a mail scan, a
+// clean scan.
 
 std::vector<std::string> NextArgv(const Expectations& e) {
   if (e.next_scans) return {karvelo_test::KarveloExe(), "C:\\KARVELO.CFG"};
   return {karvelo_test::KarveloExe(), "C:\\KARVELO.CFG", "NOSUCH.ZIP", "1", "2"};
-}
-
-// The messages a scan appended to a base that ended at from, each with its
-// number and date masked, in order; and the index records after from_index,
-// with their offset, number and day masked.
-std::vector<std::string> Postings(const std::string& base, std::size_t from) {
-  std::vector<std::string> found;
-  for (std::size_t at = from; at + 128 <= base.size();) {
-    std::size_t length = std::max(1, static_cast<int>(static_cast<unsigned char>(base[at + 9]))) * 128;
-    found.push_back(Masked(Masked(base.substr(at, length), 1, 4), 10, 13));
-    at += length;
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-std::vector<std::string> PostedRecords(const std::string& index, std::size_t from) {
-  std::vector<std::string> found;
-  for (std::size_t at = from; at + 64 <= index.size(); at += 64) {
-    found.push_back(Masked(Masked(index.substr(at, 64), 0, 8), 59, 2));
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
-// The lists and the files in the area directories (helpers aside).
-Snapshot BoardFiles(const Expectations& e, const Snapshot& s) {
-  Snapshot files;
-  for (const auto& [rel, bytes] : s) {
-    bool in_area = false;
-    for (const std::string& dir : e.area_dirs) in_area |= rel.starts_with(dir);
-    if ((e.lists.count(rel) > 0 || in_area) && !Helper(rel)) files[rel] = bytes;
-  }
-  return files;
-}
-
-// source_kept: the faulted run could not delete the source after its complete
-// copy had its name, and said so; that old copy stays beside the move.
-std::vector<std::string> CheckNextRun(const Expectations& e, const Snapshot& got, const RunResult& next,
-                                      bool source_kept, int check_status = -1) {
-  std::vector<std::string> found;
-  if (e.next_scans) {
-    if (next.status != 0) {
-      std::string err = next.err;
-      for (char& ch : err) {
-        if (ch == '\n' || ch == '\r') ch = '|';
-      }
-      found.push_back("the next scan ended with status " + std::to_string(next.status) + ": " + err);
-    }
-    if (got.count(e.journal) > 0) found.push_back("the next scan left the move journal");
-    if (got.count(e.scan_journal) > 0) found.push_back("the next scan left the scan journal");
-    Snapshot now = BoardFiles(e, got);
-    if (source_kept && now.count(e.target) > 0) now.erase(e.origin);
-    if (now != BoardFiles(e, e.after)) found.push_back("after the next scan the lists or files are not the clean scan's");
-    std::string base = Get(got, e.base), index = Get(got, e.index);
-    std::string clean_base = Get(e.after, e.base), clean_index = Get(e.after, e.index);
-    std::size_t old_end = Get(e.before, e.base).size(), old_index = Get(e.before, e.index).size();
-    if (base.compare(0, old_end, clean_base, 0, old_end) != 0) {
-      found.push_back("after the next scan the messages are not in the clean scan's states");
-    } else if (Postings(base, old_end) != Postings(clean_base, old_end)) {
-      found.push_back("after the next scan the replies are not the clean scan's, each once");
-    }
-    if (index.compare(0, old_index, clean_index, 0, old_index) != 0 ||
-        PostedRecords(index, old_index) != PostedRecords(clean_index, old_index)) {
-      found.push_back("after the next scan the index is not the clean scan's");
-    }
-    if (check_status >= 0 && check_status != e.clean_check) {
-      found.push_back("after the next scan karvelo-check ends with " + std::to_string(check_status) +
-                      ", on the clean board with " + std::to_string(e.clean_check));
-    }
-    return found;
-  }
-  if (next.status != 10) found.push_back("the next run ended with status " + std::to_string(next.status));
-  if (got.count(e.journal) > 0) found.push_back("the next run left the journal");
-  Snapshot now = BoardFiles(e, got);
-  if (source_kept && now.count(e.target) > 0) now.erase(e.origin);
-  if (now != BoardFiles(e, e.before) && now != BoardFiles(e, e.after)) {
-    found.push_back("after the next run the board is neither as before nor as after the move");
-  }
-  return found;
 }
 
 // karvelo-check's status on the board (a scan scenario's invariant).
@@ -840,16 +404,19 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, Faults, testing::ValuesIn(AllCases()), CaseN
 // assumed and the limits): for each scenario, a run killed at each
 // file-changing call gives the page cache at that call; from the trace's
 // flushes, each cut loses everything unflushed, or one unflushed change on its
-// own. The next run must then finish or leave alone the move as after a kill,
-// and a recovery is cut in the same way at each of its calls. The message
-// base and its index are written unflushed: a cut may part them, so only the
-// move is checked here (the kills above check the base too). To keep the
-// suite within a few minutes under the sanitizers, the recovery is cut for at
-// most kRecoveriesCut of a scenario's states that hold a journal, taken at
-// even steps through them in the order of the cuts (always the same ones: the
-// states do not depend on the clock).
+// own (for the base and the index also each unflushed write alone). The next
+// run must then finish or leave alone the move as after a kill; after a mail
+// scan it is a clean scan, which must leave the board as one clean scan does
+// (CheckNextRun). A recovery (the next run of a state that holds a move
+// journal) is cut in the same way at each of its calls. To keep the suite
+// within a few minutes under the sanitizers, the recovery is cut for at most
+// kRecoveriesCut of a scenario's states that hold a journal (kScanRecoveriesCut
+// for a scan, whose recovery walks the whole base), taken at even steps
+// through them in the order of the cuts: always the same ones, since every
+// run of a scenario is shown one minute (StillEnv).
 
 constexpr std::size_t kRecoveriesCut = 6;
+constexpr std::size_t kScanRecoveriesCut = 3;
 
 using karvelo_test::CrashState;
 using karvelo_test::Tree;
@@ -862,39 +429,42 @@ void PutTree(const FaultBoard& board, const Tree& tree) {
   for (const auto& [rel, bytes] : tree) karvelo_test::WriteFile(board.root.path + rel, bytes);
 }
 
-// The tree with the time stamps of its log lines made one. Two runs a minute
-// apart would otherwise leave two states where there is one, and which
-// states exist (and so which recoveries are cut) would hang on the clock.
-Tree WithoutTimes(Tree tree) {
-  constexpr std::size_t kStamp = 16;  // "dd MMM yy  hh:mm" after the frame's "\xFE "
-  for (auto& [rel, bytes] : tree) {
-    if (!rel.ends_with(".LOG")) continue;
-    for (std::size_t at = bytes.find("\xFE "); at != std::string::npos; at = bytes.find("\xFE ", at + 1)) {
-      if (at + 2 + kStamp + 3 <= bytes.size() && bytes.compare(at + 2 + kStamp, 3, " : ") == 0) {
-        bytes.replace(at + 2, kStamp, "01 Jan 80  00:00");
-      }
-    }
-  }
-  return tree;
+// The environment of a run on board, shown e's still minute (the states are
+// put together from many runs: support/faults.h); *started gets the minute
+// the run starts in. Without a still minute, the board's own.
+std::vector<std::string> StillEnv(const Expectations& e, const FaultBoard& board, std::int64_t* started) {
+  if (e.shown_minute < 0) return board.Env();
+  return karvelo_test::ShowMinute(board.Env(), e.shown_minute, started);
+}
+
+// Whether the minute turned during a run that StillEnv started: it is made again.
+bool MinuteTurned(const Expectations& e, std::int64_t started) {
+  return e.shown_minute >= 0 && karvelo_test::MinuteNow() != started;
 }
 
 // The board after a run of argv killed at each of points, and after the whole
-// run (after, when given); each run starts from start on a fresh board. The
-// log lines' time stamps are made one (WithoutTimes).
-std::vector<Tree> KillStates(const Scenario& s, const Tree* start, const std::vector<std::string>& args,
+// run (after, when given); each run starts from start on a fresh board.
+std::vector<Tree> KillStates(const Expectations& e, const Tree* start, const std::vector<std::string>& args,
                              const std::vector<FaultPoint>& points, const Tree& after,
                              std::vector<std::string>* missed) {
   std::vector<Tree> kills;
   for (const FaultPoint& p : points) {
-    FaultBoard board(s);
-    std::vector<std::string> argv = board.Argv(s);
-    if (start != nullptr) PutTree(board, *start);
-    if (!args.empty()) argv = args;
-    InjectedRun run = karvelo_test::RunWithFault(argv, board.Env(), board.work, board.root.path, p, Fault::kKill);
+    InjectedRun run;
+    Tree tree;
+    std::int64_t started = 0;
+    do {
+      FaultBoard board(e.scenario);
+      std::vector<std::string> argv = board.Argv(e.scenario);
+      if (start != nullptr) PutTree(board, *start);
+      if (!args.empty()) argv = args;
+      run = karvelo_test::RunWithFault(argv, StillEnv(e, board, &started), board.work, board.root.path, p,
+                                       Fault::kKill);
+      tree = Take(board);
+    } while (MinuteTurned(e, started));
     if (!run.hit) missed->push_back(p.signature + " not reached (made " + run.hit_call + ")");
-    kills.push_back(WithoutTimes(Take(board)));
+    kills.push_back(std::move(tree));
   }
-  kills.push_back(WithoutTimes(after));
+  kills.push_back(after);
   return kills;
 }
 
@@ -963,53 +533,69 @@ struct NextRun {
   Tree after;
 };
 
-NextRun RunNextOn(const Scenario& s, const Expectations& e, const Tree& tree) {
-  NextRun n;
-  FaultBoard board(s);
-  board.Argv(s);
-  PutTree(board, tree);
-  n.pending = tree.count(e.journal) > 0 && JournalNames(e, tree) != "";
-  int recovered = RecoveryLines(e, board.root.path);
-  n.root = board.root.path;
-  RunResult result;
-  if (n.pending) {
-    n.points = karvelo_test::RecordFaultPoints(NextArgv(e), board.Env(), board.work, board.root.path, &result, &n.trace);
-  } else {
-    result = karvelo_test::RunProgram(NextArgv(e), karvelo_test::TracedEnv(board.Env()), board.work);
+NextRun RunNextOn(const Expectations& e, const Tree& tree) {
+  for (;;) {
+    NextRun n;
+    FaultBoard board(e.scenario);
+    board.Argv(e.scenario);
+    PutTree(board, tree);
+    n.pending = tree.count(e.journal) > 0 && JournalNames(e, tree) != "";
+    int recovered = RecoveryLines(e, board.root.path);
+    n.root = board.root.path;
+    RunResult result;
+    std::int64_t started = 0;
+    std::vector<std::string> env = StillEnv(e, board, &started);
+    if (n.pending) {
+      n.points = karvelo_test::RecordFaultPoints(NextArgv(e), env, board.work, board.root.path, &result, &n.trace);
+    } else {
+      result = karvelo_test::RunProgram(NextArgv(e), karvelo_test::TracedEnv(env), board.work);
+    }
+    n.after = Take(board);
+    // A recovery's kill states must be shown the same minute as its own run.
+    if (n.pending && MinuteTurned(e, started)) continue;
+    int check = e.next_scans ? CheckStatus(board) : -1;
+    n.violations = CheckNextRun(e, n.after, result, false, check);
+    if (n.pending && RecoveryLines(e, board.root.path) != recovered + 1) {
+      n.violations.push_back("the move was finished without its recovery line in the error log");
+    }
+    return n;
   }
-  n.after = Take(board);
-  n.violations = CheckNextRun(e, n.after, result, false);
-  if (n.pending && RecoveryLines(e, board.root.path) != recovered + 1) {
-    n.violations.push_back("the move was finished without its recovery line in the error log");
-  }
-  return n;
 }
 
 void RunPowerCuts(const Scenario& s) {
   if (auto why = karvelo_test::NativeOnly("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (auto why = karvelo_test::NotUnderEmulator("strace, to trace its system calls"); !why.empty()) GTEST_SKIP() << why;
   if (karvelo_test::StraceExe().empty()) GTEST_SKIP() << "strace is missing or cannot trace here";
-  FaultBoard clean(s);
-  Expectations e = Expect(s, clean);
-  // The next run of a cut state is a batch move, which leaves the base as
-  // the cut did (checked below against the kill states).
-  e.next_scans = false;
-  std::vector<std::string> argv = clean.Argv(s);
-  e.before = Take(clean);
+  Expectations e;
   RunResult r;
-  std::string trace;
-  std::vector<FaultPoint> points =
-      karvelo_test::RecordFaultPoints(argv, clean.Env(), clean.work, clean.root.path, &r, &trace);
-  e.after = Take(clean);
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
-  if (s.scan) e.clean_check = CheckStatus(clean);
+  std::string trace, root, config;
+  std::vector<FaultPoint> points;
+  // Every run of the scenario is shown the minute it starts in.
+  const std::int64_t shown = karvelo_test::MinuteNow();
+  for (;;) {
+    FaultBoard clean(s);
+    e = Expect(s, clean);
+    e.shown_minute = shown;
+    std::vector<std::string> argv = clean.Argv(s);
+    std::int64_t started = 0;
+    e.before = Take(clean);
+    points = karvelo_test::RecordFaultPoints(argv, StillEnv(e, clean, &started), clean.work, clean.root.path, &r,
+                                             &trace);
+    e.after = Take(clean);
+    if (MinuteTurned(e, started)) continue;
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    if (s.scan) e.clean_check = CheckStatus(clean);
+    root = clean.root.path;
+    config = clean.Rel("C:\\KARVELO.CFG");
+    break;
+  }
   std::vector<std::string> problems;
-  std::vector<Tree> kills = KillStates(s, nullptr, {}, points, e.after, &problems);
+  std::vector<Tree> kills = KillStates(e, nullptr, {}, points, e.after, &problems);
   std::set<std::string> split;
   if (s.scan) split = {e.base, e.index};
-  std::vector<CrashState> states = karvelo_test::CrashStates(trace, clean.root.path, kills, &problems, split);
-  e.before.erase(clean.Rel("C:\\KARVELO.CFG"));
-  e.after.erase(clean.Rel("C:\\KARVELO.CFG"));
+  std::vector<CrashState> states = karvelo_test::CrashStates(trace, root, kills, &problems, split);
+  e.before.erase(config);
+  e.after.erase(config);
   std::set<BasePair> kill_bases;
   for (const Tree& tree : kills) kill_bases.insert(BaseOf(e, tree));
   int base_checked = 0, base_failing = 0;
@@ -1018,13 +604,14 @@ void RunPowerCuts(const Scenario& s) {
   std::vector<std::size_t> with_journal;
   std::vector<NextRun> nexts;
   for (const CrashState& state : states) {
-    nexts.push_back(RunNextOn(s, e, state.files));
+    nexts.push_back(RunNextOn(e, state.files));
     if (nexts.back().pending) with_journal.push_back(nexts.size() - 1);
   }
   // The recoveries that are cut, at even steps through those there are.
   std::set<std::size_t> cut;
-  for (std::size_t k = 0; k < std::min(kRecoveriesCut, with_journal.size()); ++k) {
-    cut.insert(with_journal[k * with_journal.size() / std::min(kRecoveriesCut, with_journal.size())]);
+  std::size_t cuts = std::min(s.scan ? kScanRecoveriesCut : kRecoveriesCut, with_journal.size());
+  for (std::size_t k = 0; k < cuts; ++k) {
+    cut.insert(with_journal[k * with_journal.size() / cuts]);
   }
   std::set<Tree> seen;
   for (std::size_t i = 0; i < states.size(); ++i) {
@@ -1033,7 +620,7 @@ void RunPowerCuts(const Scenario& s) {
     pending += next.pending;
     std::string where = "cut before point " + std::to_string(state.cut) + ", lost " + state.lost;
     if (s.scan) {
-      // The next run is a batch move: it leaves the base as the cut did.
+      // The base as the cut left it, before the next scan.
       ++base_checked;
       std::vector<std::string> found =
           CheckCutBase(e, kill_bases, state.files, state.cut == static_cast<int>(points.size()));
@@ -1041,15 +628,17 @@ void RunPowerCuts(const Scenario& s) {
       next.violations.insert(next.violations.end(), found.begin(), found.end());
     }
     if (next.pending && cut.count(i) > 0) {
-      std::vector<Tree> rkills = KillStates(s, &state.files, NextArgv(e), next.points, next.after, &problems);
-      std::vector<CrashState> rstates = karvelo_test::CrashStates(next.trace, next.root, rkills, &problems);
+      std::vector<Tree> rkills = KillStates(e, &state.files, NextArgv(e), next.points, next.after, &problems);
+      std::vector<CrashState> rstates = karvelo_test::CrashStates(next.trace, next.root, rkills, &problems, split);
       rkills.pop_back();  // the state after the whole recovery was checked above
       for (Tree& tree : rkills) rstates.push_back({-1, "nothing (killed)", std::move(tree)});
+      std::size_t unique = 0;  // the recovery's new states so far, for the sample
       for (const CrashState& rs : rstates) {
         if (!seen.insert(rs.files).second) continue;
+        if (!karvelo_test::RecoveryKillSampled(i, unique++)) continue;
         ++recovery_states;
         std::string at = rs.cut < 0 ? "recovery killed" : "recovery cut before point " + std::to_string(rs.cut) + ", lost " + rs.lost;
-        for (const std::string& text : RunNextOn(s, e, rs.files).violations) next.violations.push_back(at + ": " + text);
+        for (const std::string& text : RunNextOn(e, rs.files).violations) next.violations.push_back(at + ": " + text);
       }
     }
     if (next.violations.empty()) continue;

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -298,6 +300,26 @@ std::vector<std::string> UnflushedRenames(const std::vector<FaultPoint>& points)
 }
 
 // ---------------------------------------------------------------- power cuts
+
+std::int64_t MinuteNow() {
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::minutes>(now).count();
+}
+
+std::vector<std::string> ShowMinute(std::vector<std::string> env, std::int64_t shown, std::int64_t* started) {
+  // A POSIX zone west of Greenwich by the minutes since shown: its local
+  // time is shown, to the minute. Offsets go up to 24:59.
+  constexpr std::int64_t kLongestOffset = 24 * 60 + 59;
+  *started = MinuteNow();
+  std::int64_t behind = *started - shown;
+  if (behind < 0 || behind > kLongestOffset) throw std::runtime_error("a shown minute more than a day back");
+  char zone[32];
+  std::snprintf(zone, sizeof zone, "TZ=KVT+%d:%02d", static_cast<int>(behind / 60), static_cast<int>(behind % 60));
+  env.erase(std::remove_if(env.begin(), env.end(), [](const std::string& e) { return e.rfind("TZ=", 0) == 0; }),
+            env.end());
+  env.push_back(zone);
+  return env;
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 // runs killed at each call. Used by the fault suites of the end-to-end tests.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -80,7 +81,9 @@ std::vector<std::string> TracedEnv(std::vector<std::string> env);
 // short: KARVELO_FAULTS_EVERY=N injects at every Nth point only, starting at
 // KARVELO_FAULTS_OFFSET; KARVELO_FAULTS_RECOVERY_EVERY=N kills the recovery of
 // point i at its calls c with (i + c) % N == 0, so that over the points each
-// of a recovery's calls is still killed. Unset or invalid values mean 1 and 0.
+// of a recovery's calls is still killed; in the power-cut suite, the next run
+// follows the states of the cut recovery of state i that are new, k-th in
+// their order, with (i + k) % N == 0. Unset or invalid values mean 1 and 0.
 bool PointSampled(std::size_t point);
 bool RecoveryKillSampled(std::size_t point, std::size_t call);
 
@@ -109,6 +112,22 @@ bool RecoveryKillSampled(std::size_t point, std::size_t call);
 // others are kept (but for a file's whole data); directories are
 // never created or removed by the runs; sizes and time stamps are not
 // modelled; a file the run wrote whose path lies outside the board is ignored.
+
+// A set of crash states puts together the files of many runs, each killed
+// at another call. Postings and log lines carry the minute they were written
+// in, and the scan journal a checksum of a posting's bytes: runs on either
+// side of a minute's turn would make states that no single run leaves (a
+// journal naming a message that the base holds with another date). The runs
+// of one set are therefore shown one minute by their time zone, and a run
+// during which the minute turned is made again.
+
+// The current time in whole minutes since the epoch.
+std::int64_t MinuteNow();
+
+// env with TZ set so that a run started in the minute *started (set to the
+// current one) sees the minute shown as its local time. shown is at most a
+// day before now.
+std::vector<std::string> ShowMinute(std::vector<std::string> env, std::int64_t shown, std::int64_t* started);
 
 // A board's files: path relative to the board's root (as TreeSnapshot gives
 // it) and bytes.
