@@ -30,15 +30,11 @@ constexpr FieldBounds kFields[] = {
     {60, 95},  // description
 };
 
-// Messages of the catalogue used here.
-constexpr int kMsgCannotRead = 21;
-constexpr int kMsgNoArea = 22;
-
 int OpenAreaList(int flags, frame::DosFile* file) {
   if (frame::DosOpen(frame::g_config.DirList, frame::kRead, flags, frame::kShareDenyNone, file) == 0) {
     return 0;
   }
-  frame::LogError(frame::Msg(kMsgCannotRead), frame::g_config.DirList);
+  frame::LogError(frame::Msg(frame::kMsgCannotRead), frame::g_config.DirList);
   return -1;
 }
 
@@ -67,7 +63,7 @@ std::int16_t CountAreas() {
     if (count < INT16_MAX) ++count;
     if (n == 0) return count;
     if (n < 0) {
-      frame::LogError(frame::Msg(kMsgCannotRead), frame::g_config.DirList);
+      frame::LogError(frame::Msg(frame::kMsgCannotRead), frame::g_config.DirList);
       return -1;
     }
   }
@@ -80,7 +76,7 @@ std::int16_t ReadAreaRecord(std::int16_t area, AreaField field, const char* requ
   // The DOS side can write an area list on a mapped drive: its paths must
   // stay on the mapped drives.
   if (field != kDescription && frame::LiesInsideDrives(frame::g_config.DirList) && frame::ConfinePath(text) != 0) {
-    frame::LogError(frame::Msg(kMsgCannotRead), text);
+    frame::LogError(frame::Msg(frame::kMsgCannotRead), text);
     return -1;
   }
   frame::CopyText(out, text, kAreaField);
@@ -99,7 +95,7 @@ std::int16_t ReadAreaRecordAsWritten(std::int16_t area, AreaField field, const c
   for (int read = 0;;) {
     int n = frame::DosReadLine(file, line, kRecordRead);
     if (n < 0) {
-      frame::LogError(frame::Msg(kMsgCannotRead), frame::g_config.DirList);
+      frame::LogError(frame::Msg(frame::kMsgCannotRead), frame::g_config.DirList);
       return -1;
     }
     if (n == 0) {
@@ -113,7 +109,7 @@ std::int16_t ReadAreaRecordAsWritten(std::int16_t area, AreaField field, const c
   frame::DosClose(file);
 
   if (exhausted && field == kDirectory) {
-    frame::LogUser(frame::Msg(kMsgNoArea), static_cast<int>(area), requester);
+    frame::LogUser(frame::Msg(frame::kMsgNoArea), static_cast<int>(area), requester);
     return 11;
   }
   ExtractField(record, field, out);

@@ -24,10 +24,6 @@ namespace {
 
 constexpr long kWindow = static_cast<long>(kWorkBuffer);  // the bytes held to cut the block
 constexpr long kPiece = static_cast<long>(kWorkBytes);    // the longest piece of a copy
-constexpr int kMsgCannotRead = 21;
-constexpr int kMsgCannotCreate = 23;
-constexpr int kMsgNoBlockBuffer = 24;
-constexpr int kMsgBlockTooLong = 25;
 
 // One list being copied into its temporary file.
 struct Copy {
@@ -51,7 +47,7 @@ bool ReadList(Copy& c, std::size_t pos, long n) {
     c.last = c.work[pos + static_cast<std::size_t>(n) - 1];
     return true;
   }
-  frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
+  frame::LogError(frame::Msg(frame::kMsgCannotRead), c.list_path);
   return false;
 }
 
@@ -62,7 +58,7 @@ bool WriteTemp(Copy& c, long n) {
     SumUpdate(&c.sum, c.work, static_cast<std::size_t>(n));
     return true;
   }
-  frame::LogError(frame::Msg(kMsgCannotCreate), c.temp_path);
+  frame::LogError(frame::Msg(frame::kMsgNoTemp), c.temp_path);
   return false;
 }
 
@@ -82,18 +78,18 @@ bool CopyThrough(Copy& c, long n) {
 // the temporary file emptied. Logs a failure.
 bool OpenCopy(Copy& c, int share) {
   if (frame::DosOpen(c.list_path, frame::kRead, frame::kBinary, share, &c.list) != 0) {
-    frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
+    frame::LogError(frame::Msg(frame::kMsgCannotRead), c.list_path);
     return false;
   }
   c.length = frame::DosLength(c.list);
   if (c.length < 0) {
-    frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
+    frame::LogError(frame::Msg(frame::kMsgCannotRead), c.list_path);
     return false;
   }
   frame::DosLock(c.list, 0, c.length);  // a busy lock does not stop the copy
   if (frame::DosOpen(c.temp_path, frame::kWrite, frame::kBinary | frame::kCreate | frame::kTruncate,
                      frame::kShareCompat, &c.temp) != 0) {
-    frame::LogError(frame::Msg(kMsgCannotCreate), c.temp_path);
+    frame::LogError(frame::Msg(frame::kMsgNoTemp), c.temp_path);
     return false;
   }
   return true;
@@ -106,7 +102,7 @@ bool FinishCopy(Copy& c, RewrittenLists* out) {
   bool ok = frame::DosSync(c.temp) == 0;
   ok = frame::DosClose(c.temp) == 0 && ok;
   frame::DosClose(c.list);
-  if (!ok) frame::LogError(frame::Msg(kMsgCannotCreate), c.temp_path);
+  if (!ok) frame::LogError(frame::Msg(frame::kMsgNoTemp), c.temp_path);
   out->new_list_size[c.which] = static_cast<std::int64_t>(c.sum.total);
   out->new_list_sum[c.which] = SumValue(c.sum);
   return ok;
@@ -130,12 +126,12 @@ bool RewriteSource(const char* list_path, const char* file_name, std::uint32_t s
   if (!OpenCopy(c, frame::kShareDenyWrite)) return false;
   block.reset(new (std::nothrow) unsigned char[kBlockBuffer]);
   if (!block) {
-    frame::LogError(frame::Msg(kMsgNoBlockBuffer));
+    frame::LogError(frame::Msg(frame::kMsgNoBlockBuffer));
     return false;
   }
   long start = static_cast<long>(source_offset);
   if (start >= c.length) {  // the list holds no entry there any more
-    frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
+    frame::LogError(frame::Msg(frame::kMsgCannotRead), c.list_path);
     return false;
   }
   if (!CopyThrough(c, start)) return false;
@@ -146,12 +142,12 @@ bool RewriteSource(const char* list_path, const char* file_name, std::uint32_t s
   // The board may have rewritten the list since it was searched: cut only
   // the file's own entry, never another file's description.
   if (!line_start || !EntryNamedAt(work, held, file_name)) {
-    frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
+    frame::LogError(frame::Msg(frame::kMsgCannotRead), c.list_path);
     return false;
   }
   long block_length = BlockLength(work, held);
   if (block_length == 0) {
-    frame::LogError(frame::Msg(kMsgBlockTooLong), file_name);
+    frame::LogError(frame::Msg(frame::kMsgBlockTooLong), file_name);
     return false;
   }
   std::memcpy(block.get(), work, static_cast<std::size_t>(block_length));
@@ -172,13 +168,13 @@ bool RewriteTarget(const char* list_path, std::uint32_t insert_offset, unsigned 
   long insert = static_cast<long>(insert_offset);
   long rest = c.length - insert;
   if (rest < 0) {  // the list is shorter than the insertion point says
-    frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
+    frame::LogError(frame::Msg(frame::kMsgCannotRead), c.list_path);
     return false;
   }
   if (!CopyThrough(c, insert)) return false;
   // Likewise the block goes only at a line start (or at the very end).
   if (insert > 0 && insert < c.length && c.last != '\n') {
-    frame::LogError(frame::Msg(kMsgCannotRead), c.list_path);
+    frame::LogError(frame::Msg(frame::kMsgCannotRead), c.list_path);
     return false;
   }
 

@@ -22,7 +22,6 @@ namespace {
 
 constexpr long kWindow = static_cast<long>(kWorkBuffer);  // bytes of one window
 constexpr std::size_t kNameField = 12;  // bytes of an entry line compared for order
-constexpr int kMsgCannotRead = 21;
 
 // What a scan of one window decided.
 enum ScanResult : int {
@@ -57,12 +56,12 @@ long Smaller(long a, long b) { return a < b ? a : b; }
 // Opens the list and reads window 0. Returns 0, or -1 (logged).
 int OpenWindows(const char* list_path, ListWindows& w) {
   if (frame::DosOpen(list_path, frame::kRead, frame::kBinary, frame::kShareDenyNone, &w.file) != 0) {
-    frame::LogError(frame::Msg(kMsgCannotRead), list_path);
+    frame::LogError(frame::Msg(frame::kMsgCannotRead), list_path);
     return -1;
   }
   w.length = frame::DosLength(w.file);
   if (w.length < 0 || !Fill(w, 0, Smaller(kWindow, w.length))) {
-    frame::LogError(frame::Msg(kMsgCannotRead), list_path);
+    frame::LogError(frame::Msg(frame::kMsgCannotRead), list_path);
     return -1;
   }
   return 0;
@@ -81,7 +80,7 @@ int NextWindow(const char* list_path, ListWindows& w) {
   std::memmove(work, work + kWindowStep, kWindowKeep);
   std::memset(work + kept, 0, kWindowKeep - kept);
   if (!Fill(w, kWindowKeep, want)) {
-    frame::LogError(frame::Msg(kMsgCannotRead), list_path);
+    frame::LogError(frame::Msg(frame::kMsgCannotRead), list_path);
     return -1;
   }
   if (want == 0) w.valid = kept;

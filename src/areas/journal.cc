@@ -21,19 +21,8 @@ namespace areas {
 
 namespace {
 
-// Catalogue messages used here.
-constexpr int kMsgMoved = 13;
-constexpr int kMsgNotOnDisk = 19;
-constexpr int kMsgCannotRead = 21;
-constexpr int kMsgNoTemp = 23;
-constexpr int kMsgCopyFailed = 27;
-constexpr int kMsgRecovered = 41;
-constexpr int kMsgUnfinished = 42;
-constexpr int kMsgJournalDamaged = 43;
-constexpr int kMsgNotAsRecorded = 44;
-
 // What a step of the recovery answers besides 0 and -1: a file is not as the
-// journal records it (logged with message 44); the move needs the sysop.
+// journal records it (logged with kMsgNotAsRecorded); the move needs the sysop.
 constexpr std::int16_t kNeedsHand = -2;
 
 constexpr char kTitleLine[] = "KARVELO move journal: the next run completes this move";
@@ -240,14 +229,14 @@ std::int16_t FinishCopyBySum(const Journal& j, bool act, const char** shown) {
   if (!act) return 0;
   if (!at_target) {
     if (frame::DosRename(j.file_copy, j.paths.target_file) != 0) {
-      frame::LogError(frame::Msg(kMsgCopyFailed), j.paths.source_file);
+      frame::LogError(frame::Msg(frame::kMsgCopyFailed), j.paths.source_file);
       return -1;
     }
     frame::DosSyncDir(j.paths.target_file);
   }
   if (!at_source) return 0;
   if (frame::DosDelete(j.paths.source_file) != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), j.paths.source_file);
+    frame::LogError(frame::Msg(frame::kMsgCopyFailed), j.paths.source_file);
     return -1;
   }
   frame::DosSyncDir(j.paths.source_file);
@@ -298,7 +287,7 @@ std::int16_t FinishFile(const Journal& j) {
   if (j.file_copy[0] != '\0' && Exists(j.file_copy)) {
     if (at_target) {  // something took the file's place meanwhile: never write over it
       frame::NoteTargetExists(j.paths.target_file);
-      frame::LogError(frame::Msg(kMsgCopyFailed), j.paths.target_file);
+      frame::LogError(frame::Msg(frame::kMsgCopyFailed), j.paths.target_file);
       return -1;
     }
     return PutCopyInPlace(j.file_copy, j.paths.source_file, j.paths.target_file);
@@ -306,7 +295,7 @@ std::int16_t FinishFile(const Journal& j) {
   if (!at_target) {
     if (!at_source) {
       frame::DosAccess(j.paths.source_file, frame::kExists);  // its absence is the cause to show, not the copy's
-      frame::LogError(frame::Msg(kMsgNotOnDisk), j.paths.source_file);
+      frame::LogError(frame::Msg(frame::kMsgNotOnDisk), j.paths.source_file);
       return -1;
     }
     return PutFileInPlace(j.paths.source_file, j.paths.target_file);
@@ -316,10 +305,10 @@ std::int16_t FinishFile(const Journal& j) {
     // left. A different file under the target's name is never taken for it.
     if (!SameContents(j.paths.source_file, j.paths.target_file)) {
       if (!frame::g_host_failure.recorded) frame::NoteTargetExists(j.paths.target_file);  // a different file
-      frame::LogError(frame::Msg(kMsgCopyFailed), j.paths.target_file);
+      frame::LogError(frame::Msg(frame::kMsgCopyFailed), j.paths.target_file);
       return -1;
     }
-    if (frame::DosDelete(j.paths.source_file) != 0) frame::LogError(frame::Msg(kMsgCopyFailed), j.paths.source_file);
+    if (frame::DosDelete(j.paths.source_file) != 0) frame::LogError(frame::Msg(frame::kMsgCopyFailed), j.paths.source_file);
     else frame::DosSyncDir(j.paths.source_file);
   }
   return 0;
@@ -495,7 +484,7 @@ std::int16_t WriteJournal(const Journal& journal) {
   ok = ok && frame::DosSync(file) == 0;
   ok = ok && frame::DosClose(file) == 0;
   if (ok) return 0;
-  frame::LogError(frame::Msg(kMsgNoTemp), path);
+  frame::LogError(frame::Msg(frame::kMsgNoTemp), path);
   frame::DosClose(file);
   frame::DosDelete(path);
   return -1;
@@ -505,7 +494,7 @@ std::int16_t DeleteJournal() {
   char path[kHelperPath];
   JournalPath(path);
   if (frame::DosDelete(path) != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), path);
+    frame::LogError(frame::Msg(frame::kMsgCopyFailed), path);
     return -1;
   }
   frame::DosSyncDir(path);
@@ -519,14 +508,14 @@ std::int16_t FinishPendingMove() {
   char text[kJournalText];
   long length = ReadJournal(path, text);
   if (length < 0) {
-    frame::LogError(frame::Msg(kMsgCannotRead), path);
+    frame::LogError(frame::Msg(frame::kMsgCannotRead), path);
     return -1;
   }
   Journal j;
   int state = ParseJournal(text, static_cast<std::size_t>(length), &j);
   if (state == kJournalTorn) return DeleteJournal();  // cut while written: nothing was replaced
   if (state != kJournalComplete) {
-    frame::LogError(frame::Msg(kMsgJournalDamaged), path);
+    frame::LogError(frame::Msg(frame::kMsgJournalDamaged), path);
     return -1;
   }
   // A step that fails blocks every run until its cause is fixed: the sysop
@@ -551,16 +540,16 @@ std::int16_t FinishPendingMove() {
     // line says what to do; the failed look at a missing file is no cause
     // to show with advice about the configuration.
     frame::ForgetFailure();
-    frame::LogError(frame::Msg(kMsgNotAsRecorded), shown, path);
+    frame::LogError(frame::Msg(frame::kMsgNotAsRecorded), shown, path);
     return -1;
   }
   if (status != 0) {
-    frame::LogError(frame::Msg(kMsgUnfinished), j.file_name);
+    frame::LogError(frame::Msg(frame::kMsgUnfinished), j.file_name);
     return -1;
   }
-  frame::LogUsage(frame::Msg(kMsgMoved), j.file_name, static_cast<int>(j.origin_area),
+  frame::LogUsage(frame::Msg(frame::kMsgMoved), j.file_name, static_cast<int>(j.origin_area),
                   static_cast<int>(j.target_area), j.requester);
-  frame::LogError(frame::Msg(kMsgRecovered), j.file_name, static_cast<int>(j.origin_area),
+  frame::LogError(frame::Msg(frame::kMsgRecovered), j.file_name, static_cast<int>(j.origin_area),
                   static_cast<int>(j.target_area), j.requester);
   return DeleteJournal();
 }

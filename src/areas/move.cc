@@ -16,6 +16,7 @@
 #include "areas/file_list_search.h"
 #include "areas/journal.h"
 #include "areas/move_request.h"
+#include "areas/texts.h"
 #include "areas/transfer.h"
 #include "frame/catalogue.h"
 #include "frame/config.h"
@@ -28,25 +29,6 @@
 namespace areas {
 
 namespace {
-
-// Catalogue messages used here.
-constexpr int kMsgNoWorkBuffer = 6;
-constexpr int kMsgChecking = 7;
-constexpr int kMsgSeeking = 8;
-constexpr int kMsgOffsets = 9;
-constexpr int kMsgRewriting = 10;
-constexpr int kMsgReplacing = 11;
-constexpr int kMsgMoving = 12;
-constexpr int kMsgMoved = 13;
-constexpr int kMsgOriginForbidden = 16;
-constexpr int kMsgTargetForbidden = 17;
-constexpr int kMsgNotInList = 18;
-constexpr int kMsgNotOnDisk = 19;
-constexpr int kMsgNoDirectory = 20;
-constexpr int kMsgCannotRead = 21;
-constexpr int kMsgNoTemp = 23;
-constexpr int kMsgCopyFailed = 27;
-constexpr int kMsgUnfinished = 42;
 
 // Last position of the forbidden-area lists.
 constexpr int kLastAreaEntry = static_cast<int>(frame::kAreaListValue) - 1;
@@ -75,11 +57,11 @@ std::int16_t CheckForbidden(const MoveRequest& move, int* step) {
     bool ori = i <= counted || i < named.named_ori;
     bool tar = i <= counted || i < named.named_tar;
     if (ori && frame::g_config.NotAreaOri[i] == move.origin_area) {
-      frame::LogUser(frame::Msg(kMsgOriginForbidden), move.origin_area, move.requester);
+      frame::LogUser(frame::Msg(frame::kMsgOriginForbidden), move.origin_area, move.requester);
       return kOriginForbidden;
     }
     if (tar && frame::g_config.NotAreaTar[i] == move.target_area) {
-      frame::LogUser(frame::Msg(kMsgTargetForbidden), move.target_area, move.requester);
+      frame::LogUser(frame::Msg(frame::kMsgTargetForbidden), move.target_area, move.requester);
       return kTargetForbidden;
     }
   }
@@ -120,31 +102,24 @@ std::int16_t CheckTargetDirectory(const char* target_file, const char* target_di
   if (cut != nullptr) *cut = '\0';
   else frame::CopyText(dir, target_dir, sizeof dir);
   if (frame::DosAccess(dir, frame::kExists) == 0) return 0;
-  frame::LogError(frame::Msg(kMsgNoDirectory), dir);
+  frame::LogError(frame::Msg(frame::kMsgNoDirectory), dir);
   return -1;
 }
 
 // Checks 8 and 9: a list that is missing or read-only stops the move.
 std::int16_t CheckListWritable(const char* list) {
   if (frame::DosAccess(list, frame::kMayReadWrite) == 0) return 0;
-  frame::LogError(frame::Msg(kMsgCannotRead), list);
+  frame::LogError(frame::Msg(frame::kMsgCannotRead), list);
   return -1;
 }
 
 // The line on standard error that names this run's own move as not made
 // when the pending move of an earlier run could not be finished: the error
-// log names only that one. [0] French, [1] English; never logged.
-const char* const kNotMadeForPending[2] = {
-    "%s: %s non d\x82plac\x82 de l'area %d vers l'area %d : le move inachev\x82 ci-dessus doit d'abord"
-    " \x88tre termin\x82 ; rien de ce move n'a \x82t\x82 fait.\n",
-    "%s: %s not moved from area %d to area %d: the unfinished move above must be completed first;"
-    " nothing of this move was done.\n",
-};
-
+// log names only that one.
 void SayNotMadeForPending(const MoveRequest& move) {
   frame::ErrorNewLine();
-  frame::ErrorPrintf(kNotMadeForPending[frame::FrenchCurrent() ? 0 : 1], frame::g_program_name, move.file_name,
-                     static_cast<int>(move.origin_area), static_cast<int>(move.target_area));
+  frame::ErrorPrintf(AreaText(kNotMadeForPending, frame::FrenchCurrent()), frame::g_program_name,
+                     move.file_name, static_cast<int>(move.origin_area), static_cast<int>(move.target_area));
 }
 
 // Holds the transaction lock: an exclusive lock on TempFile1 + ".LCK", so that
@@ -160,7 +135,7 @@ void TakeTransactionLock(TransactionLock* lock) {
   if (frame::DosOpen(path, frame::kReadWrite, frame::kBinary | frame::kCreate, frame::kShareCompat,
                      &lock->file) != 0 ||
       frame::DosLockWait(lock->file) != 0) {
-    frame::LogError(frame::Msg(kMsgNoTemp), path);
+    frame::LogError(frame::Msg(frame::kMsgNoTemp), path);
     return;
   }
   lock->held = true;
@@ -198,7 +173,7 @@ std::int16_t ProveCommit(const Journal& j) {
   for (const auto& l : lists) {
     // A list that a node holds open where that stops its replacement.
     if (frame::DosProveMovable(l.list) != 0) {
-      frame::LogError(frame::Msg(kMsgCopyFailed), l.list);
+      frame::LogError(frame::Msg(frame::kMsgCopyFailed), l.list);
       return -1;
     }
     if (SameDirectory(l.replacement, l.list)) continue;  // its helper is there
@@ -206,7 +181,7 @@ std::int16_t ProveCommit(const Journal& j) {
   }
   if (!RenameReaches(p.source_file, p.target_file)) return 0;
   if (frame::DosProveMovable(p.source_file) != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), p.source_file);
+    frame::LogError(frame::Msg(frame::kMsgCopyFailed), p.source_file);
     return -1;
   }
   if (ProveDirectory(p.target_file, kMoveHelper) != 0) return -1;
@@ -238,7 +213,7 @@ std::int16_t Prepare(const MoveRequest& move, const MovePaths& paths, const Rewr
   // elsewhere must have its name on the disk before the journal names it.
   for (const char* temp : {j->new_source_list, j->new_target_list}) {
     if (IsTemporary(temp) && !SameDirectory(temp, frame::g_config.TempFile1) && frame::DosSyncDir(temp) != 0) {
-      frame::LogError(frame::Msg(kMsgNoTemp), temp);
+      frame::LogError(frame::Msg(frame::kMsgNoTemp), temp);
       RemoveHelpers(*j);
       return -1;
     }
@@ -262,7 +237,7 @@ std::int16_t Prepare(const MoveRequest& move, const MovePaths& paths, const Rewr
   // after both lists were replaced.
   if (frame::DosAccess(j->paths.target_file, frame::kExists) == 0) {
     frame::NoteTargetExists(j->paths.target_file);
-    frame::LogError(frame::Msg(kMsgCopyFailed), j->paths.target_file);
+    frame::LogError(frame::Msg(frame::kMsgCopyFailed), j->paths.target_file);
     RemoveHelpers(*j);
     return -1;
   }
@@ -271,7 +246,7 @@ std::int16_t Prepare(const MoveRequest& move, const MovePaths& paths, const Rewr
 
 // A failed step of the commit: the journal stays, and the next run finishes.
 std::int16_t Unfinished(const Journal& j) {
-  frame::LogError(frame::Msg(kMsgUnfinished), j.file_name);
+  frame::LogError(frame::Msg(frame::kMsgUnfinished), j.file_name);
   return -1;
 }
 
@@ -279,10 +254,10 @@ std::int16_t Unfinished(const Journal& j) {
 // line, the journal deleted. From the first replacement on, a failure leaves
 // the journal for the next run.
 std::int16_t Commit(const Journal& j) {
-  Progress(kMsgReplacing, static_cast<int>(j.origin_area));
+  Progress(frame::kMsgReplacing, static_cast<int>(j.origin_area));
   TransferNote(frame::g_config.TempFile1, j.paths.source_list);
   if (PutListInPlace(j.new_source_list, j.paths.source_list, frame::g_config.TempFile1) != 0) return Unfinished(j);
-  Progress(kMsgReplacing, static_cast<int>(j.target_area));
+  Progress(frame::kMsgReplacing, static_cast<int>(j.target_area));
   TransferNote(frame::g_config.TempFile2, j.paths.target_list);
   if (PutListInPlace(j.new_target_list, j.paths.target_list, frame::g_config.TempFile2) != 0) return Unfinished(j);
   // Both lists usually share a directory: one flush puts both renames on the
@@ -290,7 +265,7 @@ std::int16_t Commit(const Journal& j) {
   // renames again what is still there.
   frame::DosSyncDir(j.paths.source_list);
   if (!SameDirectory(j.paths.source_list, j.paths.target_list)) frame::DosSyncDir(j.paths.target_list);
-  Progress(kMsgMoving, j.file_name);
+  Progress(frame::kMsgMoving, j.file_name);
   TransferNote(j.paths.source_file, j.paths.target_file);
   std::int16_t status = j.file_copy[0] != '\0' ? PutCopyInPlace(j.file_copy, j.paths.source_file, j.paths.target_file)
                                                 : PutFileInPlace(j.paths.source_file, j.paths.target_file);
@@ -308,7 +283,7 @@ std::int16_t Commit(const Journal& j) {
     frame::DosSyncDir(replacement);
     flushed[n++] = replacement;
   }
-  frame::LogUsage(frame::Msg(kMsgMoved), j.file_name, static_cast<int>(j.origin_area),
+  frame::LogUsage(frame::Msg(frame::kMsgMoved), j.file_name, static_cast<int>(j.origin_area),
                   static_cast<int>(j.target_area), j.requester);
   DeleteJournal();  // the move is done; a journal left behind is finished again, harmlessly
   return 0;
@@ -318,11 +293,11 @@ std::int16_t Commit(const Journal& j) {
 std::int16_t CarryOutMove(const MoveRequest& move, MovePlan plan, unsigned char* work) {
   const MovePaths& paths = plan.paths;
   ListOffsets& offsets = plan.offsets;
-  Progress(kMsgSeeking);
+  Progress(frame::kMsgSeeking);
   if (FindInsertPoint(paths.target_list, move.file_name, work, &offsets.insert_offset) != 0) return -1;
-  Progress(kMsgOffsets, static_cast<unsigned long>(offsets.source_offset),
+  Progress(frame::kMsgOffsets, static_cast<unsigned long>(offsets.source_offset),
            static_cast<unsigned long>(offsets.insert_offset));
-  Progress(kMsgRewriting);
+  Progress(frame::kMsgRewriting);
   RewrittenLists lists{};
   std::int16_t status = RewriteLists(paths, move.file_name, offsets, work, &lists);
   if (status != 0) return status;
@@ -355,7 +330,7 @@ std::int16_t RunChecks(const MoveRequest& move, unsigned char* work, MovePlan* p
   // reach the file paths, where it would change the directories tested.
   *step = kStepFileName;
   if (!SafeFileName(move.file_name)) {
-    frame::LogUser(frame::Msg(kMsgNotInList), move.file_name, static_cast<int>(move.origin_area), move.requester);
+    frame::LogUser(frame::Msg(frame::kMsgNotInList), move.file_name, static_cast<int>(move.origin_area), move.requester);
     return kNotInList;
   }
   char source_dir[frame::kPathSize];
@@ -373,27 +348,27 @@ std::int16_t RunChecks(const MoveRequest& move, unsigned char* work, MovePlan* p
   if (CheckListWritable(paths->target_list) != 0) return -1;
   *step = kStepTwoLists;
   if (SameList(paths->source_list, paths->target_list)) {
-    frame::LogError(frame::Msg(kMsgCannotRead), paths->target_list);
+    frame::LogError(frame::Msg(frame::kMsgCannotRead), paths->target_list);
     return -1;
   }
   *step = kStepEntry;
   status = FindEntry(paths->source_list, move.file_name, work, &plan->offsets.source_offset);
   if (status == 2) {
-    frame::LogUser(frame::Msg(kMsgNotInList), move.file_name, static_cast<int>(move.origin_area), move.requester);
+    frame::LogUser(frame::Msg(frame::kMsgNotInList), move.file_name, static_cast<int>(move.origin_area), move.requester);
     return kNotInList;
   }
   if (status != 1) return -1;
   *step = kStepOnDisk;
   if (frame::DosAccess(paths->source_file, frame::kMayReadWrite) != 0) {
     frame::NoteListedButMissing(paths->source_list);
-    frame::LogError(frame::Msg(kMsgNotOnDisk), paths->source_file);
+    frame::LogError(frame::Msg(frame::kMsgNotOnDisk), paths->source_file);
     return -1;
   }
   // The move never writes over a file already in the target directory.
   *step = kStepTargetFree;
   if (frame::DosAccess(paths->target_file, frame::kExists) == 0) {
     frame::NoteTargetExists(paths->target_file);
-    frame::LogError(frame::Msg(kMsgCopyFailed), paths->target_file);
+    frame::LogError(frame::Msg(frame::kMsgCopyFailed), paths->target_file);
     return -1;
   }
   *step = kStepsPassed;
@@ -413,7 +388,7 @@ std::int16_t CheckMove(const MoveRequest& move, unsigned char* work, MovePlan* p
 std::int16_t RunMove(const MoveRequest& move, MovePaths* resolved) {
   WorkBuffer work;
   if (!work.Ok()) {
-    frame::LogError(frame::Msg(kMsgNoWorkBuffer));
+    frame::LogError(frame::Msg(frame::kMsgNoWorkBuffer));
     return -1;
   }
   TransactionLock lock;
@@ -423,7 +398,7 @@ std::int16_t RunMove(const MoveRequest& move, MovePaths* resolved) {
     SayNotMadeForPending(move);
     return -1;
   }
-  Progress(kMsgChecking);
+  Progress(frame::kMsgChecking);
   MovePlan plan;
   std::int16_t status = CheckMove(move, work.bytes, &plan);
   if (resolved != nullptr) *resolved = plan.paths;

@@ -21,12 +21,6 @@ namespace areas {
 
 namespace {
 
-// Catalogue messages used here.
-constexpr int kMsgNoBuffer = 6;     // the 65,000-byte buffer cannot be had
-constexpr int kMsgNoTemp = 23;      // a temporary file cannot be created
-constexpr int kMsgCannotOpen = 26;  // a file to be moved cannot be opened
-constexpr int kMsgCopyFailed = 27;  // copying failed
-
 // The fixed transfer notes, the same in both languages.
 constexpr char kNoteRename[] = "move par rename\n";
 constexpr char kNoteCopy[] = "move physique\n";
@@ -68,11 +62,11 @@ int CopyInto(frame::DosFile& source, const char* source_path, const char* dest_p
   long length = frame::DosLength(source);
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kCopyChunk]);
   if (!buffer) {
-    frame::LogError(frame::Msg(kMsgNoBuffer));
+    frame::LogError(frame::Msg(frame::kMsgNoWorkBuffer));
     return -1;
   }
   if (length < 0 || frame::DosSeek(source, 0, SEEK_SET) != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), source_path);
+    frame::LogError(frame::Msg(frame::kMsgCopyFailed), source_path);
     return -1;
   }
   for (long copied = 0; copied < length;) {
@@ -80,7 +74,7 @@ int CopyInto(frame::DosFile& source, const char* source_path, const char* dest_p
     std::size_t size = static_cast<std::size_t>(n);
     if (frame::DosRead(source, buffer.get(), size) != n ||
         frame::DosWrite(dest, buffer.get(), size) != n) {
-      frame::LogError(frame::Msg(kMsgCopyFailed), source_path);
+      frame::LogError(frame::Msg(frame::kMsgCopyFailed), source_path);
       return -1;
     }
     if (sum != nullptr) SumUpdate(sum, buffer.get(), size);
@@ -88,7 +82,7 @@ int CopyInto(frame::DosFile& source, const char* source_path, const char* dest_p
   }
   frame::DosKeepAttributes(source, dest);  // a copy stands for its source: its mode, and its owner for root
   if (frame::DosSync(dest) != 0 || frame::DosClose(dest) != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), source_path);
+    frame::LogError(frame::Msg(frame::kMsgCopyFailed), source_path);
     return -1;
   }
   return 0;
@@ -100,7 +94,7 @@ int CopyFile(const char* source_path, const char* dest_path, int open_msg, const
   frame::DosFile source;
   if (frame::DosOpen(source_path, frame::kRead, frame::kBinary, frame::kShareDenyWrite, &source) !=
       0) {
-    frame::LogError(frame::Msg(kMsgCannotOpen), source_path);
+    frame::LogError(frame::Msg(frame::kMsgCannotOpen), source_path);
     return -1;
   }
   frame::DosLock(source, 0, 0);  // the copy goes on whatever the outcome
@@ -134,7 +128,7 @@ std::int16_t BackupFile(const char* path) {
   frame::DosDelete(backup);  // usually there is none
   if (frame::DosLink(path, backup) == 0) return 0;
   // Another file system, or links impossible there: keep a copy instead.
-  if (CopyFile(path, backup, kMsgNoTemp, backup) != 0) {
+  if (CopyFile(path, backup, frame::kMsgNoTemp, backup) != 0) {
     frame::DosDelete(backup);
     return -1;
   }
@@ -156,31 +150,31 @@ std::int16_t PrepareListReplacement(const char* temp_path, const char* list_path
     return 0;
   }
   if (!HelperPath(list_path, helper_name, out)) {
-    frame::LogError(frame::Msg(kMsgNoTemp), list_path);
+    frame::LogError(frame::Msg(frame::kMsgNoTemp), list_path);
     return -1;
   }
-  if (CopyFile(temp_path, out, kMsgNoTemp, out) != 0) return DropHelper(out, 0, nullptr);
-  if (frame::DosSyncDir(out) != 0) return DropHelper(out, kMsgNoTemp, out);
+  if (CopyFile(temp_path, out, frame::kMsgNoTemp, out) != 0) return DropHelper(out, 0, nullptr);
+  if (frame::DosSyncDir(out) != 0) return DropHelper(out, frame::kMsgNoTemp, out);
   // The temporary file goes now, so that a finished move leaves none behind.
-  if (frame::DosDelete(temp_path) != 0) return DropHelper(out, kMsgCopyFailed, temp_path);
+  if (frame::DosDelete(temp_path) != 0) return DropHelper(out, frame::kMsgCopyFailed, temp_path);
   return 0;
 }
 
 std::int16_t ProveDirectory(const char* beside, const char* helper_name) {
   char probe[kHelperPath];
   if (!HelperPath(beside, helper_name, probe)) {
-    frame::LogError(frame::Msg(kMsgNoTemp), beside);
+    frame::LogError(frame::Msg(frame::kMsgNoTemp), beside);
     return -1;
   }
   if (frame::DosProveDirectory(probe) == 0) return 0;
-  frame::LogError(frame::Msg(kMsgNoTemp), probe);
+  frame::LogError(frame::Msg(frame::kMsgNoTemp), probe);
   return -1;
 }
 
 std::int16_t PutListInPlace(const char* replacement, const char* list_path, const char* shown) {
   if (frame::DebugOn()) BackupFile(list_path);  // a missing backup stops nothing
   if (frame::DosReplace(replacement, list_path) != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), shown);
+    frame::LogError(frame::Msg(frame::kMsgCopyFailed), shown);
     return -1;
   }
   return 0;
@@ -195,17 +189,17 @@ std::int16_t PrepareFileCopy(const char* source, const char* target, char* out, 
                              std::uint64_t* sum) {
   frame::DosFile file;
   if (frame::DosOpen(source, frame::kRead, frame::kBinary, frame::kShareExclusive, &file) != 0) {
-    frame::LogError(frame::Msg(kMsgCannotOpen), source);
+    frame::LogError(frame::Msg(frame::kMsgCannotOpen), source);
     return -1;
   }
   frame::DosLock(file, 0, 0);  // the copy goes on whatever the outcome
   if (!HelperPath(target, kMoveHelper, out)) {
-    frame::LogError(frame::Msg(kMsgCannotOpen), target);
+    frame::LogError(frame::Msg(frame::kMsgCannotOpen), target);
     return -1;
   }
   Sum copied;
-  if (CopyInto(file, source, out, kMsgCannotOpen, target, &copied) != 0) return DropHelper(out, 0, nullptr);
-  if (frame::DosSyncDir(out) != 0) return DropHelper(out, kMsgCopyFailed, source);
+  if (CopyInto(file, source, out, frame::kMsgCannotOpen, target, &copied) != 0) return DropHelper(out, 0, nullptr);
+  if (frame::DosSyncDir(out) != 0) return DropHelper(out, frame::kMsgCopyFailed, source);
   if (size != nullptr) *size = static_cast<std::int64_t>(copied.total);
   if (sum != nullptr) *sum = SumValue(copied);
   return 0;
@@ -232,14 +226,14 @@ bool FileMatches(const char* path, std::int64_t size, std::uint64_t sum, SumKind
 
 std::int16_t PutCopyInPlace(const char* copy, const char* source, const char* target) {
   if (frame::DosRename(copy, target) != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), source);
+    frame::LogError(frame::Msg(frame::kMsgCopyFailed), source);
     return -1;
   }
   frame::DosSyncDir(target);
   // The move is done once the copy has its name: a source that cannot be
   // deleted is reported and stays beside it.
   if (frame::DosDelete(source) != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), source);
+    frame::LogError(frame::Msg(frame::kMsgCopyFailed), source);
     return 0;
   }
   frame::DosSyncDir(source);
@@ -251,7 +245,7 @@ std::int16_t PutFileInPlace(const char* source, const char* target) {
   int result = frame::DosRename(source, target);
   if (result == frame::kRenameOtherDrive) return MoveByCopy(source, target);
   if (result != 0) {
-    frame::LogError(frame::Msg(kMsgCopyFailed), source);
+    frame::LogError(frame::Msg(frame::kMsgCopyFailed), source);
     return -1;
   }
   frame::DosSyncDir(target);

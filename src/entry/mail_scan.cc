@@ -12,6 +12,7 @@
 
 #include "areas/move.h"
 #include "areas/move_request.h"
+#include "entry/texts.h"
 #include "frame/catalogue.h"
 #include "frame/config.h"
 #include "frame/console.h"
@@ -28,36 +29,9 @@ namespace entry {
 
 namespace {
 
-// A scan posts at most this many messages: replies that set off requests (a
-// template that holds a request line, a ToField the scan does not recognise
-// as its own) cannot grow the base without end. A message is begun only while
-// its postings (a reply per request line carried out, the reply about the
-// lines left out) still fit; the messages after it stay for the next scan.
-constexpr long kMostPostings = 1000;
-constexpr long kMostPostingsOfAMessage = 21;
-
-// The usage-log line of a scan that stopped at its limit, with how many
-// selected messages it left: [0] French, [1] English (code page 437).
-const char* const kPostingsLimit[2] = {
-    "Limite de 1000 messages post\x82s par scan atteinte : %ld message(s) laiss\x82(s) au scan suivant",
-    "Limit of 1000 messages posted by one scan reached: %ld message(s) left for the next scan",
-};
-
-// A request left for the next scan: [0] French, [1] English (code page 437).
-// Filled with the message number, the sender and the line (step) it stopped at.
-const char* const kDeferred[2] = {
-    "Demande du message %ld de %s report\x82" "e \x85 la ligne %d : corrigez la cause ci-dessus,"
-    " le prochain scan la reprendra l\x85",
-    "Request of message %ld from %s deferred at line %d: fix the cause above, the next scan"
-    " takes it up there",
-};
-
-// A scan that stops because a log took nothing: [0] French, [1] English.
-const char* const kLogLost[2] = {
-    "Un journal n'a pas pris sa ligne : le scan s'arr\x88te, les demandes restantes attendent le"
-    " prochain scan",
-    "A log did not take its line: the scan stops, the requests left wait for the next scan",
-};
+// The most postings one message sets off: a reply per request line carried
+// out and the reply about the lines left out.
+constexpr long kMostPostingsOfAMessage = requests::kMostRequestLines + 1;
 
 // What became of a message the walk stopped at.
 constexpr int kRetired = 0;
@@ -68,7 +42,7 @@ constexpr int kScanStops = 2;   // a fault of the board: the scan stops
 int Defer(msgbase::ScanWalk& walk, std::int32_t number, int step, bool copy_due, int outcome) {
   int handled = step > 0 ? step - 1 : 0;
   if (copy_due) handled = step;
-  frame::LogError(kDeferred[frame::FrenchCurrent() ? 0 : 1], static_cast<long>(number),
+  frame::LogError(EntryText(kScanDeferred, frame::FrenchCurrent()), static_cast<long>(number),
                   areas::g_move.requester, copy_due ? step + 1 : (step > 0 ? step : 1));
   if (msgbase::JournalDeferral(walk.at, number, handled, copy_due) != 0) return kScanStops;
   return outcome == requests::kRequestStopped ? kScanStops : kLeftActive;
@@ -106,7 +80,7 @@ int HandleMessage(msgbase::ScanWalk& walk, unsigned char* body) {
 int WalkMessages(msgbase::ScanWalk& walk, bool* to_end) {
   std::unique_ptr<unsigned char[]> body(new (std::nothrow) unsigned char[msgbase::kMessageText]);
   if (!body) {
-    frame::LogError(frame::Msg(31), static_cast<int>(msgbase::kMessageText));
+    frame::LogError(frame::Msg(frame::kMsgNoMemory), static_cast<int>(msgbase::kMessageText));
     return -1;
   }
   if (msgbase::StartWalk(walk) != 0) return -1;
@@ -115,7 +89,7 @@ int WalkMessages(msgbase::ScanWalk& walk, bool* to_end) {
   for (;;) {
     // A log that takes nothing (a full disk) is the board's trouble.
     if (frame::g_log_failed) {
-      frame::LogError(kLogLost[frame::FrenchCurrent() ? 0 : 1]);
+      frame::LogError(EntryText(kScanLogLost, frame::FrenchCurrent()));
       return -1;
     }
     int next = msgbase::NextSelected(walk);
@@ -136,7 +110,7 @@ int WalkMessages(msgbase::ScanWalk& walk, bool* to_end) {
     msgbase::FindTaken(walk.at, msgbase::MbfToInt(walk.header + msgbase::kHdrNumber));
     ++left;
   }
-  frame::LogUsage(kPostingsLimit[frame::FrenchCurrent() ? 0 : 1], left);
+  frame::LogUsage(EntryText(kScanPostingsLimit, frame::FrenchCurrent()), left);
   if (next < 0) return -1;
   *to_end = true;
   return status;
@@ -156,8 +130,8 @@ int ScanMessages() {
     return -1;
   }
   const char* path = frame::g_config.MessageBase;
-  frame::ConsolePrintf(frame::Msg(29), path);
-  frame::LogUsage(frame::Msg(30), path);
+  frame::ConsolePrintf(frame::Msg(frame::kMsgScanBanner), path);
+  frame::LogUsage(frame::Msg(frame::kMsgScanStart), path);
   bool to_end = false;
   int result = WalkMessages(walk, &to_end);
   frame::ConsolePuts("\n");

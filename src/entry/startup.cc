@@ -77,11 +77,11 @@ int StartUp(int argc, char** argv, int dos_major) {
   if (AnswerInfoFlag(argc, argv)) return 0;
   frame::MakeFrenchCurrent();
   if (argc >= 2 && argv[1][0] == '?') {
-    frame::ConsolePrintf(frame::Msg(3));
+    frame::ConsolePrintf(frame::Msg(frame::kMsgErrorlevels));
     return -1;
   }
   if (dos_major < 3) {
-    frame::ErrorPrintf(frame::Msg(0));
+    frame::ErrorPrintf(frame::Msg(frame::kMsgOldDos));
     return -1;
   }
   frame::CopyText(frame::g_exe_path, argc >= 1 && argv[0] != nullptr ? argv[0] : "", frame::kPathValue);
@@ -90,23 +90,23 @@ int StartUp(int argc, char** argv, int dos_major) {
     frame::ErrorPrintf(frame::Msg(seal == 14 ? 14 : 15), frame::g_exe_path);
     return -1;
   }
-  frame::ConsolePrintf(frame::Msg(1), frame::kVersion, frame::FormatLongDate(kBuildTime).c_str());
+  frame::ConsolePrintf(frame::Msg(frame::kMsgBanner), frame::kVersion, frame::FormatLongDate(kBuildTime).c_str());
   bool dos_name = argc != kBatchArguments || DosFileName(argv[2]) != frame::kUtf8NoDosForm;
   if ((argc != kScanArguments && argc != kBatchArguments) || !ArgumentsFit(argc, argv)) {
-    frame::ErrorPrintf(frame::Msg(2));
+    frame::ErrorPrintf(frame::Msg(frame::kMsgUsage));
     SayHelpPointer();
     return -1;
   }
   for (int i = 1; i < argc; ++i) frame::UpperCase(argv[i]);
   frame::CopyText(frame::g_config_path, argv[1], frame::kPathValue);
   if (frame::DosAccess(frame::g_config_path, frame::kMayRead) != 0) {
-    frame::ErrorPrintf(frame::Msg(4), frame::g_config_path);
+    frame::ErrorPrintf(frame::Msg(frame::kMsgNoConfig), frame::g_config_path);
     frame::PrintGivenPathHint();
     return -1;
   }
   frame::ConfigDiagnostic seen;
   if (frame::LoadConfig(&seen) != 0) {
-    frame::ErrorPrintf(frame::Msg(5), frame::g_config_path);
+    frame::ErrorPrintf(frame::Msg(frame::kMsgBadConfig), frame::g_config_path);
     if (seen.stop == frame::kConfigReadError || seen.stop == frame::kConfigCannotOpen) {
       frame::PrintGivenPathHint();
     } else {
@@ -119,7 +119,7 @@ int StartUp(int argc, char** argv, int dos_major) {
   bool refused = false;
   for (int key : {frame::kSecurityKey, frame::kNotAreaOriKey, frame::kNotAreaTarKey}) {
     if (frame::g_config_loaded.set[key]) continue;
-    if (!refused) frame::ErrorPrintf(frame::Msg(5), frame::g_config_path);
+    if (!refused) frame::ErrorPrintf(frame::Msg(frame::kMsgBadConfig), frame::g_config_path);
     frame::PrintUnsetKeyHint(frame::g_config_path, frame::ConfigKeyName(key));
     refused = true;
   }

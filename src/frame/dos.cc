@@ -96,12 +96,6 @@ int NextByte(DosFile& file) {
   return static_cast<unsigned char>(c);
 }
 
-// The wait for a held file: [0] French, [1] English (code page 437).
-const char* const kHeldWait[2] = {
-    "%s: %s est tenu par un autre processus ; attente de %d s au plus\n",
-    "%s: %s is held by another process; waiting up to %d s\n",
-};
-
 void ResetHandle(DosFile& file) {
   file.handle = kNoHandle;
   file.mode = kRead;
@@ -125,7 +119,7 @@ int Failed(const DosFile& file) {
 void ReportHeldFile(const char* dos_path) {
   int seconds = (g_held_retry.retries * g_held_retry.pause_ms + 999) / 1000;
   // The path is outside text: it fills the message, never forms it.
-  ErrorPrintf(kHeldWait[FrenchCurrent() ? 0 : 1], g_program_name, dos_path, seconds);
+  ErrorPrintf(HintText(kHintHeldWait, FrenchCurrent()), g_program_name, dos_path, seconds);
 }
 
 DosFile::DosFile(DosFile&& other) noexcept { *this = std::move(other); }

@@ -1,7 +1,8 @@
 // The list of the hint texts, in English and French (code page 437 bytes):
 // the advice of each failure kind, in the order of FailureKind, then the
-// configuration hints. Included by frame/hint.h (the ids) and frame/hint.cc
-// (the table), each defining KARVELO_TEXT(id, "english", "french") first.
+// configuration hints and the wait for a held file. Included by frame/hint.h
+// (the ids) and frame/hint.cc (the table), each defining KARVELO_TEXT(id,
+// "english", "french") first.
 // No include guard. The advice of a kind takes the program's name (%s), the
 // drive twice (%c), or the list (%s); an unmapped drive's is not printed after
 // an error line: the layer over the host names the drive once per run.
@@ -67,3 +68,9 @@ KARVELO_TEXT(kHintConfigUnset,
     " add the line %s=value (an empty NotAreaOri or NotAreaTar forbids nothing), then run again.\n",
     "%s: %s : aucune ligne ne donne %s, et sans elle cette protection serait coup\x82" "e ;"
     " ajoutez la ligne %s=valeur (NotAreaOri ou NotAreaTar vide n'interdit rien), puis relancez.\n")
+
+// The wait for a file that another process holds (program, DOS path, the
+// longest wait in seconds).
+KARVELO_TEXT(kHintHeldWait,
+    "%s: %s is held by another process; waiting up to %d s\n",
+    "%s: %s est tenu par un autre processus ; attente de %d s au plus\n")

@@ -141,11 +141,11 @@ int OpenForPosting(const char* base_path, PostFiles* files) {
   files->base_path = base_path;
   IndexFileName(files->index_name);
   if (frame::DosOpen(base_path, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &files->base) != 0) {
-    frame::LogError(frame::Msg(28), base_path);
+    frame::LogError(frame::Msg(frame::kMsgNoBase), base_path);
     return -1;
   }
   if (frame::DosOpen(files->index_name, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &files->index) != 0) {
-    frame::LogError(frame::Msg(39), files->index_name);
+    frame::LogError(frame::Msg(frame::kMsgNoIndex), files->index_name);
     return -1;
   }
   return 0;
@@ -173,17 +173,17 @@ int JournalThePosting(const Posting& p, const Rollback& r) {
 // or -1 with both files cut back to their lengths before (logged).
 int WriteInOrder(PostFiles& f, const Posting& p, const Rollback& rollback) {
   if (!WriteAt(f.index, rollback.index_length, p.record, kIndexRecord) || frame::DosSync(f.index) != 0) {
-    frame::LogError(frame::Msg(39), f.index_name);
+    frame::LogError(frame::Msg(frame::kMsgNoIndex), f.index_name);
     return Abandon(rollback);
   }
   if (!WriteAt(f.base, rollback.base_length, p.blocks.get(), p.message_length) || frame::DosSync(f.base) != 0) {
-    frame::LogError(frame::Msg(28), f.base_path);
+    frame::LogError(frame::Msg(frame::kMsgNoBase), f.base_path);
     return Abandon(rollback);
   }
   if (!WriteAt(f.base, 0, p.new_header, kBlock) || frame::DosSync(f.base) != 0) {
     // A short write may have changed part of the old header: put it back.
     WriteAt(f.base, 0, p.old_header, kBlock);
-    frame::LogError(frame::Msg(28), f.base_path);
+    frame::LogError(frame::Msg(frame::kMsgNoBase), f.base_path);
     return Abandon(rollback);
   }
   return 0;
@@ -199,7 +199,7 @@ int AppendInOrder(PostFiles& f, Posting& p) {
   }
   long base_end = frame::DosSeek(f.base, 0, SEEK_END);
   if (base_end < 0) {
-    frame::LogError(frame::Msg(28), f.base_path);
+    frame::LogError(frame::Msg(frame::kMsgNoBase), f.base_path);
     return -1;
   }
   Rollback rollback{&f.base, &f.index, base_end, index_end};
@@ -246,7 +246,7 @@ int PostMessage(unsigned char status, unsigned char status2, const char* sender,
   // The message's header and its body blocks, written by one call.
   posting.blocks.reset(new (std::nothrow) unsigned char[kBlock + kPostingBuffer]());
   if (!posting.blocks) {
-    frame::LogError(frame::Msg(31), static_cast<int>(kBlock + kPostingBuffer));
+    frame::LogError(frame::Msg(frame::kMsgNoMemory), static_cast<int>(kBlock + kPostingBuffer));
     return -1;
   }
   // The locks are what keeps the board out; the posting goes on without them.
@@ -255,7 +255,7 @@ int PostMessage(unsigned char status, unsigned char status2, const char* sender,
   // Without a whole base header the appended message would be overwritten by it.
   if (frame::DosSeek(files.base, 0, SEEK_SET) != 0 ||
       frame::DosRead(files.base, posting.old_header, kBlock) != static_cast<long>(kBlock)) {
-    frame::LogError(frame::Msg(28), base_path);
+    frame::LogError(frame::Msg(frame::kMsgNoBase), base_path);
     return -1;
   }
   BuildMessage({status, status2, sender, recipient, subject, text}, &posting);

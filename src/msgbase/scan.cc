@@ -19,20 +19,13 @@
 #include "msgbase/listing.h"
 #include "msgbase/mbf.h"
 #include "msgbase/scan_journal.h"
+#include "msgbase/texts.h"
 
 namespace msgbase {
 
 long g_lowest;
 
 namespace {
-
-// A file that is no message base: [0] French, [1] English (code page 437).
-const char* const kNoBase[2] = {
-    "%s n'est pas une base de messages (son en-t\x88te ou sa longueur n'en font pas une) :"
-    " v\x82rifiez MessageBase ; le scan n'a rien chang\x82",
-    "%s is not a message base (its header or its length do not make one): check MessageBase;"
-    " the scan changed nothing",
-};
 
 // Makes sure that n bytes from the logical position lie in the read-ahead,
 // reading afresh from the file at that position when they do not. Returns
@@ -98,7 +91,7 @@ void Skip(ScanWalk& w, std::size_t n) {
 int OpenScan(ScanWalk& walk) {
   const char* path = frame::g_config.MessageBase;
   if (frame::DosOpen(path, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &walk.base) != 0) {
-    frame::LogError(frame::Msg(28), path);
+    frame::LogError(frame::Msg(frame::kMsgNoBase), path);
     return -1;
   }
   // A file that is no message base (another file named, random bytes) would
@@ -107,11 +100,11 @@ int OpenScan(ScanWalk& walk) {
   long count = 0;
   int shape = ExamineBase(path, &length, &count);
   if (shape == kListingUnreadable) {
-    frame::LogError(frame::Msg(28), path);
+    frame::LogError(frame::Msg(frame::kMsgNoBase), path);
     return -1;
   }
   if (shape != kShapeBase) {
-    frame::LogError(kNoBase[frame::FrenchCurrent() ? 0 : 1], path);
+    frame::LogError(MsgbaseText(kScanNotABase, frame::FrenchCurrent()), path);
     return -1;
   }
   unsigned char lowest[4] = {};
@@ -123,7 +116,7 @@ int OpenScan(ScanWalk& walk) {
 int StartWalk(ScanWalk& walk) {
   walk.ahead.reset(new (std::nothrow) unsigned char[kReadAhead]);
   if (!walk.ahead) {
-    frame::LogError(frame::Msg(31), static_cast<int>(kReadAhead));
+    frame::LogError(frame::Msg(frame::kMsgNoMemory), static_cast<int>(kReadAhead));
     return -1;
   }
   walk.start = static_cast<long>(kBlock);
@@ -192,7 +185,7 @@ int RetireSelected(ScanWalk& w) {
   w.header[kHdrActive] = kRetired;
   if (frame::DosSeek(w.base, w.at, SEEK_SET) != w.at ||
       frame::DosWrite(w.base, w.header, kBlock) != static_cast<long>(kBlock)) {
-    frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
+    frame::LogError(frame::Msg(frame::kMsgNoBase), frame::g_config.MessageBase);
     return -1;
   }
   // A flag that may not be on the disk is taken back, so that the index is
@@ -200,7 +193,7 @@ int RetireSelected(ScanWalk& w) {
   if (frame::DosSync(w.base) != 0) {
     w.header[kHdrActive] = active;
     if (frame::DosSeek(w.base, w.at, SEEK_SET) == w.at) frame::DosWrite(w.base, w.header, kBlock);
-    frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
+    frame::LogError(frame::Msg(frame::kMsgNoBase), frame::g_config.MessageBase);
     return -1;
   }
   return RetireIndexEntry(w.header);
@@ -212,7 +205,7 @@ int RetireIndexEntry(const unsigned char* header) {
   IndexFileName(index_name);
   frame::DosFile index;
   if (frame::DosOpen(index_name, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &index) != 0) {
-    frame::LogError(frame::Msg(39), index_name);
+    frame::LogError(frame::Msg(frame::kMsgNoIndex), index_name);
     return -1;
   }
   // A record outside the index file (a number below the lowest, an index
@@ -224,7 +217,7 @@ int RetireIndexEntry(const unsigned char* header) {
   long offset = static_cast<long>(at);
   unsigned char field[kIdxNumber + 4];
   if (frame::DosSeek(index, offset, SEEK_SET) != offset || frame::DosRead(index, field, 4) != 4) {
-    frame::LogError(frame::Msg(39), index_name);
+    frame::LogError(frame::Msg(frame::kMsgNoIndex), index_name);
     return -1;
   }
   // A record that names another message is left alone: in an index cut short
@@ -232,7 +225,7 @@ int RetireIndexEntry(const unsigned char* header) {
   // posting appended behind the cut.
   if (at + kIdxNumber + 4 <= length) {
     if (frame::DosRead(index, field + 4, kIdxNumber) != kIdxNumber) {
-      frame::LogError(frame::Msg(39), index_name);
+      frame::LogError(frame::Msg(frame::kMsgNoIndex), index_name);
       return -1;
     }
     if (GetInt32(field + kIdxNumber) != number) return 0;
@@ -244,7 +237,7 @@ int RetireIndexEntry(const unsigned char* header) {
   if (value > 0) PutInt32(field, -value);
   if (frame::DosSeek(index, offset, SEEK_SET) != offset || frame::DosWrite(index, field, 4) != 4 ||
       frame::DosSync(index) != 0 || frame::DosClose(index) != 0) {
-    frame::LogError(frame::Msg(39), index_name);
+    frame::LogError(frame::Msg(frame::kMsgNoIndex), index_name);
     return -1;
   }
   return 0;

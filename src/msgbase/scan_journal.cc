@@ -25,6 +25,7 @@
 #include "msgbase/formats.h"
 #include "msgbase/mbf.h"
 #include "msgbase/scan.h"
+#include "msgbase/texts.h"
 
 namespace msgbase {
 
@@ -39,30 +40,8 @@ constexpr std::uint64_t kFnvOffset = 0xCBF29CE484222325u;
 constexpr std::uint64_t kFnvPrime = 0x100000001B3u;
 constexpr std::size_t kSumChunk = 4096;
 
-// The journal's error lines: [0] French, [1] English (code page 437).
-enum JournalText : int { kCannotWrite, kUnreadable, kOtherBase, kBaseChanged, kFull, kJournalTexts };
-const char* const kTexts[2][kJournalTexts] = {
-    {
-        "Journal de scan %s impossible \x85 \x82" "crire : le scan n'ex\x82" "cute rien",
-        "Journal de scan %s illisible : comparez-le \x85 la base, puis effacez-le",
-        "Le journal de scan %s nomme une autre base que MessageBase %s : effacez-le s'il est"
-        " celui d'un autre BBS",
-        "Journal de scan %s : la base a chang\x82 apr\x8As le message interrompu qu'il d\x82" "crit ;"
-        " v\x82rifiez les derniers messages de la base, puis effacez le journal",
-        "Journal de scan %s plein : plus de 32 messages attendent ; corrigez la cause ci-dessus",
-    },
-    {
-        "Scan journal %s cannot be written: the scan carries out nothing",
-        "Scan journal %s unreadable: compare it with the base, then delete it",
-        "Scan journal %s names another base than MessageBase %s: delete it if it belongs to"
-        " another board",
-        "Scan journal %s: the base changed after the posting it records was cut short;"
-        " check the base's last messages, then delete the journal",
-        "Scan journal %s is full: more than 32 messages wait; fix the cause above",
-    },
-};
-
-const char* Text(int k) { return kTexts[frame::FrenchCurrent() ? 0 : 1][k]; }
+// The journal's error line k in the run's language.
+const char* Text(int k) { return MsgbaseText(k, frame::FrenchCurrent()); }
 
 frame::DosFile g_file;  // the journal, open while the scan runs
 
@@ -108,7 +87,7 @@ int Write() {
   if (frame::DosSeek(g_file, 0, SEEK_SET) != 0 ||
       frame::DosWrite(g_file, text.data(), text.size()) != static_cast<long>(text.size()) ||
       frame::DosSync(g_file) != 0) {
-    frame::LogError(Text(kCannotWrite), J().path);
+    frame::LogError(Text(kJournalCannotWrite), J().path);
     return -1;
   }
   return 0;
@@ -230,11 +209,11 @@ int FinishPosting(const ScanStep& s) {
   const char* index_name = J().index_name;
   frame::DosFile base, index;
   if (frame::DosOpen(frame::g_config.MessageBase, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &base) != 0) {
-    frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
+    frame::LogError(frame::Msg(frame::kMsgNoBase), frame::g_config.MessageBase);
     return -1;
   }
   if (frame::DosOpen(index_name, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &index) != 0) {
-    frame::LogError(frame::Msg(39), index_name);
+    frame::LogError(frame::Msg(frame::kMsgNoIndex), index_name);
     return -1;
   }
   long base_length = frame::DosLength(base);
@@ -242,7 +221,7 @@ int FinishPosting(const ScanStep& s) {
   unsigned char header[kBlock];
   if (base_length < static_cast<long>(kBlock) || index_length < 0 || frame::DosSeek(base, 0, SEEK_SET) != 0 ||
       frame::DosRead(base, header, kBlock) != static_cast<long>(kBlock)) {
-    frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
+    frame::LogError(frame::Msg(frame::kMsgNoBase), frame::g_config.MessageBase);
     return -1;
   }
   std::uint64_t sum = 0;
@@ -260,7 +239,7 @@ int FinishPosting(const ScanStep& s) {
     IntToMbf(s.count + 1, header + kBaseCount);
     if (frame::DosSeek(base, 0, SEEK_SET) != 0 || frame::DosWrite(base, header, kBlock) != static_cast<long>(kBlock) ||
         frame::DosSync(base) != 0) {
-      frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
+      frame::LogError(frame::Msg(frame::kMsgNoBase), frame::g_config.MessageBase);
       return -1;
     }
     return 1;
@@ -273,16 +252,16 @@ int FinishPosting(const ScanStep& s) {
   if (!counted && base_ours && index_ours) {
     if ((index_length != s.index_length &&
          (frame::DosTruncate(index, s.index_length) != 0 || frame::DosSync(index) != 0))) {
-      frame::LogError(frame::Msg(39), index_name);
+      frame::LogError(frame::Msg(frame::kMsgNoIndex), index_name);
       return -1;
     }
     if (base_length != s.base_length && (frame::DosTruncate(base, s.base_length) != 0 || frame::DosSync(base) != 0)) {
-      frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
+      frame::LogError(frame::Msg(frame::kMsgNoBase), frame::g_config.MessageBase);
       return -1;
     }
     return 0;
   }
-  frame::LogError(Text(kBaseChanged), J().path);
+  frame::LogError(Text(kJournalBaseChanged), J().path);
   return -1;
 }
 
@@ -290,13 +269,13 @@ int FinishPosting(const ScanStep& s) {
 int FinishRetirement(const ScanStep& s) {
   frame::DosFile base;
   if (frame::DosOpen(frame::g_config.MessageBase, frame::kReadWrite, frame::kBinary, frame::kShareDenyNone, &base) != 0) {
-    frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
+    frame::LogError(frame::Msg(frame::kMsgNoBase), frame::g_config.MessageBase);
     return -1;
   }
   unsigned char lowest[4] = {};
   unsigned char header[kBlock];
   if (frame::DosSeek(base, kBaseLowest, SEEK_SET) != kBaseLowest || frame::DosRead(base, lowest, 4) != 4) {
-    frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
+    frame::LogError(frame::Msg(frame::kMsgNoBase), frame::g_config.MessageBase);
     return -1;
   }
   // A header that is no longer that message's (the base was rebuilt) is left alone.
@@ -308,7 +287,7 @@ int FinishRetirement(const ScanStep& s) {
     header[kHdrActive] = kRetired;
     if (frame::DosSeek(base, s.offset, SEEK_SET) != s.offset ||
         frame::DosWrite(base, header, kBlock) != static_cast<long>(kBlock) || frame::DosSync(base) != 0) {
-      frame::LogError(frame::Msg(28), frame::g_config.MessageBase);
+      frame::LogError(frame::Msg(frame::kMsgNoBase), frame::g_config.MessageBase);
       return -1;
     }
   }
@@ -321,21 +300,21 @@ int Recover() {
   ScanJournal& j = J();
   frame::DosFile file;
   if (frame::DosOpen(j.path, frame::kRead, frame::kBinary, frame::kShareDenyNone, &file) != 0) {
-    frame::LogError(Text(kUnreadable), j.path);
+    frame::LogError(Text(kJournalUnreadable), j.path);
     return -1;
   }
   std::string text(kJournalText, '\0');
   long got = frame::DosRead(file, text.data(), text.size());
   frame::DosClose(file);
   if (got < 0) {
-    frame::LogError(Text(kUnreadable), j.path);
+    frame::LogError(Text(kJournalUnreadable), j.path);
     return -1;
   }
   text.resize(static_cast<std::size_t>(got));
   std::string base, index;
   int read = Parse(text, &base, &index);
   if (read < 0) {
-    frame::LogError(Text(kUnreadable), j.path);
+    frame::LogError(Text(kJournalUnreadable), j.path);
     return -1;
   }
   if (read == 0) {
@@ -347,7 +326,7 @@ int Recover() {
     return 0;
   }
   if (base != frame::g_config.MessageBase || index != j.index_name) {
-    frame::LogError(Text(kOtherBase), j.path, frame::g_config.MessageBase);
+    frame::LogError(Text(kJournalOtherBase), j.path, frame::g_config.MessageBase);
     return -1;
   }
   ScanStep step = j.step;
@@ -356,7 +335,7 @@ int Recover() {
     if (made < 0) return -1;
     TakenMessage* t = Take(step.offset, step.number);
     if (t == nullptr) {
-      frame::LogError(Text(kFull), j.path);
+      frame::LogError(Text(kJournalFull), j.path);
       return -1;
     }
     int handled = made == 1 ? step.line : step.line - 1;
@@ -384,19 +363,19 @@ int BeginScanJournal() {
   IndexFileName(j.index_name);
   int n = std::snprintf(j.path, sizeof j.path, "%s%s", frame::g_config.TempFile1, kScanJournalSuffix);
   if (n < 0 || static_cast<std::size_t>(n) >= sizeof j.path) {
-    frame::LogError(Text(kCannotWrite), j.path);
+    frame::LogError(Text(kJournalCannotWrite), j.path);
     return -1;
   }
   bool existed = frame::DosAccess(j.path, frame::kExists) == 0;
   if (existed && Recover() != 0) return -1;
   if (frame::DosOpen(j.path, frame::kReadWrite, frame::kBinary | frame::kCreate, frame::kShareDenyNone, &g_file) != 0) {
-    frame::LogError(Text(kCannotWrite), j.path);
+    frame::LogError(Text(kJournalCannotWrite), j.path);
     return -1;
   }
   if (Write() != 0) return -1;
   // A new journal's name is on the disk before any step relies on it.
   if (!existed && frame::DosSyncDir(j.path) != 0) {
-    frame::LogError(Text(kCannotWrite), j.path);
+    frame::LogError(Text(kJournalCannotWrite), j.path);
     return -1;
   }
   j.active = true;
@@ -426,7 +405,7 @@ int JournalRetirement(long offset, std::int32_t number) {
 int JournalDeferral(long offset, std::int32_t number, int handled, bool copy_due) {
   TakenMessage* t = Take(offset, number);
   if (t == nullptr) {
-    frame::LogError(Text(kFull), J().path);
+    frame::LogError(Text(kJournalFull), J().path);
     return -1;
   }
   t->handled = handled;
@@ -463,7 +442,7 @@ int EndScanJournal(bool walked_to_end, bool stopped) {
   if (j.taken_count == 0) {
     frame::DosClose(g_file);
     if (frame::DosDelete(j.path) != 0) {
-      frame::LogError(Text(kCannotWrite), j.path);
+      frame::LogError(Text(kJournalCannotWrite), j.path);
       return -1;
     }
     return 0;

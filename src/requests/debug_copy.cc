@@ -37,13 +37,13 @@ int DumpDebugMessage(unsigned char* body, std::size_t length) {
   frame::OwnPaths own;  // the program's own name in the current directory
   if (frame::DosOpen(kDebugFile, frame::kAppend, frame::kBinary | frame::kCreate,
                      frame::kShareDenyNone, &file) != 0) {
-    frame::LogError(frame::Msg(36));
+    frame::LogError(frame::Msg(frame::kMsgNoDebugFile));
     return -1;
   }
   // A copy that cannot be written keeps its message for the next scan.
   bool written = frame::DosWrite(file, kSeparator, sizeof kSeparator - 1) == static_cast<long>(sizeof kSeparator - 1);
-  written = WriteFormatted(file, frame::Msg(37), areas::g_move.requester, "") && written;
-  written = WriteFormatted(file, frame::Msg(38), g_message_date, g_message_time) && written;
+  written = WriteFormatted(file, frame::Msg(frame::kMsgDebugFrom), areas::g_move.requester, "") && written;
+  written = WriteFormatted(file, frame::Msg(frame::kMsgDebugDate), g_message_date, g_message_time) && written;
   for (std::size_t i = 0; i < length; ++i) {
     if (body[i] == msgbase::kLineSeparator) body[i] = '\n';
   }
@@ -51,7 +51,7 @@ int DumpDebugMessage(unsigned char* body, std::size_t length) {
   if (length > 0) written = frame::DosWrite(file, body, length) == static_cast<long>(length) && written;
   if (frame::DosClose(file) != 0) written = false;
   if (!written) {
-    frame::LogError(frame::Msg(36));
+    frame::LogError(frame::Msg(frame::kMsgNoDebugFile));
     return -1;
   }
   return 0;

@@ -29,7 +29,7 @@ int ForwardRequest(unsigned char* body) {
   constexpr std::size_t kText = msgbase::kMessageText;
   std::unique_ptr<char[]> text(new (std::nothrow) char[kText + 1]());
   if (!text) {
-    frame::LogError(frame::Msg(31), static_cast<int>(kText));
+    frame::LogError(frame::Msg(frame::kMsgNoMemory), static_cast<int>(kText));
     return kNoText;
   }
   const char* preface = frame::Msg(kPrefaceMessage);

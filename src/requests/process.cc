@@ -22,6 +22,7 @@
 #include "msgbase/scan_journal.h"
 #include "requests/forward.h"
 #include "requests/templates.h"
+#include "requests/texts.h"
 #include "requests/user_base.h"
 
 namespace requests {
@@ -38,25 +39,9 @@ constexpr std::size_t kDateField = 8;
 constexpr std::size_t kTimeField = 5;
 constexpr int kRequestFields = 3;
 
-// Request lines of one message that are carried out; those after them are
-// answered by one reply, so that one message cannot set off a flood of moves
-// and replies.
-constexpr int kMostRequestLines = 20;
 // The part of the first line not carried out that the reply quotes.
 constexpr std::size_t kQuotedLine = 60;
 constexpr std::size_t kLimitReply = 512;
-
-// The reply to a message with more request lines than are carried out:
-// [0] French, [1] English (code page 437). Filled with the count of request
-// lines, the count left out and the first line left out.
-const char* const kTooManyLines[2] = {
-    "Votre message contient %d demandes de d\x82placement : seules les 20 premi\x8Ares"
-    " ont \x82t\x82 trait\x82" "es.\n"
-    "Les %d suivantes, \x85 partir de \"%s\", ne l'ont pas \x82t\x82 :"
-    " envoyez-les dans un autre message.\n",
-    "Your message holds %d move requests: only the first 20 were carried out.\n"
-    "The %d after them, from \"%s\" on, were not: send them in another message.\n",
-};
 
 // The request lines of the message being walked.
 struct LineCount {
@@ -125,7 +110,7 @@ int FindOtherArea() {
   if (!areas::SafeFileName(areas::g_move.file_name)) return 0;
   areas::WorkBuffer work;
   if (!work.Ok()) {
-    frame::LogError(frame::Msg(6));
+    frame::LogError(frame::Msg(frame::kMsgNoWorkBuffer));
     return -1;
   }
   // CountAreas answers one more than the number of records; the number past
@@ -161,7 +146,7 @@ int SearchOtherAreas() {
 // A request whose first word is too long to be a file name: it names no
 // entry in any list, so it is answered as a file found nowhere.
 int RefuseLongName() {
-  frame::LogUser(frame::Msg(18), g_long_name, static_cast<int>(areas::g_move.origin_area),
+  frame::LogUser(frame::Msg(frame::kMsgNotInList), g_long_name, static_cast<int>(areas::g_move.origin_area),
                  areas::g_move.requester);
   return ReplyOutcome(ReplyFromTemplate(frame::g_config.UserFileNameError));
 }
@@ -197,7 +182,7 @@ int HandleLine(const char* text, std::size_t length, bool run) {
   StoreFields(line, fields);
   areas::MoveRequest& move = areas::g_move;
   if (frame::DebugOn()) {
-    frame::ConsolePrintf(frame::Msg(34), move.requester, RequestFileName(),
+    frame::ConsolePrintf(frame::Msg(frame::kMsgRequestLine), move.requester, RequestFileName(),
                          static_cast<int>(move.origin_area), static_cast<int>(move.target_area));
   }
   if (fields < kRequestFields || move.origin_area == move.target_area) return kRequestDone;
@@ -220,7 +205,7 @@ int HandleLine(const char* text, std::size_t length, bool run) {
 // Tells the requester which of the message's request lines were left out.
 int ReplyLeftOut() {
   char text[kLimitReply];
-  std::snprintf(text, sizeof text, kTooManyLines[frame::FrenchCurrent() ? 0 : 1], g_lines.requests,
+  std::snprintf(text, sizeof text, RequestText(kTooManyLines, frame::FrenchCurrent()), g_lines.requests,
                 g_lines.left_out, g_lines.first_left_out);
   return ReplyOutcome(ReplyWithText(text));
 }
@@ -311,7 +296,7 @@ int Forward(unsigned char* body, std::size_t length, int resume_after, int* step
     Step(kNoticeStep);
     int outcome = ReplyOutcome(ReplyFromTemplate(frame::g_config.UserNeedForward));
     if (outcome != kRequestDone) return outcome;
-    frame::LogUser(frame::Msg(33), areas::g_move.requester, frame::g_config.ForwardUser);
+    frame::LogUser(frame::Msg(frame::kMsgForwarded), areas::g_move.requester, frame::g_config.ForwardUser);
   }
   return kRequestDone;
 }
@@ -360,11 +345,11 @@ int ProcessRequest(const unsigned char* header, unsigned char* body, int resume_
   int level = FindUserSecurity(requester);
   if (level == kUserBaseUnreadable) return kRequestStopped;
   if (level == kUserBaseBroken) {
-    frame::LogError(frame::Msg(32), requester);
+    frame::LogError(frame::Msg(frame::kMsgUnknownUser), requester);
     return kRequestDeferred;
   }
   if (level < 0) {
-    frame::LogError(frame::Msg(32), requester);
+    frame::LogError(frame::Msg(frame::kMsgUnknownUser), requester);
     g_request_failed = true;
     return kRequestDone;
   }

@@ -19,6 +19,11 @@ extern char g_message_time[6];
 // can be (kept upper-cased, at most 79 characters shown); empty otherwise.
 extern char g_long_name[frame::kPathSize];
 
+// Request lines of one message that are carried out; those after them are
+// answered by one reply, so that one message cannot set off a flood of moves
+// and replies.
+constexpr int kMostRequestLines = 20;
+
 // What became of a message's request.
 constexpr int kRequestDone = 0;      // handled: the message may be retired
 constexpr int kRequestDeferred = 1;  // a system error of this request stopped it: the scan goes on

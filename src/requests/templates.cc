@@ -138,7 +138,7 @@ int ExpandTemplate(const char* path, char* out, TemplateDiagnostic* diagnostic) 
   if (diagnostic != nullptr) *diagnostic = TemplateDiagnostic{};
   TemplateStream stream;
   if (frame::DosOpen(path, frame::kRead, frame::kText, frame::kShareCompat, &stream.file) != 0) {
-    frame::ErrorPrintf(frame::Msg(21), path);
+    frame::ErrorPrintf(frame::Msg(frame::kMsgCannotRead), path);
     frame::PrintRecordedHint();
     return -1;
   }
@@ -162,7 +162,7 @@ int ExpandTemplate(const char* path, char* out, TemplateDiagnostic* diagnostic) 
         diagnostic->length = static_cast<long>(count);
         diagnostic->too_long = true;
       }
-      frame::LogError(frame::Msg(40));
+      frame::LogError(frame::Msg(frame::kMsgTooBig));
       return -1;
     }
     std::memcpy(out + count, piece, length);
@@ -176,7 +176,7 @@ int ExpandTemplate(const char* path, char* out, TemplateDiagnostic* diagnostic) 
 int ReplyFromTemplate(const char* path) {
   std::unique_ptr<char[]> text(new (std::nothrow) char[kTextLimit + 1]());
   if (!text) {
-    frame::LogError(frame::Msg(31), static_cast<int>(kTextLimit));
+    frame::LogError(frame::Msg(frame::kMsgNoMemory), static_cast<int>(kTextLimit));
     return kNoText;
   }
   if (ExpandTemplate(path, text.get()) != 0) return kNoText;

@@ -36,21 +36,21 @@ int FindUserSecurity(const char* name) {
   frame::DosFile file;
   if (frame::DosOpen(frame::g_config.UserBase, frame::kRead, frame::kBinary,
                      frame::kShareDenyNone, &file) != 0) {
-    frame::LogError(frame::Msg(21), frame::g_config.UserBase);
+    frame::LogError(frame::Msg(frame::kMsgCannotRead), frame::g_config.UserBase);
     return kUserBaseUnreadable;
   }
   // Whole runs of records per read: a base of thousands of users costs a few
   // reads instead of one per record.
   std::unique_ptr<unsigned char[]> records(new (std::nothrow) unsigned char[kUserChunk]);
   if (!records) {
-    frame::LogError(frame::Msg(31), static_cast<int>(kUserChunk));
+    frame::LogError(frame::Msg(frame::kMsgNoMemory), static_cast<int>(kUserChunk));
     return kUserBaseUnreadable;
   }
   char record_name[kUserNameField + 1];
   for (;;) {
     long got = frame::DosRead(file, records.get(), kUserChunk);
     if (got < 0) {
-      frame::LogError(frame::Msg(21), frame::g_config.UserBase);
+      frame::LogError(frame::Msg(frame::kMsgCannotRead), frame::g_config.UserBase);
       return kUserBaseUnreadable;
     }
     // A short last record is ignored; it makes the base broken, so that a
