@@ -155,13 +155,18 @@ namespace {
 
 // Wine starts a program through its own launcher, which now and then fails
 // under load before the program exists ("ShellExecuteEx failed: Internal
-// error.", status 1). Nothing of ours ran then, so the launch is tried again.
-constexpr int kRunnerLaunchTries = 4;
+// error.", status 1, sometimes after a line of its own). Nothing of ours ran
+// then, so the launch is tried again, with longer pauses each time: on a
+// loaded two-core machine a burst of such failures can last seconds.
+constexpr int kRunnerLaunchTries = 8;
+constexpr useconds_t kRunnerFirstPauseUs = 250 * 1000;
+constexpr useconds_t kRunnerLongestPauseUs = 2000 * 1000;
 constexpr const char* kRunnerLaunchFailure = "ShellExecuteEx failed";
 
 bool RunnerLaunchFailed(const std::vector<std::string>& argv, const RunResult& r) {
   return ThroughRunner(argv[0]) && r.status == 1 &&
-         (r.out.rfind(kRunnerLaunchFailure, 0) == 0 || r.err.rfind(kRunnerLaunchFailure, 0) == 0);
+         (r.out.find(kRunnerLaunchFailure) != std::string::npos ||
+          r.err.find(kRunnerLaunchFailure) != std::string::npos);
 }
 
 // The tree that programs are given to while a ScopedUnprivileged lives.
@@ -226,8 +231,10 @@ RunResult RunProgramOnce(const std::vector<std::string>& started, const std::vec
 RunResult RunProgramTried(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                           const std::string& cwd, bool one_pipe) {
   RunResult result = RunProgramOnce(argv, env, cwd, one_pipe);
+  useconds_t pause = kRunnerFirstPauseUs;
   for (int tries = 1; tries < kRunnerLaunchTries && RunnerLaunchFailed(argv, result); ++tries) {
-    usleep(200 * 1000);
+    usleep(pause);
+    pause = std::min(2 * pause, kRunnerLongestPauseUs);
     result = RunProgramOnce(argv, env, cwd, one_pipe);
   }
   return result;
