@@ -159,8 +159,8 @@ namespace {
 // then, so the launch is tried again, with longer pauses each time: on a
 // loaded two-core machine a burst of such failures can last seconds.
 constexpr int kRunnerLaunchTries = 8;
-constexpr useconds_t kRunnerFirstPauseUs = 250 * 1000;
-constexpr useconds_t kRunnerLongestPauseUs = 2000 * 1000;
+constexpr std::chrono::milliseconds kRunnerFirstPause{250};
+constexpr std::chrono::milliseconds kRunnerLongestPause{2000};
 constexpr const char* kRunnerLaunchFailure = "ShellExecuteEx failed";
 
 bool RunnerLaunchFailed(const std::vector<std::string>& argv, const RunResult& r) {
@@ -231,10 +231,10 @@ RunResult RunProgramOnce(const std::vector<std::string>& started, const std::vec
 RunResult RunProgramTried(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                           const std::string& cwd, bool one_pipe) {
   RunResult result = RunProgramOnce(argv, env, cwd, one_pipe);
-  useconds_t pause = kRunnerFirstPauseUs;
+  std::chrono::milliseconds pause = kRunnerFirstPause;
   for (int tries = 1; tries < kRunnerLaunchTries && RunnerLaunchFailed(argv, result); ++tries) {
-    usleep(pause);
-    pause = std::min(2 * pause, kRunnerLongestPauseUs);
+    std::this_thread::sleep_for(pause);
+    pause = std::min(2 * pause, kRunnerLongestPause);
     result = RunProgramOnce(argv, env, cwd, one_pipe);
   }
   return result;
